@@ -1,0 +1,8 @@
+// Recognising positions whose pawns are locked and that no king or bishop
+// can break into.
+#pragma once
+
+// True when every pawn is blocked head-on and no king or bishop can reach
+// an unprotected enemy pawn (or, for a bishop, a square an enemy pawn
+// attacks). `noBishops` skips the bishop floods.
+bool BlockedPosition(bool noBishops);

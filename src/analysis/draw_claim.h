@@ -1,0 +1,11 @@
+// Judging a draw that the movetext claims.
+#pragma once
+
+#include "analysis/material.h"
+#include "common/result.h"
+
+// Confirms the claim (fifty moves, repetition), accepts it with a warning
+// (agreement, a claim one ply late or one move early, thin material,
+// adjudication) or finds no draw. Pos.MoveList must hold the legal moves
+// of the final position; the position is unchanged afterwards.
+ResultCode DrawClaimVerdict(const MaterialCensus& census);

@@ -1,0 +1,21 @@
+#include "common/game_record.h"
+
+thread_local GameRecord Game;
+
+void ResetGameRecord() {
+    ClearText(Game.WhiteName);
+    ClearText(Game.BlackName);
+    Game.HeaderResult = RESULT_DRAW;
+    Game.MovetextResult = RESULT_UNFINISHED;
+    ClearText(Game.ResultComment);
+    Game.IllegalPly = 0;
+    Game.PlyCount = 0;
+    Game.FiftyClaimPly = 0;
+    Game.RepetitionClaimPly = 0;
+    Game.MaterialClaimPly = 0;
+    Game.WhiteInsufficient = false;
+    Game.BlackInsufficient = false;
+    Game.AnalysedResult = RESULT_UNFINISHED;
+    ClearText(Game.AnalysisText);
+    Game.WarningLevel = 0;
+}

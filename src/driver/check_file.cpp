@@ -1,0 +1,156 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "analysis/verdict.h"
+#include "common/game_record.h"
+#include "driver/command_line.h"
+#include "driver/report.h"
+#include "driver/run.h"
+#include "engine/history.h"
+#include "notation/fen.h"
+#include "pgn/char_source.h"
+#include "pgn/movetext.h"
+#include "pgn/tag_section.h"
+
+thread_local std::int16_t WarningThreshold;
+thread_local std::int64_t GameNumber;
+thread_local std::int64_t ReportedCount;
+
+namespace {
+
+void Complain(const std::string& what, int error) {
+    std::string message = "tarnwick: " + what;
+    if (error != 0) message += std::string(": ") + std::strerror(error);
+    message += "\n";
+    std::fflush(stdout);
+    std::fputs(message.c_str(), stderr);
+}
+
+std::string Quoted(const char* name) { return std::string("'") + name + "'"; }
+
+// True when the report path names the input itself, under any spelling.
+bool ReportIsInput(const char* reportName) {
+    struct stat input, report;
+    if (fstat(Source.Descriptor, &input) != 0 || stat(reportName, &report) != 0) return false;
+    return input.st_dev == report.st_dev && input.st_ino == report.st_ino;
+}
+
+void WriteReportHeader(const char* inputName) {
+    WriteReport("File: ");
+    WriteReportLine(inputName);
+    WriteReport("Level of warnings: ");
+    WriteReportLine(NumberText(WarningThreshold));
+    WriteReportLine(RULE_LINE);
+}
+
+void WriteClosingLine() {
+    if (ReportedCount == 0) {
+        WriteReportLine("No warnings/errors found");
+    } else {
+        WriteReport(NumberText(ReportedCount));
+        WriteReportLine(" warnings/errors found");
+    }
+}
+
+}  // namespace
+
+bool SettleVerdict() {
+    if (Game.AnalysedResult != Game.MovetextResult) Game.WarningLevel = 4;
+
+    // A mate named in the comment but not on the board turns against the
+    // side that claimed it, unless an arbiter awarded the game.
+    if (Game.MovetextResult != RESULT_DRAW && Game.IllegalPly == 0 && !TextContains(Game.AnalysisText, "mate") &&
+        (TextContains(Game.ResultComment, "mates") || TextContains(Game.ResultComment, "Mates"))) {
+        if (TextContains(Game.ResultComment, "award")) {
+            Game.WarningLevel = 1;
+        } else {
+            if (Game.MovetextResult == RESULT_WHITE_WINS) Game.AnalysedResult = RESULT_BLACK_WINS;
+            if (Game.MovetextResult == RESULT_BLACK_WINS) Game.AnalysedResult = RESULT_WHITE_WINS;
+            StoreText(Game.AnalysisText, "no mate on board");
+            if (Game.AnalysedResult == RESULT_BLACK_WINS && Game.BlackInsufficient) {
+                Game.AnalysedResult = RESULT_DRAW;
+                StoreText(Game.AnalysisText, "no mate on board,but black has insuff.material");
+            } else if (Game.AnalysedResult == RESULT_WHITE_WINS && Game.WhiteInsufficient) {
+                Game.AnalysedResult = RESULT_DRAW;
+                StoreText(Game.AnalysisText, "no mate on board,but white has insuff.material");
+            }
+        }
+    }
+
+    if (Game.AnalysedResult != RESULT_DRAW &&
+        (Game.FiftyClaimPly != 0 || Game.RepetitionClaimPly != 0 || Game.MaterialClaimPly != 0))
+        Game.WarningLevel = 1;
+
+    return Game.MovetextResult == RESULT_UNFINISHED || Game.HeaderResult != Game.MovetextResult ||
+           Game.MovetextResult != Game.AnalysedResult || Game.WarningLevel > WarningThreshold;
+}
+
+int CheckFile() {
+    const char* inputName = Command.Arguments[0];
+    const char* reportName = Command.Arguments[1];
+    WarningThreshold = Command.Count >= 3 ? ParseWarningThreshold(Command.Arguments[2]) : 0;
+
+    if (!OpenInput(inputName)) {
+        Complain("cannot open input file " + Quoted(inputName), Source.ReadError);
+        return 1;
+    }
+    if (ReportIsInput(reportName)) {
+        Complain("cannot create report file " + Quoted(reportName) + ": it is the input file", 0);
+        CloseInput();
+        return 1;
+    }
+    Report.Descriptor = open(reportName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Report.Descriptor < 0) {
+        Complain("cannot create report file " + Quoted(reportName), errno);
+        CloseInput();
+        return 1;
+    }
+    Report.WriteFailed = false;
+    Report.Pending.clear();
+
+    CreatePositionHistory();
+    ResetGameRecord();
+    WriteReportHeader(inputName);
+    GameNumber = 0;
+    ReportedCount = 0;
+
+    bool writing = FlushReport();
+    while (writing && ReadTagSection()) {
+        ++GameNumber;
+        ReadMovetext();
+        // A game cut short by a failed read is not judged on half its moves.
+        if (Source.ReadFailed) break;
+        Game.AnalysedResult = AnalyseGame();
+        if (SettleVerdict()) {
+            ++ReportedCount;
+            if (Game.HeaderResult != Game.AnalysedResult) Game.WarningLevel = 4;
+            WriteGameBlock();
+        }
+        writing = FlushReport();
+    }
+
+    int status = 0;
+    if (Source.ReadFailed) {
+        Complain("cannot read input file " + Quoted(inputName), Source.ReadError);
+        status = 1;
+    } else if (writing) {
+        WriteClosingLine();
+        writing = FlushReport();
+    }
+    if (!writing) {
+        Complain("cannot write report file " + Quoted(reportName), Report.WriteError);
+        status = 1;
+    }
+    CloseInput();
+    if (close(Report.Descriptor) != 0 && status == 0) {
+        Complain("cannot write report file " + Quoted(reportName), errno);
+        status = 1;
+    }
+    ReleasePositionHistory();
+    return status;
+}

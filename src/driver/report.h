@@ -1,0 +1,36 @@
+// The report file: its lines, its flushing after every game, and the block
+// of one reported game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct ReportFile {
+    int Descriptor;
+    std::string Pending;  // written lines not yet flushed
+    bool WriteFailed;
+    int WriteError;
+};
+
+// Owned by the run driver: created at the start of a run, flushed after
+// every game and closed at its end.
+extern thread_local ReportFile Report;
+
+inline constexpr std::string_view RULE_LINE =
+    "=============================================================================";
+
+// Appends text to the line being written; EndReportLine ends it with CR LF.
+inline void WriteReport(std::string_view text) { Report.Pending.append(text); }
+inline void EndReportLine() { Report.Pending.append("\r\n"); }
+inline void WriteReportLine(std::string_view text) {
+    WriteReport(text);
+    EndReportLine();
+}
+
+// Writes the pending lines to the file; false once a write has failed.
+bool FlushReport();
+
+// The block of the current game: title, move list, claimed and analysed
+// results, final position, draw-claim notes and the header note.
+void WriteGameBlock();

@@ -1,0 +1,19 @@
+// One run over the input: the loop of the system and the state that
+// belongs to the run rather than to a game.
+#pragma once
+
+#include <cstdint>
+
+// From the command line; a game is reported when its level exceeds it.
+extern thread_local std::int16_t WarningThreshold;
+// Games found so far, reported or not: the number shown in a game's block.
+extern thread_local std::int64_t GameNumber;
+// Games written to the report so far.
+extern thread_local std::int64_t ReportedCount;
+
+// The whole run over the files named by Command; returns the exit status.
+int CheckFile();
+
+// Settles the current game's verdict and warning level after its analysis;
+// true when the game is to be reported.
+bool SettleVerdict();

@@ -1,0 +1,47 @@
+// The positions of the current run of moves (since the last capture, pawn
+// move or castling), indexed by the halfmove clock, and the threefold
+// repetition questions asked of them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/position.h"
+
+// Entry k is the position that stood when the clock was k; entries above
+// the live clock are stale and never read. An index of the distinct
+// positions of the run, keyed by a hash of the snapshot, answers the
+// repetition questions without scanning the run.
+struct PositionHistory {
+    std::vector<PositionSnapshot> Entries;
+    std::vector<std::uint64_t> EntryHash;
+    std::vector<std::int32_t> PreviousOccurrence;  // older entry of the same position, or -1
+    std::int32_t Top;                              // newest recorded entry, -1 when none
+
+    struct Slot {
+        std::uint64_t Generation;
+        std::uint64_t Hash;
+        std::int32_t Newest;  // newest entry holding this position
+    };
+    std::vector<Slot> Slots;   // open addressing, size a power of two
+    std::uint64_t Generation;  // slots of older generations are empty
+    std::int32_t DistinctCount;
+};
+
+// Created once per run by the run driver, before the first game.
+extern thread_local PositionHistory History;
+
+void CreatePositionHistory();
+void ReleasePositionHistory();
+
+// Copies the live position into entry HalfmoveClock.
+void RecordPosition();
+
+bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b);
+
+// The live position has stood at least twice before within the run.
+bool ThreefoldNow();
+
+// The position before the last move (entry HalfmoveClock - 1) had stood at
+// least twice before that.
+bool ThreefoldBefore();

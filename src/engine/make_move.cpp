@@ -1,0 +1,144 @@
+#include "engine/make_move.h"
+
+#include "engine/attacks.h"
+
+namespace {
+
+constexpr int A8 = 0, C8 = 2, D8 = 3, E8 = 4, F8 = 5, G8 = 6, H8 = 7;
+constexpr int A1 = 56, C1 = 58, D1 = 59, E1 = 60, F1 = 61, G1 = 62, H1 = 63;
+
+struct CastleLayout {
+    int Tested1, Tested2;  // squares besides the king's own that must be safe
+    int RookFrom, RookTo;
+    int RookEntry1, RookEntry2;
+};
+
+CastleLayout LayoutFor(int kingTo) {
+    switch (kingTo) {
+        case G1: return {F1, G1, H1, F1, 2, 3};
+        case C1: return {C1, D1, A1, D1, 2, 3};
+        case G8: return {F8, G8, H8, F8, 18, 19};
+        default: return {C8, D8, A8, D8, 18, 19};
+    }
+}
+
+inline void MoveRookEntry(const CastleLayout& layout, int from, int to) {
+    if (PieceSquare[layout.RookEntry1] == from)
+        PieceSquare[layout.RookEntry1] = static_cast<std::uint8_t>(to);
+    else if (PieceSquare[layout.RookEntry2] == from)
+        PieceSquare[layout.RookEntry2] = static_cast<std::uint8_t>(to);
+}
+
+inline int FindEntry(int first, int last, int square) {
+    for (int i = first; i <= last; ++i)
+        if (PieceSquare[i] == square) return i;
+    return -1;
+}
+
+}  // namespace
+
+bool MakeMove(Move move) {
+    const int mover = Pos.Side;
+    const int opponent = Pos.XSide;
+    const int moverBase = mover == WHITE ? 0 : 16;
+    const int opponentBase = mover == WHITE ? 16 : 0;
+
+    if (move.Flags & MOVE_CASTLE) {
+        if (SquareAttacked(opponent, PieceSquare[moverBase])) return false;
+        CastleLayout layout = LayoutFor(move.To);
+        if (SquareAttacked(opponent, layout.Tested1) || SquareAttacked(opponent, layout.Tested2))
+            return false;
+        Pos.Board[layout.RookTo] = Pos.Board[layout.RookFrom];
+        Pos.Board[layout.RookFrom] = EMPTY;
+        MoveRookEntry(layout, layout.RookFrom, layout.RookTo);
+    }
+
+    UndoRecord& undo = Pos.Undo;
+    undo.Played = move;
+    undo.Captured = Pos.Board[move.To];
+    undo.SavedCastleRights = Pos.CastleRights;
+    undo.SavedEpSquare = Pos.EpSquare;
+    undo.SavedHalfmoveClock = Pos.HalfmoveClock;
+
+    Pos.CastleRights = Pos.CastleRights & CastleMask[move.From] & CastleMask[move.To];
+
+    // Castling resets the clock as a capture or a pawn move does.
+    if (move.Flags & (MOVE_CASTLE | MOVE_CAPTURE | MOVE_PAWN))
+        Pos.HalfmoveClock = 0;
+    else
+        Pos.HalfmoveClock = Pos.HalfmoveClock + 1;
+
+    Pos.EpSquare = NO_SQUARE;
+    if (move.Flags & MOVE_DOUBLE_STEP) {
+        const int enemyPawn = mover == WHITE ? -PAWN : PAWN;
+        const int to = move.To;
+        if ((FileOf(to) > 0 && Pos.Board[to - 1] == enemyPawn) ||
+            (FileOf(to) < 7 && Pos.Board[to + 1] == enemyPawn))
+            Pos.EpSquare = static_cast<std::int8_t>(mover == WHITE ? to + 8 : to - 8);
+    }
+
+    if (move.Flags & MOVE_PROMOTION)
+        Pos.Board[move.To] = static_cast<std::int8_t>(mover == WHITE ? move.Promote : -move.Promote);
+    else
+        Pos.Board[move.To] = Pos.Board[move.From];
+    Pos.Board[move.From] = EMPTY;
+
+    if (move.Flags & MOVE_EN_PASSANT) {
+        const int victim = mover == WHITE ? move.To + 8 : move.To - 8;
+        const int index = FindEntry(opponentBase + 8, opponentBase + 15, victim);
+        undo.CapturedIndex = static_cast<std::int8_t>(index);
+        PieceSquare[index] = OFF_BOARD;
+        Pos.Board[victim] = EMPTY;
+    } else if (move.Flags & MOVE_CAPTURE) {
+        const int index = FindEntry(opponentBase + 1, opponentBase + 15, move.To);
+        undo.CapturedIndex = static_cast<std::int8_t>(index);
+        PieceSquare[index] = OFF_BOARD;
+    }
+
+    PieceSquare[FindEntry(moverBase, moverBase + 15, move.From)] = move.To;
+
+    Pos.XSide = static_cast<std::uint8_t>(mover);
+    Pos.Side = static_cast<std::int8_t>(opponent);
+
+    if (SquareAttacked(opponent, PieceSquare[moverBase])) {
+        UnmakeMove();
+        return false;
+    }
+    return true;
+}
+
+void UnmakeMove() {
+    Pos.XSide = static_cast<std::uint8_t>(Pos.Side);
+    Pos.Side = static_cast<std::int8_t>(1 - Pos.Side);
+    const int mover = Pos.Side;
+    const int moverBase = mover == WHITE ? 0 : 16;
+    const UndoRecord& undo = Pos.Undo;
+    const Move move = undo.Played;
+
+    Pos.CastleRights = undo.SavedCastleRights;
+    Pos.EpSquare = undo.SavedEpSquare;
+    Pos.HalfmoveClock = undo.SavedHalfmoveClock;
+
+    PieceSquare[FindEntry(moverBase, moverBase + 15, move.To)] = move.From;
+    if (move.Flags & MOVE_PROMOTION)
+        Pos.Board[move.From] = static_cast<std::int8_t>(mover == WHITE ? PAWN : -PAWN);
+    else
+        Pos.Board[move.From] = Pos.Board[move.To];
+
+    if (undo.Captured != EMPTY) {
+        Pos.Board[move.To] = undo.Captured;
+        PieceSquare[undo.CapturedIndex] = move.To;
+        return;
+    }
+    Pos.Board[move.To] = EMPTY;
+    if (move.Flags & MOVE_CASTLE) {
+        CastleLayout layout = LayoutFor(move.To);
+        Pos.Board[layout.RookTo] = EMPTY;
+        MoveRookEntry(layout, layout.RookTo, layout.RookFrom);
+        Pos.Board[layout.RookFrom] = static_cast<std::int8_t>(mover == WHITE ? ROOK : -ROOK);
+    } else if (move.Flags & MOVE_EN_PASSANT) {
+        const int victim = mover == WHITE ? move.To + 8 : move.To - 8;
+        Pos.Board[victim] = static_cast<std::int8_t>(mover == WHITE ? -PAWN : PAWN);
+        PieceSquare[undo.CapturedIndex] = static_cast<std::uint8_t>(victim);
+    }
+}

@@ -1,0 +1,90 @@
+#include "engine/position.h"
+
+#include <cstring>
+
+thread_local Position Pos;
+thread_local std::uint8_t PieceSquare[32];
+
+const std::int8_t InitialBoard[64] = {
+    -4, -2, -3, -5, -6, -3, -2, -4,  //
+    -1, -1, -1, -1, -1, -1, -1, -1,  //
+    0,  0,  0,  0,  0,  0,  0,  0,   //
+    0,  0,  0,  0,  0,  0,  0,  0,   //
+    0,  0,  0,  0,  0,  0,  0,  0,   //
+    0,  0,  0,  0,  0,  0,  0,  0,   //
+    1,  1,  1,  1,  1,  1,  1,  1,   //
+    4,  2,  3,  5,  6,  3,  2,  4,
+};
+
+const std::uint8_t InitialPieceSquare[32] = {
+    60, 59, 56, 63, 57, 62, 58, 61, 48, 49, 50, 51, 52, 53, 54, 55,
+    4,  3,  0,  7,  1,  6,  2,  5,  8,  9,  10, 11, 12, 13, 14, 15,
+};
+
+#define X 255
+const std::uint8_t Mailbox[120] = {
+    X, X,  X,  X,  X,  X,  X,  X,  X,  X,  //
+    X, X,  X,  X,  X,  X,  X,  X,  X,  X,  //
+    X, 0,  1,  2,  3,  4,  5,  6,  7,  X,  //
+    X, 8,  9,  10, 11, 12, 13, 14, 15, X,  //
+    X, 16, 17, 18, 19, 20, 21, 22, 23, X,  //
+    X, 24, 25, 26, 27, 28, 29, 30, 31, X,  //
+    X, 32, 33, 34, 35, 36, 37, 38, 39, X,  //
+    X, 40, 41, 42, 43, 44, 45, 46, 47, X,  //
+    X, 48, 49, 50, 51, 52, 53, 54, 55, X,  //
+    X, 56, 57, 58, 59, 60, 61, 62, 63, X,  //
+    X, X,  X,  X,  X,  X,  X,  X,  X,  X,  //
+    X, X,  X,  X,  X,  X,  X,  X,  X,  X,
+};
+#undef X
+
+const std::uint8_t Mailbox64[64] = {
+    21, 22, 23, 24, 25, 26, 27, 28,  //
+    31, 32, 33, 34, 35, 36, 37, 38,  //
+    41, 42, 43, 44, 45, 46, 47, 48,  //
+    51, 52, 53, 54, 55, 56, 57, 58,  //
+    61, 62, 63, 64, 65, 66, 67, 68,  //
+    71, 72, 73, 74, 75, 76, 77, 78,  //
+    81, 82, 83, 84, 85, 86, 87, 88,  //
+    91, 92, 93, 94, 95, 96, 97, 98,
+};
+
+const bool Slide[7] = {false, false, false, true, true, true, false};
+
+const std::uint8_t OffsetCount[7] = {0, 0, 8, 4, 4, 8, 8};
+
+const std::int8_t Offset[7][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {-21, -19, -12, -8, 8, 12, 19, 21},
+    {-11, -9, 9, 11, 0, 0, 0, 0},
+    {-10, -1, 1, 10, 0, 0, 0, 0},
+    {-11, -10, -9, -1, 1, 9, 10, 11},
+    {-11, -10, -9, -1, 1, 9, 10, 11},
+};
+
+const std::uint8_t CastleMask[64] = {
+    7,  15, 15, 15, 3,  15, 15, 11,  //
+    15, 15, 15, 15, 15, 15, 15, 15,  //
+    15, 15, 15, 15, 15, 15, 15, 15,  //
+    15, 15, 15, 15, 15, 15, 15, 15,  //
+    15, 15, 15, 15, 15, 15, 15, 15,  //
+    15, 15, 15, 15, 15, 15, 15, 15,  //
+    15, 15, 15, 15, 15, 15, 15, 15,  //
+    13, 15, 15, 15, 12, 15, 15, 14,
+};
+
+const char PieceLetter[7] = {' ', 'p', 'n', 'b', 'r', 'q', 'k'};
+
+const std::int8_t RayDirection[8] = {-11, -9, 9, 11, -10, -1, 1, 10};
+
+void SetStartPosition() {
+    std::memcpy(Pos.Board, InitialBoard, sizeof Pos.Board);
+    std::memcpy(PieceSquare, InitialPieceSquare, sizeof PieceSquare);
+    Pos.Side = WHITE;
+    Pos.XSide = BLACK;
+    Pos.CastleRights = 15;
+    Pos.HalfmoveClock = 0;
+    Pos.EpSquare = NO_SQUARE;
+    Pos.MoveCount = 0;
+}

@@ -1,0 +1,99 @@
+// The one chess position of the system, its piece list and the constant
+// tables of the board. Squares run 0 = a8 .. 7 = h8 .. 56 = a1 .. 63 = h1;
+// file = square % 8, row = square / 8 with row 0 the eighth rank.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int WHITE = 0;
+inline constexpr int BLACK = 1;
+
+// Piece codes: positive for White, negated for Black.
+inline constexpr int EMPTY = 0;
+inline constexpr int PAWN = 1;
+inline constexpr int KNIGHT = 2;
+inline constexpr int BISHOP = 3;
+inline constexpr int ROOK = 4;
+inline constexpr int QUEEN = 5;
+inline constexpr int KING = 6;
+
+inline constexpr int CASTLE_WHITE_KING = 1;
+inline constexpr int CASTLE_WHITE_QUEEN = 2;
+inline constexpr int CASTLE_BLACK_KING = 4;
+inline constexpr int CASTLE_BLACK_QUEEN = 8;
+
+inline constexpr int MOVE_CASTLE = 1;
+inline constexpr int MOVE_CAPTURE = 2;
+inline constexpr int MOVE_EN_PASSANT = 4;
+inline constexpr int MOVE_PAWN = 8;
+inline constexpr int MOVE_DOUBLE_STEP = 16;
+inline constexpr int MOVE_PROMOTION = 32;
+
+inline constexpr int NO_SQUARE = -1;
+// A captured piece's piece-list entry, and a step off the 10-by-12 board.
+inline constexpr std::uint8_t OFF_BOARD = 255;
+
+// Room for every legal position: the most legal moves known is 218.
+inline constexpr int MOVE_LIST_CAPACITY = 256;
+
+struct Move {
+    std::uint8_t From;
+    std::uint8_t To;
+    std::uint8_t Promote;  // colourless kind, 0 when no promotion
+    std::uint8_t Flags;
+};
+
+// What the last MakeMove saved so that UnmakeMove can take it back; one
+// level only. Callers that nest trial moves save the whole position.
+struct UndoRecord {
+    Move Played;
+    std::int8_t Captured;
+    std::int8_t CapturedIndex;
+    std::uint8_t SavedCastleRights;
+    std::int8_t SavedEpSquare;
+    std::int32_t SavedHalfmoveClock;
+};
+
+// A position's identity for repetition: two positions are the same when
+// every byte of their snapshots is equal. The live position starts with
+// these fields, so it is a snapshot in place.
+struct PositionSnapshot {
+    std::int8_t Board[64];
+    std::int8_t Side;
+    std::uint8_t CastleRights;
+    std::int8_t EpSquare;  // set only when an enemy pawn could take en passant
+};
+
+struct Position : PositionSnapshot {
+    std::uint8_t XSide;          // always 1 - Side
+    std::int32_t HalfmoveClock;  // plies since the last capture, pawn move or castling
+    Move MoveList[MOVE_LIST_CAPACITY];  // legal moves, in generation order
+    std::int16_t MoveCount;
+    UndoRecord Undo;
+};
+
+// Written by SetStartPosition, MakeMove, UnmakeMove and GenerateMoves; the
+// analysis saves and writes back whole copies around its trial moves.
+extern thread_local Position Pos;
+
+// Square of each of the 32 pieces by fixed index (0 White king, 16 Black
+// king, 2/3/18/19 the corner rooks, 8..15 and 24..31 the pawns), or
+// OFF_BOARD once captured. A promoted pawn keeps its pawn index.
+extern thread_local std::uint8_t PieceSquare[32];
+
+extern const std::int8_t InitialBoard[64];
+extern const std::uint8_t InitialPieceSquare[32];
+extern const std::uint8_t Mailbox[120];
+extern const std::uint8_t Mailbox64[64];
+extern const bool Slide[7];
+extern const std::uint8_t OffsetCount[7];
+extern const std::int8_t Offset[7][8];
+extern const std::uint8_t CastleMask[64];
+extern const char PieceLetter[7];  // by kind 1..6: "pnbrqk"
+extern const std::int8_t RayDirection[8];
+
+inline int FileOf(int square) { return square & 7; }
+inline int RowOf(int square) { return square >> 3; }
+inline int KindOf(int piece) { return piece < 0 ? -piece : piece; }
+
+void SetStartPosition();

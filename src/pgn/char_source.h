@@ -1,0 +1,47 @@
+// The one buffered reader over the input: bytes as they are, CR and LF the
+// only line ends. The readers see the character at the read position, step
+// over it, or take the rest of the line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int WINDOW_CAPACITY = 1 << 16;
+inline constexpr int LINE_TEXT_MAX = 255;
+
+struct CharSource {
+    int Descriptor;
+    int WindowSize;            // bytes asked of each read, at most WINDOW_CAPACITY
+    unsigned char Window[WINDOW_CAPACITY];
+    std::int32_t ReadIndex;    // slot of the current character
+    std::int32_t ByteCount;    // valid slots
+    bool EndOfInput;           // every byte has been consumed
+    bool EndOfLine;            // the current character is CR or LF
+    bool ReadFailed;           // a read failed; the input ends there
+    int ReadError;             // errno of the failed read, or of a failed open
+    char Line[LINE_TEXT_MAX];       // the text that ReadLine returns
+};
+
+// Opened by the run driver before the first game, closed after the last;
+// only the PGN readers read through it.
+extern thread_local CharSource Source;
+
+// Opens the named file and reads its first block; false when it cannot be
+// opened (Source.ReadError then holds the reason).
+bool OpenInput(const char* name);
+// Reads an already open descriptor, standard input for example.
+void OpenInputDescriptor(int descriptor);
+void CloseInput();
+
+// The current character, NUL at the end of input.
+inline char CurrentChar() {
+    return Source.EndOfInput ? '\0' : static_cast<char>(Source.Window[Source.ReadIndex]);
+}
+
+// Returns the current character and makes the next one current; NUL and no
+// change at the end of input.
+char NextChar();
+
+// The rest of the current line, its first LINE_TEXT_MAX characters; consumes
+// the line end (a CR together with whatever character follows it).
+std::string_view ReadLine();

@@ -1,0 +1,203 @@
+#include "pgn/movetext.h"
+
+#include "common/game_record.h"
+#include "engine/history.h"
+#include "engine/position.h"
+#include "notation/move_token.h"
+#include "pgn/char_source.h"
+
+namespace {
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+inline void PassLineEnds() {
+    while (Source.EndOfLine) ReadLine();
+}
+
+// The token text of the main loop: its first LINE_TEXT_MAX characters.
+struct TokenText {
+    int Length;
+    char Chars[LINE_TEXT_MAX];
+};
+
+inline void AppendToToken(TokenText& token, char c) {
+    if (token.Length < LINE_TEXT_MAX) token.Chars[token.Length++] = c;
+}
+
+inline bool TokenIs(const TokenText& token, std::string_view word) {
+    return std::string_view(token.Chars, static_cast<std::size_t>(token.Length)) == word;
+}
+
+// A run of dots or of blanks, with the line ends among them.
+void ConsumeRun(char& last, char runChar) {
+    while (last == runChar && !Source.EndOfInput) {
+        NextChar();
+        PassLineEnds();
+        if (!Source.EndOfInput) last = CurrentChar();
+    }
+}
+
+// True when the movetext has ended (a result token was read).
+bool ReadNumberToken(char& last) {
+    TokenText token{0, {}};
+    AppendToToken(token, NextChar());
+    for (;;) {
+        if (last == '.' || Source.EndOfInput) return false;
+        PassLineEnds();
+        if (Source.EndOfInput) return false;
+        last = NextChar();
+        AppendToToken(token, last);
+        ResultCode result = RESULT_UNFINISHED;
+        if (TokenIs(token, "0-1"))
+            result = RESULT_BLACK_WINS;
+        else if (TokenIs(token, "1-0"))
+            result = RESULT_WHITE_WINS;
+        else if (TokenIs(token, "1/2-1/2"))
+            result = RESULT_DRAW;
+        else
+            continue;
+        Game.MovetextResult = result;
+        ReadRestOfGame();
+        return true;
+    }
+}
+
+// True when the movetext has ended (an illegal move or "*").
+bool ReadMoveToken(char& last) {
+    TokenText token{0, {}};
+    AppendToToken(token, NextChar());
+    while (last != ' ' && !Source.EndOfLine && !Source.EndOfInput) {
+        last = NextChar();
+        if (last == ' ') break;  // the blank that ends the token is not part of it
+        AppendToToken(token, last);
+    }
+    const std::string_view text(token.Chars, static_cast<std::size_t>(token.Length));
+    if (PlayMoveText(text)) return false;
+    if (text == "*") {
+        ReadRestOfGame();
+        return true;
+    }
+    Game.IllegalPly = Game.PlyCount;
+    ReadAfterIllegalMove();
+    return true;
+}
+
+}  // namespace
+
+void ReadMovetext() {
+    SetStartPosition();
+    RecordPosition();
+    ClearText(Game.ResultComment);
+    Game.IllegalPly = 0;
+    Game.PlyCount = 0;
+    Game.FiftyClaimPly = 0;
+    Game.RepetitionClaimPly = 0;
+    Game.MaterialClaimPly = 0;
+    Game.MovetextResult = RESULT_UNFINISHED;
+    char last = '*';
+
+    for (;;) {
+        if (last == '[' || Source.EndOfInput) return;
+        PassLineEnds();
+        if (Source.EndOfInput) return;
+        const char c = CurrentChar();
+        last = c;
+        if (c == '[') return;
+        if (c == '{') {
+            ReadComment();
+        } else if (IsDigit(c)) {
+            if (ReadNumberToken(last)) return;
+        } else if (c == '.' || c == ' ') {
+            ConsumeRun(last, c);
+        } else {
+            if (ReadMoveToken(last)) return;
+        }
+    }
+}
+
+void ReadComment() {
+    Text& comment = Game.ResultComment;
+    NextChar();
+    const char first = CurrentChar();
+    if (first == '+' || first == '-' || first == '0') {
+        for (;;) {
+            PassLineEnds();
+            if (Source.EndOfInput) return;
+            if (NextChar() == '}') return;
+        }
+    }
+
+    Text text;
+    StoreText(text, "{");
+    bool closed = false;
+    while (!closed && !Source.EndOfInput) {
+        PassLineEnds();
+        if (Source.EndOfInput) break;
+        const char c = NextChar();
+        AppendCharToText(text, c);
+        closed = c == '}';
+    }
+    comment = text;
+
+    if (closed) {
+        Game.MovetextResult = RESULT_UNFINISHED;
+        if (!Source.EndOfInput) {
+            char c = NextChar();
+            while (c == '\n' || c == '\r' || c == ' ') c = NextChar();
+            if (c == '0') {
+                Game.MovetextResult = RESULT_BLACK_WINS;
+            } else if (c == '1') {
+                Game.MovetextResult = NextChar() == '-' ? RESULT_WHITE_WINS : RESULT_DRAW;
+            } else if (c == '*') {
+                Game.MovetextResult = RESULT_UNFINISHED;
+            }
+        }
+    }
+    ReadRestOfGame();
+}
+
+void ReadRestOfGame() {
+    while (CurrentChar() != '[' && !Source.EndOfInput) {
+        const std::string_view line = ReadLine();
+        if (line.find("1-0") != line.npos)
+            Game.MovetextResult = RESULT_WHITE_WINS;
+        else if (line.find("0-1") != line.npos)
+            Game.MovetextResult = RESULT_BLACK_WINS;
+        else if (line.find("1/2-1/2") != line.npos)
+            Game.MovetextResult = RESULT_DRAW;
+    }
+}
+
+void ReadAfterIllegalMove() {
+    // Only a result text that ends with the newest character can be new,
+    // and once the gathered text is full nothing more is gathered.
+    TokenText gathered{0, {}};
+    char last = ' ';
+    while (!Source.EndOfInput) {
+        PassLineEnds();
+        if (Source.EndOfInput) break;
+        last = CurrentChar();
+        if (last == '[' || last == '{') break;
+        if (gathered.Length < LINE_TEXT_MAX) {
+            AppendToToken(gathered, last);
+            const std::string_view text(gathered.Chars, static_cast<std::size_t>(gathered.Length));
+            if (text.ends_with("1-0")) {
+                Game.MovetextResult = RESULT_WHITE_WINS;
+                break;
+            }
+            if (text.ends_with("0-1")) {
+                Game.MovetextResult = RESULT_BLACK_WINS;
+                break;
+            }
+            if (text.ends_with("1/2-1/2")) {
+                Game.MovetextResult = RESULT_DRAW;
+                break;
+            }
+        }
+        NextChar();
+    }
+    if (last == '{')
+        ReadComment();
+    else
+        ReadRestOfGame();
+}

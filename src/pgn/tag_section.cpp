@@ -1,0 +1,40 @@
+#include "pgn/tag_section.h"
+
+#include "common/game_record.h"
+#include "pgn/char_source.h"
+
+namespace {
+
+// The characters between the first double quote and the next one; empty
+// when the value is not closed.
+std::string_view QuotedValue(std::string_view line) {
+    const std::size_t open = line.find('"');
+    const std::size_t close = line.find('"', open + 1);
+    if (close == std::string_view::npos) return {};
+    return line.substr(open + 1, close - open - 1);
+}
+
+ResultCode ResultOfTag(std::string_view line) {
+    if (line.find("1/2") != line.npos) return RESULT_DRAW;
+    if (line.find("0-1") != line.npos) return RESULT_BLACK_WINS;
+    if (line.find("1-0") != line.npos) return RESULT_WHITE_WINS;
+    return RESULT_UNFINISHED;
+}
+
+}  // namespace
+
+bool ReadTagSection() {
+    while (!Source.EndOfInput && CurrentChar() != '[') ReadLine();
+    if (Source.EndOfInput) return false;
+    while (CurrentChar() == '[') {
+        const std::string_view line = ReadLine();
+        if (line.find('"') == line.npos) continue;
+        if (line.find("[White ") != line.npos)
+            StoreText(Game.WhiteName, QuotedValue(line));
+        else if (line.find("[Black ") != line.npos)
+            StoreText(Game.BlackName, QuotedValue(line));
+        else if (line.find("[Result") != line.npos)
+            Game.HeaderResult = ResultOfTag(line);
+    }
+    return !Source.EndOfInput;
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/history.h"
+#include "engine/make_move.h"
+#include "engine/move_generator.h"
+#include "engine/position.h"
+#include "notation/san_reader.h"
+#include "support/set_position.h"
+
+namespace {
+
+// The repetition questions answered by scanning the run, newest first.
+bool ThreefoldNowByScan() {
+    int count = 0;
+    for (int i = 2; i <= Pos.HalfmoveClock; i += 2)
+        if (SamePosition(Pos, History.Entries[Pos.HalfmoveClock - i]) && ++count > 1) return true;
+    return false;
+}
+
+bool ThreefoldBeforeByScan() {
+    int count = 0;
+    for (int i = 3; i <= Pos.HalfmoveClock; i += 2)
+        if (SamePosition(History.Entries[Pos.HalfmoveClock - 1], History.Entries[Pos.HalfmoveClock - i]) &&
+            ++count > 1)
+            return true;
+    return false;
+}
+
+void StartGame() {
+    SetStartPosition();
+    RecordPosition();
+}
+
+bool Play(const char* san) {
+    GenerateMoves();
+    const int index = ParseSan(san);
+    if (index < 0) return false;
+    MakeMove(Pos.MoveList[index]);
+    RecordPosition();
+    return true;
+}
+
+}  // namespace
+
+class HistoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override { CreatePositionHistory(); }
+    void TearDown() override { ReleasePositionHistory(); }
+};
+
+TEST_F(HistoryTest, KnightShuffleRepeatsTheStartPosition) {
+    StartGame();
+    const char* moves[] = {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8", "Nf3"};
+    const bool now[] = {false, false, false, false, false, false, false, true, true};
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(Play(moves[i]));
+        EXPECT_EQ(ThreefoldNow(), now[i]) << "after ply " << i + 1;
+    }
+    EXPECT_TRUE(ThreefoldBefore());
+}
+
+TEST_F(HistoryTest, CastlingRightsAndEpSquareTakePartInSameness) {
+    StartGame();
+    // The king walks out and back: same placement, fewer rights.
+    for (const char* san : {"e4", "e5", "Ke2", "Ke7", "Ke1", "Ke8", "Ke2", "Ke7", "Ke1", "Ke8"}) ASSERT_TRUE(Play(san));
+    EXPECT_TRUE(ThreefoldNow() == false);
+    for (const char* san : {"Ke2", "Ke7", "Ke1", "Ke8"}) ASSERT_TRUE(Play(san));
+    EXPECT_TRUE(ThreefoldNow());
+
+    CreatePositionHistory();
+    StartGame();
+    for (const char* san : {"e4", "Nf6", "e5", "d5"}) ASSERT_TRUE(Play(san));
+    EXPECT_EQ(Pos.EpSquare, 19);
+    // The same placement comes back twice more, now without the en-passant chance.
+    for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8", "Nf3", "Nc6", "Ng1", "Nb8"}) ASSERT_TRUE(Play(san));
+    EXPECT_FALSE(ThreefoldNow());
+    for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8"}) ASSERT_TRUE(Play(san));
+    EXPECT_TRUE(ThreefoldNow());
+}
+
+TEST_F(HistoryTest, ACaptureStartsTheCountAgain) {
+    StartGame();
+    for (const char* san : {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"}) ASSERT_TRUE(Play(san));
+    ASSERT_TRUE(ThreefoldNow());
+    for (const char* san : {"e4", "Nf6", "Nc3", "Nxe4", "Nxe4", "d5"}) ASSERT_TRUE(Play(san));
+    for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8"}) {
+        ASSERT_TRUE(Play(san));
+        EXPECT_FALSE(ThreefoldNow());
+    }
+    for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8"}) ASSERT_TRUE(Play(san));
+    EXPECT_TRUE(ThreefoldNow());
+}
+
+// Long quiet games: the index gives the answers of the scan at every ply,
+// and for every trial move from the final position.
+TEST_F(HistoryTest, IndexAgreesWithTheScanOverLongRandomGames) {
+    std::mt19937 random(12345);
+    for (int game = 0; game < 20; ++game) {
+        StartGame();
+        for (int ply = 0; ply < 600; ++ply) {
+            GenerateMoves();
+            if (Pos.MoveCount == 0) break;
+            // Mostly quiet moves, so that runs grow long and positions recur.
+            int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
+            for (int tries = 0; tries < 8 && (Pos.MoveList[choice].Flags & (MOVE_PAWN | MOVE_CAPTURE)); ++tries)
+                choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
+            MakeMove(Pos.MoveList[choice]);
+            RecordPosition();
+            ASSERT_EQ(ThreefoldNow(), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
+            ASSERT_EQ(ThreefoldBefore(), ThreefoldBeforeByScan()) << "game " << game << " ply " << ply;
+        }
+        GenerateMoves();
+        for (int i = 0; i < Pos.MoveCount; ++i) {
+            const Move move = Pos.MoveList[i];
+            MakeMove(move);
+            EXPECT_EQ(ThreefoldNow(), ThreefoldNowByScan());
+            UnmakeMove();
+        }
+    }
+}
+
+TEST_F(HistoryTest, RunsLongerThanAHundredPliesAreKept) {
+    StartGame();
+    ASSERT_TRUE(Play("e4"));
+    ASSERT_TRUE(Play("e5"));
+    const char* cycle[] = {"Ke2", "Ke7", "Kf3", "Kf6", "Kg3", "Kg6", "Kh3", "Kh6",
+                           "Kg3", "Kg6", "Kf3", "Kf6", "Ke2", "Ke7", "Kd3", "Kd6"};
+    int repeats = 0;
+    for (int round = 0; round < 10; ++round)
+        for (const char* san : cycle) {
+            ASSERT_TRUE(Play(san)) << san;
+            repeats += ThreefoldNow() ? 1 : 0;
+        }
+    EXPECT_GT(Pos.HalfmoveClock, 150);
+    EXPECT_GT(repeats, 0);
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "common/game_record.h"
+#include "engine/history.h"
+#include "engine/move_generator.h"
+#include "engine/position.h"
+#include "notation/move_token.h"
+#include "support/set_position.h"
+
+namespace {
+
+void StartGame() {
+    CreatePositionHistory();
+    ResetGameRecord();
+    SetStartPosition();
+    RecordPosition();
+}
+
+// Plays the blank-separated tokens; the number of tokens played.
+int PlayAll(const std::string& tokens) {
+    std::istringstream words(tokens);
+    std::string word;
+    int played = 0;
+    while (words >> word) {
+        if (!PlayMoveText(word)) break;
+        ++played;
+    }
+    return played;
+}
+
+}  // namespace
+
+TEST(PlayMoveText, RecordsTextClockAndPlyCount) {
+    StartGame();
+    ASSERT_TRUE(PlayMoveText("e4"));
+    EXPECT_EQ(Game.PlyCount, 1);
+    EXPECT_EQ(MoveTextOfPly(1), "e4");
+    EXPECT_EQ(Game.PlyHalfmoveClock[1], 0);
+    ASSERT_TRUE(PlayMoveText("Nf6"));
+    EXPECT_EQ(Game.PlyHalfmoveClock[2], 1);
+
+    const PositionSnapshot before = Pos;
+    GenerateMoves();
+    const int legalMoves = Pos.MoveCount;
+    Game.PlyHalfmoveClock[3] = -7;
+    EXPECT_FALSE(PlayMoveText("Ke3"));
+    EXPECT_EQ(Game.PlyCount, 3);
+    EXPECT_EQ(MoveTextOfPly(3), "Ke3");
+    EXPECT_EQ(Game.PlyHalfmoveClock[3], -7);
+    EXPECT_TRUE(SamePosition(Pos, before));
+    EXPECT_EQ(Pos.MoveCount, legalMoves);  // the list of the unchanged position
+}
+
+TEST(PlayMoveText, KeepsTenCharactersButReadsTheWholeToken) {
+    StartGame();
+    ASSERT_TRUE(PlayMoveText("Nf3!!?!?!?!"));
+    EXPECT_EQ(MoveTextOfPly(1), "Nf3!!?!?!?");
+    ASSERT_TRUE(PlayMoveText("Nf6+"));
+    EXPECT_EQ(MoveTextOfPly(2), "Nf6+");
+    EXPECT_FALSE(PlayMoveText("*"));
+    EXPECT_EQ(MoveTextOfPly(3), "*");
+}
+
+TEST(PlayMoveText, RepetitionClaimFollowsTheLastQualifyingPly) {
+    StartGame();
+    EXPECT_EQ(PlayAll("Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8"), 8);
+    EXPECT_EQ(Game.RepetitionClaimPly, 8);
+    EXPECT_EQ(PlayAll("Nf3 Nf6 Nc3 Nc6"), 4);
+    EXPECT_EQ(Game.RepetitionClaimPly, 10);  // after 5...Nf6 the position stood a third time
+    EXPECT_EQ(Game.FiftyClaimPly, 0);
+    EXPECT_EQ(Game.MaterialClaimPly, 0);
+}
+
+TEST(PlayMoveText, FiftyMoveClaimNeedsAMoveForTheSideToMove) {
+    StartGame();
+    // Kings and rooks shuffle for fifty moves after the last capture.
+    ASSERT_TRUE(SetPositionFromFen("7k/8/8/8/8/8/R7/K7 w - - 98"));
+    RecordPosition();
+    ASSERT_TRUE(PlayMoveText("Ra3"));
+    EXPECT_EQ(Game.FiftyClaimPly, 0);
+    ASSERT_TRUE(PlayMoveText("Kg7"));
+    EXPECT_EQ(Pos.HalfmoveClock, 100);
+    EXPECT_EQ(Game.FiftyClaimPly, 2);
+    ASSERT_TRUE(PlayMoveText("Ra4"));
+    EXPECT_EQ(Game.FiftyClaimPly, 2);
+
+    // The hundredth ply stalemates: nothing is noted.
+    StartGame();
+    ASSERT_TRUE(SetPositionFromFen("7k/8/5K2/6Q1/8/8/8/8 w - - 99"));
+    RecordPosition();
+    ASSERT_TRUE(PlayMoveText("Qg6"));
+    EXPECT_EQ(Pos.MoveCount, 0);
+    EXPECT_EQ(Game.FiftyClaimPly, 0);
+}
+
+TEST(PlayMoveText, MaterialClaimOnKingAndMinorAgainstKing) {
+    StartGame();
+    ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/1r6/B3K3 w - -"));
+    RecordPosition();
+    ASSERT_TRUE(PlayMoveText("Bxb2"));
+    EXPECT_EQ(Game.MaterialClaimPly, 1);
+    ASSERT_TRUE(PlayMoveText("Kd7"));
+    EXPECT_EQ(Game.MaterialClaimPly, 1);
+
+    StartGame();
+    ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/2r5/N3K1n1 w - -"));
+    RecordPosition();
+    ASSERT_TRUE(PlayMoveText("Nxc2"));
+    EXPECT_EQ(Game.MaterialClaimPly, 0);  // a knight each: 4 is not below 4
+}
+
+TEST(PlayMoveText, GamesLongerThanAThousandPliesAreRecordedInFull) {
+    StartGame();
+    const char* cycle[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
+    for (int ply = 1; ply <= 1500; ++ply) ASSERT_TRUE(PlayMoveText(cycle[(ply - 1) % 4])) << ply;
+    EXPECT_EQ(Game.PlyCount, 1500);
+    EXPECT_EQ(MoveTextOfPly(1500), "Ng8");
+    EXPECT_EQ(Game.PlyHalfmoveClock[1500], 1500);
+    EXPECT_EQ(Game.FiftyClaimPly, 100);
+    EXPECT_EQ(Game.RepetitionClaimPly, 1500);
+}

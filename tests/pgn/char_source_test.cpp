@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pgn/char_source.h"
+#include "pgn/pgn_test_support.h"
+
+namespace {
+
+std::string Bytes(std::size_t count) {
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>('a' + i % 26);
+    return bytes;
+}
+
+const int WINDOW_SIZES[] = {1, 2, 255, 256, 257, 4096, WINDOW_CAPACITY};
+
+}  // namespace
+
+TEST(CharSource, EmptyInput) {
+    for (int window : WINDOW_SIZES) {
+        OpenBytes("", window);
+        EXPECT_TRUE(Source.EndOfInput);
+        EXPECT_FALSE(Source.EndOfLine);
+        EXPECT_EQ(CurrentChar(), '\0');
+        EXPECT_EQ(NextChar(), '\0');
+        EXPECT_EQ(ReadLine(), "");
+        EXPECT_FALSE(Source.EndOfLine);
+    }
+}
+
+TEST(CharSource, NextCharReturnsEveryByteOnceAcrossWindowBoundaries) {
+    for (std::size_t size : {255u, 256u, 257u, 511u, 512u, 513u, 1000u}) {
+        const std::string bytes = Bytes(size);
+        for (int window : WINDOW_SIZES) {
+            OpenBytes(bytes, window);
+            std::string read;
+            for (std::size_t i = 0; i < size; ++i) {
+                ASSERT_FALSE(Source.EndOfInput) << size << " " << window << " at " << i;
+                EXPECT_EQ(CurrentChar(), bytes[i]);
+                read += NextChar();
+            }
+            EXPECT_EQ(read, bytes);
+            EXPECT_TRUE(Source.EndOfInput);
+            for (int again = 0; again < 3; ++again) {
+                EXPECT_EQ(CurrentChar(), '\0');
+                EXPECT_EQ(NextChar(), '\0');
+                EXPECT_FALSE(Source.EndOfLine);
+            }
+        }
+    }
+}
+
+TEST(CharSource, ReadLineWithEveryLineEnd) {
+    struct Case {
+        std::string Bytes;
+        std::vector<std::string> Lines;
+    };
+    const std::string long300(300, 'x');
+    const Case cases[] = {
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo\n", {"one", "two"}},
+        {"one\rtwo\r", {"one", "wo"}},  // a lone CR takes the next character with it
+        {"last line", {"last line"}},
+        {"\n\nx", {"", "", "x"}},
+        {long300 + "\nnext\n", {std::string(255, 'x'), "next"}},
+    };
+    for (const Case& test : cases) {
+        for (int window : WINDOW_SIZES) {
+            OpenBytes(test.Bytes, window);
+            std::vector<std::string> lines;
+            while (!Source.EndOfInput) lines.emplace_back(ReadLine());
+            EXPECT_EQ(lines, test.Lines) << window;
+            EXPECT_EQ(ReadLine(), "");
+        }
+    }
+}
+
+TEST(CharSource, LineEndOnTheLastSlotOfAWindow) {
+    // Lines whose CR LF pair straddles a 256-byte window, and one whose
+    // line end is the last byte of the window.
+    for (std::size_t first : {254u, 255u, 256u}) {
+        const std::string line1(first, 'a');
+        const std::string bytes = line1 + "\r\n" + "b\r\n";
+        for (int window : WINDOW_SIZES) {
+            OpenBytes(bytes, window);
+            EXPECT_EQ(ReadLine(), line1.substr(0, 255));
+            EXPECT_EQ(CurrentChar(), 'b');
+            EXPECT_EQ(ReadLine(), "b");
+            EXPECT_TRUE(Source.EndOfInput);
+        }
+    }
+}
+
+TEST(CharSource, EndOfLineFlagFollowsTheCurrentCharacter) {
+    OpenBytes("\nab\r\n", 2);
+    EXPECT_TRUE(Source.EndOfLine);
+    NextChar();
+    EXPECT_FALSE(Source.EndOfLine);
+    NextChar();
+    NextChar();
+    EXPECT_TRUE(Source.EndOfLine);
+    NextChar();
+    EXPECT_TRUE(Source.EndOfLine);
+    NextChar();
+    EXPECT_TRUE(Source.EndOfInput);
+    EXPECT_FALSE(Source.EndOfLine);
+}

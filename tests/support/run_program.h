@@ -1,0 +1,26 @@
+// Running the built tarnwick executable the way a user does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int ExitStatus;
+    std::string StandardOutput;
+    std::string StandardError;
+};
+
+// Runs tarnwick with the arguments, standard input from /dev/null.
+ProgramRun RunTarnwick(const std::vector<std::string>& arguments);
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// A fresh directory for one test's files.
+std::string MakeScratchDirectory();
+
+std::string FixturePath(const std::string& name);
+
+// Turns "\n" line ends into CR LF, for expected reports written readably.
+std::string WithCrLf(const std::string& text);
