@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int A8 = 0, C8 = 2, D8 = 3, E8 = 4, F8 = 5, G8 = 6, H8 = 7;
-constexpr int A1 = 56, C1 = 58, D1 = 59, E1 = 60, F1 = 61, G1 = 62, H1 = 63;
+constexpr int A8 = 0, C8 = 2, D8 = 3, F8 = 5, G8 = 6, H8 = 7;
+constexpr int A1 = 56, C1 = 58, D1 = 59, F1 = 61, G1 = 62, H1 = 63;
 
 struct CastleLayout {
     int Tested1, Tested2;  // squares besides the king's own that must be safe

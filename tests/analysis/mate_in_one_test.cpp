@@ -40,7 +40,7 @@ TEST(FindMateInOne, CasesTable) {
         // e8=N and e8=B do not mate; e8=R comes before e8=Q.
         {"7k/4P3/6K1/8/8/8/8/8 w - -", ",but white could mate with e7e8r"},
         // Qb6 stalemates, which is no mate; nothing mates.
-        {"k7/8/2Q5/8/8/8/8/7K w - -", ""},
+        {"k7/8/8/2Q5/8/8/8/7K w - -", ""},
         {"4k3/8/8/8/8/8/8/4K3 w - -", ""},
     };
     for (const Case& test : cases) EXPECT_EQ(MateNote(test.Fen), test.Note) << test.Fen;

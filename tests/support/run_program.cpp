@@ -22,7 +22,7 @@ std::string ReadDescriptor(int descriptor) {
 
 }  // namespace
 
-ProgramRun RunTarnwick(const std::vector<std::string>& arguments) {
+ProgramRun RunTarnwick(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
     const std::string directory = MakeScratchDirectory();
     const std::string outPath = directory + "/stdout", errPath = directory + "/stderr";
     pid_t child = fork();
@@ -33,6 +33,7 @@ ProgramRun RunTarnwick(const std::vector<std::string>& arguments) {
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(TARNWICK_EXE));
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

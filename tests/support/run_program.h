@@ -10,8 +10,9 @@ struct ProgramRun {
     std::string StandardError;
 };
 
-// Runs tarnwick with the arguments, standard input from /dev/null.
-ProgramRun RunTarnwick(const std::vector<std::string>& arguments);
+// Runs tarnwick with the arguments in the working directory (the current
+// one when empty), standard input from /dev/null.
+ProgramRun RunTarnwick(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
