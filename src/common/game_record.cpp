@@ -2,10 +2,7 @@
 
 thread_local GameRecord Game;
 
-void ResetGameRecord() {
-    ClearText(Game.WhiteName);
-    ClearText(Game.BlackName);
-    Game.HeaderResult = RESULT_DRAW;
+void ResetMovetextFields() {
     Game.MovetextResult = RESULT_UNFINISHED;
     ClearText(Game.ResultComment);
     Game.IllegalPly = 0;
@@ -13,6 +10,13 @@ void ResetGameRecord() {
     Game.FiftyClaimPly = 0;
     Game.RepetitionClaimPly = 0;
     Game.MaterialClaimPly = 0;
+}
+
+void ResetGameRecord() {
+    ClearText(Game.WhiteName);
+    ClearText(Game.BlackName);
+    Game.HeaderResult = RESULT_DRAW;
+    ResetMovetextFields();
     Game.WhiteInsufficient = false;
     Game.BlackInsufficient = false;
     Game.AnalysedResult = RESULT_UNFINISHED;

@@ -56,5 +56,8 @@ inline std::string_view MoveTextOfPly(std::int32_t ply) {
     return PlyTextView(Game.MoveText[static_cast<std::size_t>(ply)]);
 }
 
+// Clears the fields that the movetext reader owns, at the start of a game.
+void ResetMovetextFields();
+
 // Clears the whole record, as it stands before the first game of a run.
 void ResetGameRecord();

@@ -87,13 +87,7 @@ bool ReadMoveToken(char& last) {
 void ReadMovetext() {
     SetStartPosition();
     RecordPosition();
-    ClearText(Game.ResultComment);
-    Game.IllegalPly = 0;
-    Game.PlyCount = 0;
-    Game.FiftyClaimPly = 0;
-    Game.RepetitionClaimPly = 0;
-    Game.MaterialClaimPly = 0;
-    Game.MovetextResult = RESULT_UNFINISHED;
+    ResetMovetextFields();
     char last = '*';
 
     for (;;) {
