@@ -110,9 +110,28 @@ int CheckFile() {
         CloseInput();
         return 1;
     }
+
+    bool writing = CheckOpenedInput(inputName);
+    int status = 0;
+    if (Source.ReadFailed) {
+        Complain("cannot read input file " + Quoted(inputName), Source.ReadError);
+        status = 1;
+    }
+    if (!writing) {
+        Complain("cannot write report file " + Quoted(reportName), Report.WriteError);
+        status = 1;
+    }
+    CloseInput();
+    if (close(Report.Descriptor) != 0 && status == 0) {
+        Complain("cannot write report file " + Quoted(reportName), errno);
+        status = 1;
+    }
+    return status;
+}
+
+bool CheckOpenedInput(const char* inputName) {
     Report.WriteFailed = false;
     Report.Pending.clear();
-
     CreatePositionHistory();
     ResetGameRecord();
     WriteReportHeader(inputName);
@@ -133,24 +152,10 @@ int CheckFile() {
         }
         writing = FlushReport();
     }
-
-    int status = 0;
-    if (Source.ReadFailed) {
-        Complain("cannot read input file " + Quoted(inputName), Source.ReadError);
-        status = 1;
-    } else if (writing) {
+    if (writing && !Source.ReadFailed) {
         WriteClosingLine();
         writing = FlushReport();
     }
-    if (!writing) {
-        Complain("cannot write report file " + Quoted(reportName), Report.WriteError);
-        status = 1;
-    }
-    CloseInput();
-    if (close(Report.Descriptor) != 0 && status == 0) {
-        Complain("cannot write report file " + Quoted(reportName), errno);
-        status = 1;
-    }
     ReleasePositionHistory();
-    return status;
+    return writing;
 }

@@ -14,6 +14,12 @@ extern thread_local std::int64_t ReportedCount;
 // The whole run over the files named by Command; returns the exit status.
 int CheckFile();
 
+// The run over the opened input (Source) into the opened report
+// (Report.Descriptor), with WarningThreshold set: header, every game, and
+// the closing line unless the input failed. False when the report could
+// not be written.
+bool CheckOpenedInput(const char* inputName);
+
 // Settles the current game's verdict and warning level after its analysis;
 // true when the game is to be reported.
 bool SettleVerdict();

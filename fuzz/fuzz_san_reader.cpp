@@ -1,0 +1,37 @@
+// libFuzzer target: a move token read in a position reached by a short
+// random game. The reader must change nothing and name only legal moves.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "engine/make_move.h"
+#include "engine/move_generator.h"
+#include "engine/position.h"
+#include "notation/san_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    // The first two bytes choose the game: its length and its moves.
+    std::uint32_t random = 0x9E3779B9u * (data[1] + 1u);
+    const int plies = data[0] % 80;
+    SetStartPosition();
+    for (int ply = 0; ply < plies; ++ply) {
+        GenerateMoves();
+        if (Pos.MoveCount == 0) break;
+        random = random * 1664525u + 1013904223u;
+        MakeMove(Pos.MoveList[(random >> 8) % static_cast<std::uint32_t>(Pos.MoveCount)]);
+    }
+    GenerateMoves();
+
+    const Position before = Pos;
+    std::uint8_t pieces[32];
+    std::memcpy(pieces, PieceSquare, sizeof pieces);
+    const std::string_view token(reinterpret_cast<const char*>(data + 2), size - 2 > 255 ? 255 : size - 2);
+    const int index = ParseSan(token);
+    if (std::memcmp(&before, &Pos, sizeof Pos) != 0 || std::memcmp(pieces, PieceSquare, sizeof pieces) != 0)
+        std::abort();
+    if (index < -1 || index >= Pos.MoveCount) std::abort();
+    if (index >= 0 && !MakeMove(Pos.MoveList[index])) std::abort();
+    return 0;
+}
