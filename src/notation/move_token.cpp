@@ -40,20 +40,20 @@ bool MaterialInsufficientToClaim() {
 }  // namespace
 
 bool PlayMoveText(std::string_view token) {
-    GenerateMoves();
     StorePlyText(Game.PlyCount + 1, token);
     ++Game.PlyCount;
 
-    const int index = ParseSan(token);
-    if (index < 0) return false;
-
-    MakeMove(Pos.MoveList[index]);
+    // The first legal move, in generation order, that the token names.
+    if (!PlayTokenMove(token)) return false;
     Game.PlyHalfmoveClock[static_cast<std::size_t>(Game.PlyCount)] = Pos.HalfmoveClock;
     RecordPosition();
-    GenerateMoves();
 
-    if (Pos.MoveCount != 0 && Game.FiftyClaimPly == 0 && Pos.HalfmoveClock >= 100)
-        Game.FiftyClaimPly = Game.PlyCount;
+    // The replies matter only to the fifty-move claim: a ply that reaches
+    // the hundredth quiet ply with mate or stalemate records nothing.
+    if (Game.FiftyClaimPly == 0 && Pos.HalfmoveClock >= 100) {
+        GenerateMoves();
+        if (Pos.MoveCount != 0) Game.FiftyClaimPly = Game.PlyCount;
+    }
     if (ThreefoldNow()) Game.RepetitionClaimPly = Game.PlyCount;
     if (Game.MaterialClaimPly == 0 && MaterialInsufficientToClaim()) Game.MaterialClaimPly = Game.PlyCount;
     return true;

@@ -1,5 +1,7 @@
 #include "notation/san_reader.h"
 
+#include "engine/make_move.h"
+#include "engine/move_generator.h"
 #include "engine/position.h"
 
 namespace {
@@ -24,49 +26,39 @@ inline int PromotionKind(char c) {
     }
 }
 
-struct WantedMove {
+// What the text asks for, read once and matched against a list of moves.
+enum SanForm { SAN_NOTHING, SAN_CASTLE, SAN_FILE_PAIR, SAN_MOVE };
+
+struct SanQuery {
+    SanForm Form = SAN_NOTHING;
+    int CastleTarget = 0;
     int FromFile = ANY, FromRow = ANY, ToFile = ANY, ToRow = ANY;
     int Promote = 0;
     int Kind = KIND_ANY;
 };
 
-int FindMatch(const WantedMove& wanted) {
-    for (int i = 0; i < Pos.MoveCount; ++i) {
-        const Move& move = Pos.MoveList[i];
-        if (wanted.FromFile != ANY && wanted.FromFile != FileOf(move.From)) continue;
-        if (wanted.FromRow != ANY && wanted.FromRow != RowOf(move.From)) continue;
-        if (wanted.ToFile != ANY && wanted.ToFile != FileOf(move.To)) continue;
-        if (wanted.ToRow != ANY && wanted.ToRow != RowOf(move.To)) continue;
-        if (wanted.Promote != move.Promote) continue;
-        if (wanted.Kind != KIND_ANY && wanted.Kind != KindOf(Pos.Board[move.From])) continue;
-        return i;
+bool Matches(const SanQuery& query, const Move& move) {
+    switch (query.Form) {
+        case SAN_CASTLE:
+            return (move.Flags & MOVE_CASTLE) && move.To == query.CastleTarget;
+        case SAN_FILE_PAIR:
+            // Promote is not looked at: a capture that promotes is four moves.
+            return KindOf(Pos.Board[move.From]) == PAWN && FileOf(move.From) == query.FromFile &&
+                   FileOf(move.To) == query.ToFile;
+        case SAN_MOVE:
+            if (query.FromFile != ANY && query.FromFile != FileOf(move.From)) return false;
+            if (query.FromRow != ANY && query.FromRow != RowOf(move.From)) return false;
+            if (query.ToFile != ANY && query.ToFile != FileOf(move.To)) return false;
+            if (query.ToRow != ANY && query.ToRow != RowOf(move.To)) return false;
+            if (query.Promote != move.Promote) return false;
+            return query.Kind == KIND_ANY || query.Kind == KindOf(Pos.Board[move.From]);
+        default:
+            return false;
     }
-    return -1;
 }
 
-int FindCastling(bool queenSide) {
-    const int target = Pos.Side == WHITE ? (queenSide ? 58 : 62) : (queenSide ? 2 : 6);
-    for (int i = 0; i < Pos.MoveCount; ++i)
-        if ((Pos.MoveList[i].Flags & MOVE_CASTLE) && Pos.MoveList[i].To == target) return i;
-    return -1;
-}
-
-// Pawn moves written as two files, such as "ed": only a unique match counts.
-int FindFilePair(int fromFile, int toFile) {
-    int found = -1;
-    for (int i = 0; i < Pos.MoveCount; ++i) {
-        const Move& move = Pos.MoveList[i];
-        if (KindOf(Pos.Board[move.From]) != PAWN) continue;
-        if (FileOf(move.From) != fromFile || FileOf(move.To) != toFile) continue;
-        if (found >= 0) return -1;
-        found = i;
-    }
-    return found;
-}
-
-}  // namespace
-
-int ParseSan(std::string_view token) {
+SanQuery ReadSanQuery(std::string_view token) {
+    SanQuery query;
     char text[256];
     std::size_t length = token.size() < 255 ? token.size() : 255;
     for (std::size_t i = 0; i < length; ++i) text[i] = token[i];
@@ -75,11 +67,20 @@ int ParseSan(std::string_view token) {
     if (length > 0 && (text[length - 1] == '+' || text[length - 1] == '#')) --length;
     const std::string_view view(text, length);
 
-    if (view.find("o-o-o") != view.npos || view.find("O-O-O") != view.npos || view.find("0-0-0") != view.npos)
-        return FindCastling(true);
-    if (view.find("o-o") != view.npos || view.find("O-O") != view.npos || view.find("0-0") != view.npos)
-        return FindCastling(false);
+    const bool white = Pos.Side == WHITE;
+    // Every queen-side form contains a king-side form: test it first.
+    if (view.find("o-o-o") != view.npos || view.find("O-O-O") != view.npos || view.find("0-0-0") != view.npos) {
+        query.Form = SAN_CASTLE;
+        query.CastleTarget = white ? 58 : 2;
+        return query;
+    }
+    if (view.find("o-o") != view.npos || view.find("O-O") != view.npos || view.find("0-0") != view.npos) {
+        query.Form = SAN_CASTLE;
+        query.CastleTarget = white ? 62 : 6;
+        return query;
+    }
 
+    // A first "b" is never raised: it is the b-file.
     if (length > 0) {
         const char first = text[0];
         if (first == 'k' || first == 'n' || first == 'p' || first == 'q' || first == 'r') text[0] = Upper(first);
@@ -88,55 +89,130 @@ int ParseSan(std::string_view token) {
     bool hasRankDigit = false;
     for (std::size_t i = 0; i < length; ++i) hasRankDigit = hasRankDigit || IsRankDigit(text[i]);
     if (!hasRankDigit) {
-        if (!IsLowerFile(at(0)) || !IsLowerFile(at(1))) return -1;
-        return FindFilePair(FileIndex(text[0]), FileIndex(text[1]));
+        if (!IsLowerFile(at(0)) || !IsLowerFile(at(1))) return query;
+        query.Form = SAN_FILE_PAIR;
+        query.FromFile = FileIndex(text[0]);
+        query.ToFile = FileIndex(text[1]);
+        return query;
     }
 
-    WantedMove wanted;
+    query.Form = SAN_MOVE;
     if ((length == 4 || length == 5) && IsLowerFile(at(0)) && IsRankDigit(at(1)) && IsLowerFile(at(2)) &&
         IsRankDigit(at(3))) {
-        wanted.FromFile = FileIndex(at(0));
-        wanted.FromRow = RowIndex(at(1));
-        wanted.ToFile = FileIndex(at(2));
-        wanted.ToRow = RowIndex(at(3));
-        if (length == 5) wanted.Promote = PromotionKind(at(4));
-        return FindMatch(wanted);
+        query.FromFile = FileIndex(at(0));
+        query.FromRow = RowIndex(at(1));
+        query.ToFile = FileIndex(at(2));
+        query.ToRow = RowIndex(at(3));
+        if (length == 5) query.Promote = PromotionKind(at(4));
+        return query;
     }
     if (length == 5 && IsLowerFile(at(0)) && IsRankDigit(at(1)) && (at(2) == 'x' || at(2) == 'X') &&
         IsLowerFile(at(3)) && IsRankDigit(at(4))) {
-        wanted.FromFile = FileIndex(at(0));
-        wanted.FromRow = RowIndex(at(1));
-        wanted.ToFile = FileIndex(at(3));
-        wanted.ToRow = RowIndex(at(4));
-        return FindMatch(wanted);
+        query.FromFile = FileIndex(at(0));
+        query.FromRow = RowIndex(at(1));
+        query.ToFile = FileIndex(at(3));
+        query.ToRow = RowIndex(at(4));
+        return query;
     }
 
     std::size_t pos;
     switch (at(0)) {
-        case 'K': wanted.Kind = KING; pos = 1; break;
-        case 'Q': wanted.Kind = QUEEN; pos = 1; break;
-        case 'R': wanted.Kind = ROOK; pos = 1; break;
-        case 'B': wanted.Kind = BISHOP; pos = 1; break;
-        case 'N': wanted.Kind = KNIGHT; pos = 1; break;
-        case 'P': wanted.Kind = PAWN; pos = 1; break;  // "Pe4", "pe4": a pawn move
+        case 'K': query.Kind = KING; pos = 1; break;
+        case 'Q': query.Kind = QUEEN; pos = 1; break;
+        case 'R': query.Kind = ROOK; pos = 1; break;
+        case 'B': query.Kind = BISHOP; pos = 1; break;
+        case 'N': query.Kind = KNIGHT; pos = 1; break;
+        case 'P': query.Kind = PAWN; pos = 1; break;  // "Pe4", "pe4": a pawn move
         default:
-            if (!IsLowerFile(at(0))) return -1;
-            wanted.Kind = PAWN;
+            if (!IsLowerFile(at(0))) {
+                query.Form = SAN_NOTHING;
+                return query;
+            }
+            query.Kind = PAWN;
             pos = 0;
     }
 
     if (Upper(at(pos)) == 'X') {
         ++pos;
     } else if (!(IsAnyFile(at(pos)) && IsRankDigit(at(pos + 1)))) {
-        if (IsAnyFile(at(pos))) wanted.FromFile = FileIndex(at(pos++));
-        if (IsRankDigit(at(pos))) wanted.FromRow = RowIndex(at(pos++));
+        if (IsAnyFile(at(pos))) query.FromFile = FileIndex(at(pos++));
+        if (IsRankDigit(at(pos))) query.FromRow = RowIndex(at(pos++));
         if (at(pos) == 'x' || at(pos) == 'X') ++pos;
     }
-    if (IsAnyFile(at(pos))) wanted.ToFile = FileIndex(at(pos++));
-    if (IsRankDigit(at(pos))) wanted.ToRow = RowIndex(at(pos++));
+    if (IsAnyFile(at(pos))) query.ToFile = FileIndex(at(pos++));
+    if (IsRankDigit(at(pos))) query.ToRow = RowIndex(at(pos++));
+    // Nothing after the promotion piece is read: "!", "?" and a left-over
+    // "+" do not matter.
     if (pos < length) {
         if (at(pos) == '=') ++pos;
-        wanted.Promote = PromotionKind(at(pos));
+        query.Promote = PromotionKind(at(pos));
     }
-    return FindMatch(wanted);
+    return query;
+}
+
+}  // namespace
+
+int ParseSan(std::string_view token) {
+    const SanQuery query = ReadSanQuery(token);
+    if (query.Form == SAN_NOTHING) return -1;
+    int found = -1;
+    for (int i = 0; i < Pos.MoveCount; ++i) {
+        if (!Matches(query, Pos.MoveList[i])) continue;
+        if (query.Form != SAN_FILE_PAIR) return i;
+        if (found >= 0) return -1;  // the file-pair form must be unique
+        found = i;
+    }
+    return found;
+}
+
+namespace {
+
+// Looks through the candidates for legal matches: the first one is
+// played and ends the search, except in the file-pair form, where every
+// match is taken back and a second one makes the text ambiguous. Returns
+// true once the answer is settled.
+bool SearchCandidates(const SanQuery& query, Move& found, int& matches) {
+    for (int i = 0; i < Candidates.Count; ++i) {
+        const Move& move = Candidates.List[i];
+        if (!Matches(query, move) || !MakeMove(move)) continue;
+        found = move;
+        ++matches;
+        if (query.Form != SAN_FILE_PAIR) return true;
+        UnmakeMove();
+        if (matches > 1) return true;
+    }
+    return false;
+}
+
+// Whether any move of the piece on this square can match the query.
+bool PieceMayMatch(const SanQuery& query, int square) {
+    if (query.Form == SAN_CASTLE) return false;
+    const int wantedKind = query.Form == SAN_FILE_PAIR ? PAWN : query.Kind;
+    if (wantedKind != KIND_ANY && wantedKind != KindOf(Pos.Board[square])) return false;
+    if (query.FromFile != ANY && query.FromFile != FileOf(square)) return false;
+    return query.FromRow == ANY || query.FromRow == RowOf(square);
+}
+
+}  // namespace
+
+bool PlayTokenMove(std::string_view token) {
+    const SanQuery query = ReadSanQuery(token);
+    if (query.Form == SAN_NOTHING) return false;
+    Move found{};
+    // The candidates come piece by piece in generation order, so only the
+    // pieces that could make the move are generated at all.
+    int matches = 0;
+    const int base = Pos.Side == WHITE ? 0 : 16;
+    for (int index = base; index < base + 16; ++index) {
+        const int square = PieceSquare[index];
+        if (square == OFF_BOARD || !PieceMayMatch(query, square)) continue;
+        GeneratePieceCandidates(index);
+        if (SearchCandidates(query, found, matches)) return matches == 1;
+    }
+    GenerateCastlingCandidates();
+    if (SearchCandidates(query, found, matches)) return matches == 1;
+    GenerateEnPassantCandidates();
+    if (SearchCandidates(query, found, matches)) return matches == 1;
+    // A unique file-pair move was taken back after its test.
+    return matches == 1 && MakeMove(found);
 }

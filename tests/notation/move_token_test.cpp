@@ -43,15 +43,12 @@ TEST(PlayMoveText, RecordsTextClockAndPlyCount) {
     EXPECT_EQ(Game.PlyHalfmoveClock[2], 1);
 
     const PositionSnapshot before = Pos;
-    GenerateMoves();
-    const int legalMoves = Pos.MoveCount;
     Game.PlyHalfmoveClock[3] = -7;
     EXPECT_FALSE(PlayMoveText("Ke3"));
     EXPECT_EQ(Game.PlyCount, 3);
     EXPECT_EQ(MoveTextOfPly(3), "Ke3");
     EXPECT_EQ(Game.PlyHalfmoveClock[3], -7);
     EXPECT_TRUE(SamePosition(Pos, before));
-    EXPECT_EQ(Pos.MoveCount, legalMoves);  // the list of the unchanged position
 }
 
 TEST(PlayMoveText, KeepsTenCharactersButReadsTheWholeToken) {
@@ -92,6 +89,7 @@ TEST(PlayMoveText, FiftyMoveClaimNeedsAMoveForTheSideToMove) {
     ASSERT_TRUE(SetPositionFromFen("7k/8/5K2/6Q1/8/8/8/8 w - - 99"));
     RecordPosition();
     ASSERT_TRUE(PlayMoveText("Qg6"));
+    GenerateMoves();
     EXPECT_EQ(Pos.MoveCount, 0);
     EXPECT_EQ(Game.FiftyClaimPly, 0);
 }

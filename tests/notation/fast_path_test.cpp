@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/make_move.h"
+#include "engine/move_generator.h"
+#include "engine/position.h"
+#include "notation/move_writers.h"
+#include "notation/san_reader.h"
+
+namespace {
+
+bool SameMove(const Move& a, const Move& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string SquareName(int square) {
+    return std::string{static_cast<char>('a' + FileOf(square)), static_cast<char>('8' - RowOf(square))};
+}
+
+// Texts a game file might hold for the move, right or wrong.
+std::vector<std::string> TextsFor(const Move& move, const std::string& san) {
+    std::vector<std::string> texts = {san, SquareName(move.From) + SquareName(move.To)};
+    std::string plain = san;
+    if (!plain.empty() && (plain.back() == '+' || plain.back() == '#')) plain.pop_back();
+    texts.push_back(plain);
+    if (!plain.empty() && plain[0] >= 'A' && plain[0] <= 'Z' && plain[0] != 'O')
+        texts.push_back(static_cast<char>(plain[0] - 'A' + 'a') + plain.substr(1));
+    std::string noCapture = plain;
+    if (const std::size_t x = noCapture.find('x'); x != std::string::npos) noCapture.erase(x, 1);
+    texts.push_back(noCapture);
+    texts.push_back(std::string{static_cast<char>('a' + FileOf(move.From)), static_cast<char>('a' + FileOf(move.To))});
+    texts.push_back(SquareName(move.To));
+    texts.push_back("N" + SquareName(move.To));
+    texts.push_back("K" + SquareName(move.To));
+    texts.push_back(plain.substr(0, plain.size() > 2 ? plain.size() - 2 : 0));
+    if (move.Flags & MOVE_PROMOTION) {
+        texts.push_back(SquareName(move.From) + SquareName(move.To) + "q");
+        texts.push_back(SquareName(move.To) + "=Q");
+        texts.push_back(SquareName(move.To) + "N");
+    }
+    texts.push_back("O-O");
+    texts.push_back("0-0-0");
+    return texts;
+}
+
+// In the live position: the candidate list and its parts agree with the
+// legal list, and for every text the played move is ParseSan's pick.
+void CompareAtPosition(const std::string& where) {
+    GenerateMoves();
+    const Position legal = Pos;
+    std::uint8_t pieces[32];
+    std::memcpy(pieces, PieceSquare, sizeof pieces);
+
+    GenerateCandidateMoves();
+    std::vector<Move> legalCandidates;
+    for (int i = 0; i < Candidates.Count; ++i)
+        if (IsLegalMove(Candidates.List[i])) legalCandidates.push_back(Candidates.List[i]);
+    ASSERT_EQ(static_cast<int>(legalCandidates.size()), legal.MoveCount) << where;
+    for (int i = 0; i < legal.MoveCount; ++i) ASSERT_TRUE(SameMove(legalCandidates[i], legal.MoveList[i])) << where;
+
+    std::vector<Move> whole(Candidates.List, Candidates.List + Candidates.Count), parts;
+    const int base = Pos.Side == WHITE ? 0 : 16;
+    for (int index = base; index < base + 16; ++index) {
+        GeneratePieceCandidates(index);
+        parts.insert(parts.end(), Candidates.List, Candidates.List + Candidates.Count);
+    }
+    GenerateCastlingCandidates();
+    parts.insert(parts.end(), Candidates.List, Candidates.List + Candidates.Count);
+    GenerateEnPassantCandidates();
+    parts.insert(parts.end(), Candidates.List, Candidates.List + Candidates.Count);
+    ASSERT_EQ(parts.size(), whole.size()) << where;
+    for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_TRUE(SameMove(parts[i], whole[i])) << where;
+
+    for (int m = 0; m < legal.MoveCount; ++m) {
+        Pos = legal;
+        std::memcpy(PieceSquare, pieces, sizeof pieces);
+        const std::string san = FormatSan(legal.MoveList[m]);
+        for (const std::string& text : TextsFor(legal.MoveList[m], san)) {
+            Pos = legal;
+            std::memcpy(PieceSquare, pieces, sizeof pieces);
+            const int reference = ParseSan(text);
+            const bool played = PlayTokenMove(text);
+            ASSERT_EQ(played, reference >= 0) << where << " text " << text;
+            if (played) {
+                ASSERT_TRUE(SameMove(Pos.Undo.Played, legal.MoveList[reference])) << where << " text " << text;
+                UnmakeMove();
+            }
+            ASSERT_EQ(std::memcmp(static_cast<const PositionSnapshot*>(&Pos), static_cast<const PositionSnapshot*>(&legal),
+                                  sizeof(PositionSnapshot)),
+                      0)
+                << where << " text " << text;
+            ASSERT_EQ(std::memcmp(pieces, PieceSquare, sizeof pieces), 0) << where << " text " << text;
+        }
+    }
+    Pos = legal;
+    std::memcpy(PieceSquare, pieces, sizeof pieces);
+}
+
+}  // namespace
+
+// The fast token reader against the literal generator, on every position
+// of long random games (with promotions, castling and en passant).
+TEST(FastPath, AgreesWithTheLiteralGeneratorOnRandomGames) {
+    std::mt19937 random(2026);
+    for (int game = 0; game < 40; ++game) {
+        SetStartPosition();
+        for (int ply = 0; ply < 300; ++ply) {
+            CompareAtPosition("game " + std::to_string(game) + " ply " + std::to_string(ply));
+            if (HasFatalFailure()) return;
+            GenerateMoves();
+            if (Pos.MoveCount == 0) break;
+            // Prefer pawn moves now and then, so that games reach promotions.
+            int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
+            if (random() % 3 == 0)
+                for (int i = 0; i < Pos.MoveCount; ++i)
+                    if (Pos.MoveList[i].Flags & (MOVE_PAWN | MOVE_CASTLE)) choice = i;
+            MakeMove(Pos.MoveList[choice]);
+        }
+    }
+}
