@@ -34,6 +34,11 @@ void GeneratePieceCandidates(int index);
 void GenerateCastlingCandidates();
 void GenerateEnPassantCandidates();
 
+// The candidate of the piece with this piece-list index that goes to
+// `to` and promotes to `promote` (0 for none), as GeneratePieceCandidates
+// would list it: false when there is none. A piece has at most one.
+bool FindPieceCandidate(int index, int to, int promote, Move& move);
+
 // Plays and takes back the move; true when MakeMove accepts it. Pos.Undo
 // is overwritten.
 bool IsLegalMove(Move move);

@@ -68,13 +68,14 @@ SanQuery ReadSanQuery(std::string_view token) {
     const std::string_view view(text, length);
 
     const bool white = Pos.Side == WHITE;
+    const bool hasDash = view.find('-') != view.npos;
     // Every queen-side form contains a king-side form: test it first.
-    if (view.find("o-o-o") != view.npos || view.find("O-O-O") != view.npos || view.find("0-0-0") != view.npos) {
+    if (hasDash && (view.find("o-o-o") != view.npos || view.find("O-O-O") != view.npos || view.find("0-0-0") != view.npos)) {
         query.Form = SAN_CASTLE;
         query.CastleTarget = white ? 58 : 2;
         return query;
     }
-    if (view.find("o-o") != view.npos || view.find("O-O") != view.npos || view.find("0-0") != view.npos) {
+    if (hasDash && (view.find("o-o") != view.npos || view.find("O-O") != view.npos || view.find("0-0") != view.npos)) {
         query.Form = SAN_CASTLE;
         query.CastleTarget = white ? 62 : 6;
         return query;
@@ -203,9 +204,17 @@ bool PlayTokenMove(std::string_view token) {
     // pieces that could make the move are generated at all.
     int matches = 0;
     const int base = Pos.Side == WHITE ? 0 : 16;
+    const bool targetKnown = query.Form == SAN_MOVE && query.ToFile != ANY && query.ToRow != ANY;
+    const int target = targetKnown ? query.ToRow * 8 + query.ToFile : 0;
     for (int index = base; index < base + 16; ++index) {
         const int square = PieceSquare[index];
         if (square == OFF_BOARD || !PieceMayMatch(query, square)) continue;
+        if (targetKnown) {
+            // With the destination given, a piece has at most one candidate.
+            Move move;
+            if (FindPieceCandidate(index, target, query.Promote, move) && MakeMove(move)) return true;
+            continue;
+        }
         GeneratePieceCandidates(index);
         if (SearchCandidates(query, found, matches)) return matches == 1;
     }

@@ -59,13 +59,31 @@ void CloseInput() {
     Source.Descriptor = -1;
 }
 
-char NextChar() {
-    if (Source.EndOfInput) return '\0';
-    const char taken = static_cast<char>(Source.Window[Source.ReadIndex++]);
-    if (Source.ReadIndex == Source.ByteCount) FillWindow();
-    Source.EndOfInput = Source.ReadIndex == Source.ByteCount;
-    Source.EndOfLine = !Source.EndOfInput && IsLineEnd(Source.Window[Source.ReadIndex]);
-    return taken;
+void AdvancePastWindow() {
+    FillWindow();
+    Source.EndOfInput = Source.ByteCount == 0;
+    Source.EndOfLine = !Source.EndOfInput && IsLineEnd(Source.Window[0]);
+}
+
+bool SkipThroughBraceOnLine() {
+    while (!Source.EndOfInput && !Source.EndOfLine) {
+        const unsigned char* window = Source.Window;
+        std::int32_t at = Source.ReadIndex;
+        const std::int32_t count = Source.ByteCount;
+        while (at < count && window[at] != '}' && !IsLineEnd(window[at])) ++at;
+        if (at == count) {
+            // The window ends first: take its last byte the ordinary way.
+            Source.ReadIndex = count - 1;
+            NextChar();
+            continue;
+        }
+        Source.ReadIndex = at;
+        Source.EndOfLine = IsLineEnd(window[at]);
+        if (Source.EndOfLine) return false;
+        NextChar();
+        return true;
+    }
+    return false;
 }
 
 std::string_view ReadLine() {

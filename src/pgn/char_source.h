@@ -38,9 +38,28 @@ inline char CurrentChar() {
     return Source.EndOfInput ? '\0' : static_cast<char>(Source.Window[Source.ReadIndex]);
 }
 
+// Refills the window after its last byte was taken; sets the flags.
+void AdvancePastWindow();
+
 // Returns the current character and makes the next one current; NUL and no
 // change at the end of input.
-char NextChar();
+inline char NextChar() {
+    if (Source.EndOfInput) return '\0';
+    const char taken = static_cast<char>(Source.Window[Source.ReadIndex++]);
+    if (Source.ReadIndex < Source.ByteCount) {
+        const unsigned char next = Source.Window[Source.ReadIndex];
+        Source.EndOfLine = next == '\r' || next == '\n';
+    } else {
+        AdvancePastWindow();
+    }
+    return taken;
+}
+
+// Consumes characters up to and including the first "}", or up to (not
+// including) the first line end or the end of input, whichever comes
+// first; true when the "}" was consumed. The same as taking characters
+// with NextChar, a window at a time.
+bool SkipThroughBraceOnLine();
 
 // The rest of the current line, its first LINE_TEXT_MAX characters; consumes
 // the line end (a CR together with whatever character follows it).

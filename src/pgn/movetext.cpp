@@ -117,7 +117,7 @@ void ReadComment() {
         for (;;) {
             PassLineEnds();
             if (Source.EndOfInput) return;
-            if (NextChar() == '}') return;
+            if (SkipThroughBraceOnLine()) return;
         }
     }
 

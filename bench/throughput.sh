@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Throughput of tarnwick on a large file of real engine games, against the
+# time of merely reading the file and, when installed, pgn-extract -r.
+#   bench/throughput.sh [SIZE_MB [PGN...]]
+# SIZE_MB defaults to 200; the games default to ../shared/samples/*.pgn.
+# Every command runs pinned to one core (taskset), RUNS times (default 5);
+# the figures are medians.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+size="${1:-200}"
+shift || true
+sources=("$@")
+if [ ${#sources[@]} -eq 0 ]; then
+    sources=("$root"/../shared/samples/*.pgn)
+    [ -e "${sources[0]}" ] || { echo "name the PGN files to repeat" >&2; exit 1; }
+fi
+runs="${RUNS:-5}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF >/dev/null
+cmake --build "$root/build/bench" --target tarnwick >/dev/null
+tarnwick="$root/build/bench/tarnwick"
+
+read -r games plies < <(python3 "$root/bench/make_input.py" "$work/input.pgn" "$size" "${sources[@]}")
+bytes=$(stat -c %s "$work/input.pgn")
+cat "$work/input.pgn" > /dev/null  # warm the page cache
+echo "input: $bytes bytes, $games games, about $plies plies; $(nproc) cores; medians of $runs runs on one core"
+
+# median wall seconds and peak resident KB of a command, over $runs runs
+measure() {
+    local times=() memories=()
+    for _ in $(seq "$runs"); do
+        /usr/bin/time -f "%e %M" -o "$work/time" taskset -c 0 "$@" >/dev/null 2>&1 || true
+        read -r t m < "$work/time"
+        times+=("$t")
+        memories+=("$m")
+    done
+    printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}' > "$work/t"
+    printf '%s\n' "${memories[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}' > "$work/m"
+    echo "$(cat "$work/t") $(cat "$work/m")"
+}
+
+report() {
+    local name="$1" seconds="$2" memory="$3"
+    awk -v n="$name" -v s="$seconds" -v m="$memory" -v g="$games" -v p="$plies" -v b="$bytes" 'BEGIN {
+        if (s <= 0) s = 0.001
+        printf "%-22s %8.2f s %10.0f games/s %12.0f plies/s %8.1f MB/s %8.1f MB peak\n", n, s, g / s, p / s, b / s / 1e6, m / 1024 }'
+}
+
+read -r floor floor_memory < <(measure cat "$work/input.pgn")
+report "cat (floor)" "$floor" "$floor_memory"
+read -r level0 memory0 < <(measure "$tarnwick" "$work/input.pgn" "$work/report0.res" 0)
+report "tarnwick level 0" "$level0" "$memory0"
+read -r levelm memorym < <(measure "$tarnwick" "$work/input.pgn" "$work/report-1.res" -1)
+report "tarnwick level -1" "$levelm" "$memorym"
+
+peer=""
+command -v pgn-extract >/dev/null && peer="$(command -v pgn-extract)"
+[ -z "$peer" ] && [ -x /usr/games/pgn-extract ] && peer=/usr/games/pgn-extract
+if [ -n "$peer" ]; then
+    read -r extract extract_memory < <(measure "$peer" -r -s "$work/input.pgn")
+    report "pgn-extract -r" "$extract" "$extract_memory"
+    awk -v a="$extract" -v b="$level0" 'BEGIN { printf "tarnwick level 0 is %.2f times as fast as pgn-extract -r\n", a / b }'
+else
+    echo "pgn-extract not installed (apt-get install pgn-extract): no peer comparison"
+fi
