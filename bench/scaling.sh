@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Two checks that the run stays in proportion to its input:
+#  1. one game of N quiet plies (knights touring without a capture or pawn
+#     move) and one of 2N: the time should roughly double, not quadruple;
+#  2. inputs of 20 MB and 400 MB built from the same games: the peak memory
+#     should stay the same (it follows the longest game, not the file).
+#   bench/scaling.sh [PLIES [PGN...]]   (PLIES defaults to 200000)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+plies="${1:-200000}"
+shift || true
+sources=("$@")
+[ ${#sources[@]} -eq 0 ] && sources=("$root"/../shared/samples/*.pgn)
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF >/dev/null
+cmake --build "$root/build/bench" --target tarnwick >/dev/null
+tarnwick="$root/build/bench/tarnwick"
+
+# A knight tour that revisits positions (so repetitions are found all along).
+quiet_game() {
+    python3 - "$1" <<'PY'
+import sys
+n = int(sys.argv[1])
+white = ["Nf3", "Ng5", "Nh3", "Ng1"]
+black = ["Nf6", "Ng4", "Nh6", "Ng8"]
+out = ['[White "A"]\n[Black "B"]\n[Result "*"]\n\n']
+for ply in range(n):
+    if ply % 2 == 0:
+        out.append(f"{ply // 2 + 1}. ")
+    side = white if ply % 2 == 0 else black
+    out.append(side[(ply // 2) % 4] + ("\n" if ply % 16 == 15 else " "))
+out.append("*\n")
+sys.stdout.write("".join(out))
+PY
+}
+
+seconds() { /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1; cat "$work/time"; }
+median_of_3() {
+    local a b c
+    a=$(seconds "$@" | cut -d' ' -f1); b=$(seconds "$@" | cut -d' ' -f1); c=$(seconds "$@" | cut -d' ' -f1)
+    printf '%s\n%s\n%s\n' "$a" "$b" "$c" | sort -g | sed -n 2p
+}
+
+quiet_game "$plies" > "$work/short.pgn"
+quiet_game $((plies * 2)) > "$work/long.pgn"
+short=$(median_of_3 "$tarnwick" "$work/short.pgn" "$work/short.res")
+long=$(median_of_3 "$tarnwick" "$work/long.pgn" "$work/long.res")
+awk -v n="$plies" -v a="$short" -v b="$long" 'BEGIN {
+    printf "one game of %d quiet plies: %.2f s; of %d: %.2f s; ratio %.2f\n", n, a, 2 * n, b, (a > 0 ? b / a : 0) }'
+
+python3 "$root/bench/make_input.py" "$work/small.pgn" 20 "${sources[@]}" >/dev/null
+python3 "$root/bench/make_input.py" "$work/large.pgn" 400 "${sources[@]}" >/dev/null
+small=$(seconds "$tarnwick" "$work/small.pgn" "$work/small.res" | cut -d' ' -f2)
+large=$(seconds "$tarnwick" "$work/large.pgn" "$work/large.res" | cut -d' ' -f2)
+awk -v a="$small" -v b="$large" 'BEGIN {
+    printf "peak memory: 20 MB input %.1f MB, 400 MB input %.1f MB, difference %.1f %%\n", a / 1024, b / 1024, (b - a) * 100 / a }'
