@@ -8,6 +8,9 @@ command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
 command -v ninja >/dev/null || missing+=(ninja-build)
 [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+[ -e /usr/include/zlib.h ] || missing+=(zlib1g-dev)
+[ -e /usr/include/bzlib.h ] || missing+=(libbz2-dev)
+[ -e /usr/include/lzma.h ] || missing+=(liblzma-dev)
 command -v clang++ >/dev/null || missing+=(clang)
 
 if [ ${#missing[@]} -gt 0 ]; then

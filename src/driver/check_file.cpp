@@ -14,6 +14,7 @@
 #include "engine/history.h"
 #include "notation/fen.h"
 #include "pgn/char_source.h"
+#include "pgn/decompress.h"
 #include "pgn/movetext.h"
 #include "pgn/tag_section.h"
 
@@ -95,8 +96,19 @@ int CheckFile() {
     const char* reportName = Command.Arguments[1];
     WarningThreshold = Command.Count >= 3 ? ParseWarningThreshold(Command.Arguments[2]) : 0;
 
-    if (!OpenInput(inputName)) {
+    // "-" reads standard input.
+    if (std::strcmp(inputName, "-") == 0) {
+        OpenInputDescriptor(STDIN_FILENO);
+    } else if (!OpenInput(inputName)) {
         Complain("cannot open input file " + Quoted(inputName), Source.ReadError);
+        return 1;
+    }
+    if (Source.FormatUnsupported) {
+        Complain("cannot read input file " + Quoted(inputName) + ": it is " + FormatName(static_cast<InputFormat>(Source.Format)) +
+                     "-compressed, and this build has no " + FormatName(static_cast<InputFormat>(Source.Format)) +
+                     " support (install libzstd-dev and rebuild)",
+                 0);
+        CloseInput();
         return 1;
     }
     if (ReportIsInput(reportName)) {
@@ -114,7 +126,10 @@ int CheckFile() {
     bool writing = CheckOpenedInput(inputName);
     int status = 0;
     if (Source.ReadFailed) {
-        Complain("cannot read input file " + Quoted(inputName), Source.ReadError);
+        if (Source.ReadErrorText != nullptr)
+            Complain("cannot read input file " + Quoted(inputName) + ": " + Source.ReadErrorText, 0);
+        else
+            Complain("cannot read input file " + Quoted(inputName), Source.ReadError);
         status = 1;
     }
     if (!writing) {

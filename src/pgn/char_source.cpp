@@ -1,8 +1,12 @@
 #include "pgn/char_source.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "pgn/decompress.h"
 
 thread_local CharSource Source;
 
@@ -15,17 +19,18 @@ inline bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
 void FillWindow() {
     Source.ReadIndex = 0;
     Source.ByteCount = 0;
-    if (Source.Descriptor < 0 || Source.ReadFailed) return;
-    for (;;) {
-        ssize_t count = read(Source.Descriptor, Source.Window, static_cast<std::size_t>(Source.WindowSize));
-        if (count >= 0) {
-            Source.ByteCount = static_cast<std::int32_t>(count);
-            return;
-        }
-        if (errno == EINTR) continue;
-        Source.ReadFailed = true;
-        Source.ReadError = errno;
+    if (Source.Descriptor < 0 || Source.ReadFailed || Source.FormatUnsupported) return;
+    if (Source.Format != FORMAT_PLAIN) {
+        Source.ByteCount = Decode(Source.Window, Source.WindowSize);
+        if (Source.ReadFailed) Source.ByteCount = 0;
         return;
+    }
+    // Plain input: the bytes read ahead to recognise the format first.
+    if (Raw.Start < Raw.End || (!Raw.Ended && RefillRaw() && Raw.Start < Raw.End)) {
+        const std::int32_t count = std::min(Source.WindowSize, Raw.End - Raw.Start);
+        std::memcpy(Source.Window, Raw.Bytes + Raw.Start, static_cast<std::size_t>(count));
+        Raw.Start += count;
+        Source.ByteCount = count;
     }
 }
 
@@ -34,6 +39,19 @@ void StartReading(int descriptor) {
     if (Source.WindowSize <= 0 || Source.WindowSize > WINDOW_CAPACITY) Source.WindowSize = WINDOW_CAPACITY;
     Source.ReadFailed = false;
     Source.ReadError = 0;
+    Source.ReadErrorText = nullptr;
+    Source.FormatUnsupported = false;
+    Raw.Start = Raw.End = 0;
+    Raw.Ended = false;
+    Raw.Consumed = 0;
+    const InputFormat format = DetectFormat();
+    Source.Format = format;
+    if (!FormatSupported(format)) {
+        Source.FormatUnsupported = true;
+    } else if (!StartDecoder(format)) {
+        Source.ReadFailed = true;
+        Source.ReadErrorText = "cannot set up the decompressor";
+    }
     FillWindow();
     Source.EndOfInput = Source.ByteCount == 0;
     Source.EndOfLine = !Source.EndOfInput && IsLineEnd(Source.Window[0]);
@@ -55,9 +73,12 @@ bool OpenInput(const char* name) {
 void OpenInputDescriptor(int descriptor) { StartReading(descriptor); }
 
 void CloseInput() {
+    if (Source.Descriptor >= 0) EndDecoder();
     if (Source.Descriptor > 2) close(Source.Descriptor);
     Source.Descriptor = -1;
 }
+
+std::uint64_t InputBytesRead() { return Raw.Consumed; }
 
 void AdvancePastWindow() {
     FillWindow();

@@ -17,8 +17,11 @@ struct CharSource {
     std::int32_t ByteCount;    // valid slots
     bool EndOfInput;           // every byte has been consumed
     bool EndOfLine;            // the current character is CR or LF
-    bool ReadFailed;           // a read failed; the input ends there
+    bool ReadFailed;           // a read failed, or the compressed data is bad; the input ends there
     int ReadError;             // errno of the failed read, or of a failed open
+    const char* ReadErrorText; // what was wrong with compressed data, or null
+    int Format;                // InputFormat of the input
+    bool FormatUnsupported;    // compressed in a format this build cannot read
     char Line[LINE_TEXT_MAX];       // the text that ReadLine returns
 };
 
@@ -27,10 +30,15 @@ struct CharSource {
 extern thread_local CharSource Source;
 
 // Opens the named file and reads its first block; false when it cannot be
-// opened (Source.ReadError then holds the reason).
+// opened (Source.ReadError then holds the reason). Input compressed with
+// gzip, bzip2, xz (or zstd, where the build has it) is recognised by its
+// first bytes and read decompressed.
 bool OpenInput(const char* name);
-// Reads an already open descriptor, standard input for example.
+// The same for an already open descriptor, standard input for example.
 void OpenInputDescriptor(int descriptor);
+
+// Bytes taken from the input so far (compressed bytes for compressed input).
+std::uint64_t InputBytesRead();
 void CloseInput();
 
 // The current character, NUL at the end of input.

@@ -1,0 +1,283 @@
+#include "pgn/decompress.h"
+
+#include <bzlib.h>
+#include <cerrno>
+#include <cstring>
+#include <lzma.h>
+#include <unistd.h>
+#include <zlib.h>
+#ifdef TARNWICK_HAVE_ZSTD
+#include <zstd.h>
+#endif
+
+#include "pgn/char_source.h"
+
+thread_local RawInput Raw;
+
+namespace {
+
+struct DecoderState {
+    InputFormat Format;
+    bool StreamEnded;  // the last stream ended cleanly
+    z_stream Gzip;
+    bz_stream Bzip2;
+    lzma_stream Xz;
+#ifdef TARNWICK_HAVE_ZSTD
+    ZSTD_DStream* Zstd;
+    std::size_t ZstdHint;  // 0 once a frame has ended
+#endif
+};
+
+thread_local DecoderState Decoder;
+
+void Fail(const char* text) {
+    Source.ReadFailed = true;
+    Source.ReadError = 0;
+    Source.ReadErrorText = text;
+}
+
+// Raw bytes at hand, reading more when none are; false at the end or on
+// a failed read.
+bool RawAvailable() {
+    if (Raw.Start < Raw.End) return true;
+    if (Raw.Ended) return false;
+    return RefillRaw() && Raw.Start < Raw.End;
+}
+
+std::int32_t DecodeGzip(unsigned char* out, std::int32_t capacity) {
+    z_stream& z = Decoder.Gzip;
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(capacity);
+    while (z.avail_out > 0) {
+        if (Decoder.StreamEnded) {
+            // Another member may follow, as in concatenated .gz files.
+            if (!RawAvailable()) break;
+            inflateReset(&z);
+            Decoder.StreamEnded = false;
+        }
+        if (z.avail_in == 0) {
+            if (!RawAvailable()) {
+                if (!Source.ReadFailed) Fail("truncated gzip data");
+                break;
+            }
+            z.next_in = Raw.Bytes + Raw.Start;
+            z.avail_in = static_cast<uInt>(Raw.End - Raw.Start);
+        }
+        const uInt before = z.avail_in;
+        const int status = inflate(&z, Z_NO_FLUSH);
+        Raw.Start += static_cast<std::int32_t>(before - z.avail_in);
+        if (status == Z_STREAM_END) {
+            Decoder.StreamEnded = true;
+        } else if (status != Z_OK && status != Z_BUF_ERROR) {
+            Fail("corrupt gzip data");
+            break;
+        }
+    }
+    return capacity - static_cast<std::int32_t>(z.avail_out);
+}
+
+std::int32_t DecodeBzip2(unsigned char* out, std::int32_t capacity) {
+    bz_stream& b = Decoder.Bzip2;
+    b.next_out = reinterpret_cast<char*>(out);
+    b.avail_out = static_cast<unsigned>(capacity);
+    while (b.avail_out > 0) {
+        if (Decoder.StreamEnded) {
+            // Another stream may follow, as in concatenated .bz2 files.
+            if (!RawAvailable()) break;
+            char* const nextOut = b.next_out;
+            const unsigned availOut = b.avail_out;
+            BZ2_bzDecompressEnd(&b);
+            std::memset(&b, 0, sizeof b);
+            BZ2_bzDecompressInit(&b, 0, 0);
+            b.next_out = nextOut;
+            b.avail_out = availOut;
+            Decoder.StreamEnded = false;
+        }
+        if (b.avail_in == 0) {
+            if (!RawAvailable()) {
+                if (!Source.ReadFailed) Fail("truncated bzip2 data");
+                break;
+            }
+            b.next_in = reinterpret_cast<char*>(Raw.Bytes + Raw.Start);
+            b.avail_in = static_cast<unsigned>(Raw.End - Raw.Start);
+        }
+        const unsigned before = b.avail_in;
+        const int status = BZ2_bzDecompress(&b);
+        Raw.Start += static_cast<std::int32_t>(before - b.avail_in);
+        if (status == BZ_STREAM_END) {
+            Decoder.StreamEnded = true;
+        } else if (status != BZ_OK) {
+            Fail("corrupt bzip2 data");
+            break;
+        }
+    }
+    return capacity - static_cast<std::int32_t>(b.avail_out);
+}
+
+std::int32_t DecodeXz(unsigned char* out, std::int32_t capacity) {
+    lzma_stream& x = Decoder.Xz;
+    x.next_out = out;
+    x.avail_out = static_cast<std::size_t>(capacity);
+    while (x.avail_out > 0 && !Decoder.StreamEnded) {
+        lzma_action action = LZMA_RUN;
+        if (x.avail_in == 0) {
+            if (RawAvailable()) {
+                x.next_in = Raw.Bytes + Raw.Start;
+                x.avail_in = static_cast<std::size_t>(Raw.End - Raw.Start);
+            } else if (Source.ReadFailed) {
+                break;
+            } else {
+                action = LZMA_FINISH;
+            }
+        }
+        const std::size_t before = x.avail_in;
+        const lzma_ret status = lzma_code(&x, action);
+        Raw.Start += static_cast<std::int32_t>(before - x.avail_in);
+        if (status == LZMA_STREAM_END) {
+            Decoder.StreamEnded = true;
+        } else if (status == LZMA_BUF_ERROR && action == LZMA_FINISH) {
+            Fail("truncated xz data");
+            break;
+        } else if (status != LZMA_OK) {
+            Fail("corrupt xz data");
+            break;
+        }
+    }
+    return capacity - static_cast<std::int32_t>(x.avail_out);
+}
+
+#ifdef TARNWICK_HAVE_ZSTD
+std::int32_t DecodeZstd(unsigned char* out, std::int32_t capacity) {
+    ZSTD_outBuffer output{out, static_cast<std::size_t>(capacity), 0};
+    while (output.pos < output.size) {
+        if (Raw.Start == Raw.End && !RawAvailable()) {
+            if (!Source.ReadFailed && Decoder.ZstdHint != 0) Fail("truncated zstd data");
+            break;
+        }
+        ZSTD_inBuffer input{Raw.Bytes + Raw.Start, static_cast<std::size_t>(Raw.End - Raw.Start), 0};
+        const std::size_t hint = ZSTD_decompressStream(Decoder.Zstd, &output, &input);
+        Raw.Start += static_cast<std::int32_t>(input.pos);
+        if (ZSTD_isError(hint)) {
+            Fail("corrupt zstd data");
+            break;
+        }
+        Decoder.ZstdHint = hint;
+    }
+    return static_cast<std::int32_t>(output.pos);
+}
+#endif
+
+}  // namespace
+
+bool RefillRaw() {
+    Raw.Start = 0;
+    Raw.End = 0;
+    if (Raw.Ended || Source.ReadFailed) return false;
+    for (;;) {
+        const ssize_t count = read(Source.Descriptor, Raw.Bytes, RAW_CAPACITY);
+        if (count > 0) {
+            Raw.End = static_cast<std::int32_t>(count);
+            Raw.Consumed += static_cast<std::uint64_t>(count);
+            return true;
+        }
+        if (count == 0) {
+            Raw.Ended = true;
+            return true;
+        }
+        if (errno == EINTR) continue;
+        Source.ReadFailed = true;
+        Source.ReadError = errno;
+        return false;
+    }
+}
+
+InputFormat DetectFormat() {
+    // Pipes may deliver the first bytes a few at a time.
+    while (Raw.End < 6 && !Raw.Ended && !Source.ReadFailed) {
+        const ssize_t count = read(Source.Descriptor, Raw.Bytes + Raw.End, static_cast<std::size_t>(RAW_CAPACITY - Raw.End));
+        if (count > 0) {
+            Raw.End += static_cast<std::int32_t>(count);
+            Raw.Consumed += static_cast<std::uint64_t>(count);
+        } else if (count == 0) {
+            Raw.Ended = true;
+        } else if (errno != EINTR) {
+            Source.ReadFailed = true;
+            Source.ReadError = errno;
+        }
+    }
+    const unsigned char* b = Raw.Bytes;
+    const int n = Raw.End;
+    if (n >= 2 && b[0] == 0x1F && b[1] == 0x8B) return FORMAT_GZIP;
+    if (n >= 3 && b[0] == 'B' && b[1] == 'Z' && b[2] == 'h') return FORMAT_BZIP2;
+    if (n >= 6 && std::memcmp(b, "\xFD" "7zXZ\0", 6) == 0) return FORMAT_XZ;
+    if (n >= 4 && b[0] == 0x28 && b[1] == 0xB5 && b[2] == 0x2F && b[3] == 0xFD) return FORMAT_ZSTD;
+    return FORMAT_PLAIN;
+}
+
+bool FormatSupported(InputFormat format) {
+#ifdef TARNWICK_HAVE_ZSTD
+    (void)format;
+    return true;
+#else
+    return format != FORMAT_ZSTD;
+#endif
+}
+
+const char* FormatName(InputFormat format) {
+    switch (format) {
+        case FORMAT_GZIP: return "gzip";
+        case FORMAT_BZIP2: return "bzip2";
+        case FORMAT_XZ: return "xz";
+        case FORMAT_ZSTD: return "zstd";
+        default: return "plain";
+    }
+}
+
+bool StartDecoder(InputFormat format) {
+    Decoder.Format = format;
+    Decoder.StreamEnded = false;
+    switch (format) {
+        case FORMAT_GZIP:
+            std::memset(&Decoder.Gzip, 0, sizeof Decoder.Gzip);
+            return inflateInit2(&Decoder.Gzip, 15 + 16) == Z_OK;
+        case FORMAT_BZIP2:
+            std::memset(&Decoder.Bzip2, 0, sizeof Decoder.Bzip2);
+            return BZ2_bzDecompressInit(&Decoder.Bzip2, 0, 0) == BZ_OK;
+        case FORMAT_XZ:
+            Decoder.Xz = LZMA_STREAM_INIT;
+            return lzma_stream_decoder(&Decoder.Xz, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK;
+#ifdef TARNWICK_HAVE_ZSTD
+        case FORMAT_ZSTD:
+            Decoder.Zstd = ZSTD_createDStream();
+            Decoder.ZstdHint = 1;
+            return Decoder.Zstd != nullptr && !ZSTD_isError(ZSTD_initDStream(Decoder.Zstd));
+#endif
+        default:
+            return true;
+    }
+}
+
+void EndDecoder() {
+    switch (Decoder.Format) {
+        case FORMAT_GZIP: inflateEnd(&Decoder.Gzip); break;
+        case FORMAT_BZIP2: BZ2_bzDecompressEnd(&Decoder.Bzip2); break;
+        case FORMAT_XZ: lzma_end(&Decoder.Xz); break;
+#ifdef TARNWICK_HAVE_ZSTD
+        case FORMAT_ZSTD: ZSTD_freeDStream(Decoder.Zstd); break;
+#endif
+        default: break;
+    }
+    Decoder.Format = FORMAT_PLAIN;
+}
+
+std::int32_t Decode(unsigned char* out, std::int32_t capacity) {
+    switch (Decoder.Format) {
+        case FORMAT_GZIP: return DecodeGzip(out, capacity);
+        case FORMAT_BZIP2: return DecodeBzip2(out, capacity);
+        case FORMAT_XZ: return DecodeXz(out, capacity);
+#ifdef TARNWICK_HAVE_ZSTD
+        case FORMAT_ZSTD: return DecodeZstd(out, capacity);
+#endif
+        default: return 0;
+    }
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/run_program.h"
+
+namespace {
+
+const std::string RULE = "=============================================================================";
+
+// The report of a plain run, with the "File: " line naming `shown`.
+std::string PlainReport(const std::string& shown) {
+    const std::string report = ReadWholeFile(FixturePath("report_rules.res"));
+    return "File: " + shown + report.substr(report.find("\r\n"));
+}
+
+// Runs tarnwick with its standard input read from `inputPath`.
+ProgramRun RunWithStandardInput(const std::string& inputPath, const std::string& report) {
+    const std::string directory = MakeScratchDirectory();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open(inputPath.c_str(), O_RDONLY);
+        const int out = open((directory + "/stdout").c_str(), O_WRONLY | O_CREAT, 0644);
+        const int err = open((directory + "/stderr").c_str(), O_WRONLY | O_CREAT, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execl(TARNWICK_EXE, TARNWICK_EXE, "-", report.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return ProgramRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(directory + "/stdout"),
+                      ReadWholeFile(directory + "/stderr")};
+}
+
+struct Format {
+    const char* Extension;
+    const char* Name;
+    bool Supported;
+};
+
+const Format FORMATS[] = {
+    {".gz", "gzip", true},
+    {".bz2", "bzip2", true},
+    {".xz", "xz", true},
+#ifdef TARNWICK_HAVE_ZSTD
+    {".zst", "zstd", true},
+#else
+    {".zst", "zstd", false},
+#endif
+};
+
+}  // namespace
+
+TEST(CompressedInput, EveryFormatGivesThePlainReport) {
+    const std::string directory = MakeScratchDirectory();
+    for (const Format& format : FORMATS) {
+        const std::string name = std::string("compressed/report_rules.pgn") + format.Extension;
+        const std::string report = directory + "/" + format.Name + ".res";
+        const ProgramRun run = RunTarnwick({name, report}, TARNWICK_FIXTURES);
+        if (!format.Supported) {
+            EXPECT_EQ(run.ExitStatus, 1);
+            EXPECT_EQ(run.StandardError, "tarnwick: cannot read input file '" + name +
+                                             "': it is zstd-compressed, and this build has no zstd support "
+                                             "(install libzstd-dev and rebuild)\n");
+            EXPECT_FALSE(FileExists(report));
+            continue;
+        }
+        EXPECT_EQ(run.ExitStatus, 0) << format.Name << run.StandardError;
+        EXPECT_EQ(ReadWholeFile(report), PlainReport(name)) << format.Name;
+
+        // The same bytes on standard input.
+        const ProgramRun piped = RunWithStandardInput(FixturePath(name), report);
+        EXPECT_EQ(piped.ExitStatus, 0) << format.Name;
+        EXPECT_EQ(ReadWholeFile(report), PlainReport("-")) << format.Name;
+    }
+    // Plain input on standard input too.
+    const ProgramRun piped = RunWithStandardInput(FixturePath("report_rules.pgn"), directory + "/plain.res");
+    EXPECT_EQ(piped.ExitStatus, 0);
+    EXPECT_EQ(ReadWholeFile(directory + "/plain.res"), PlainReport("-"));
+}
+
+TEST(CompressedInput, ConcatenatedMembersAreOneInput) {
+    const std::string report = MakeScratchDirectory() + "/two.res";
+    const ProgramRun run = RunTarnwick({"compressed/two_members.pgn.gz", report}, TARNWICK_FIXTURES);
+    EXPECT_EQ(run.ExitStatus, 0);
+    const std::string text = ReadWholeFile(report);
+    // The worked example's game, then the six games of the second member.
+    EXPECT_NE(text.find("\r\nGame 1: Engine A-Engine B\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nGame 7: Long-Lines\r\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("\r\n6 warnings/errors found\r\n"));
+}
+
+TEST(CompressedInput, TruncatedAndCorruptDataAreReadErrors) {
+    const std::string directory = MakeScratchDirectory();
+    for (const Format& format : FORMATS) {
+        if (!format.Supported) continue;
+        const std::string whole = ReadWholeFile(FixturePath(std::string("compressed/report_rules.pgn") + format.Extension));
+        std::string corrupt = whole;
+        for (std::size_t i = whole.size() / 3; i < whole.size() / 3 + 16; ++i) corrupt[i] = static_cast<char>(~corrupt[i]);
+        const std::pair<std::string, std::string> cases[] = {
+            {"truncated", whole.substr(0, whole.size() * 2 / 3)},
+            {"corrupt", corrupt},
+        };
+        for (const auto& [kind, bytes] : cases) {
+            const std::string input = std::string("in.pgn") + format.Extension;
+            WriteWholeFile(directory + "/" + input, bytes);
+            const ProgramRun run = RunTarnwick({input, "out.res"}, directory);
+            EXPECT_EQ(run.ExitStatus, 1) << format.Name << " " << kind;
+            // Damage can also look like a stream cut short (bzip2 reads on
+            // looking for the end of a block).
+            const std::string prefix = "tarnwick: cannot read input file '" + input + "': ";
+            const std::string suffix = std::string(" ") + format.Name + " data\n";
+            if (kind == "truncated" || run.StandardError != prefix + "truncated" + suffix)
+                EXPECT_EQ(run.StandardError, prefix + kind + suffix) << format.Name << " " << kind;
+            const std::string report = ReadWholeFile(directory + "/out.res");
+            EXPECT_EQ(report.rfind("File: " + input + "\r\nLevel of warnings: 0\r\n" + RULE + "\r\n", 0), 0u);
+            EXPECT_EQ(report.find("warnings/errors found"), std::string::npos) << format.Name << " " << kind;
+        }
+    }
+}
