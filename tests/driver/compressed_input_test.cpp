@@ -115,8 +115,9 @@ TEST(CompressedInput, TruncatedAndCorruptDataAreReadErrors) {
             // looking for the end of a block).
             const std::string prefix = "tarnwick: cannot read input file '" + input + "': ";
             const std::string suffix = std::string(" ") + format.Name + " data\n";
-            if (kind == "truncated" || run.StandardError != prefix + "truncated" + suffix)
+            if (kind == "truncated" || run.StandardError != prefix + "truncated" + suffix) {
                 EXPECT_EQ(run.StandardError, prefix + kind + suffix) << format.Name << " " << kind;
+            }
             const std::string report = ReadWholeFile(directory + "/out.res");
             EXPECT_EQ(report.rfind("File: " + input + "\r\nLevel of warnings: 0\r\n" + RULE + "\r\n", 0), 0u);
             EXPECT_EQ(report.find("warnings/errors found"), std::string::npos) << format.Name << " " << kind;
