@@ -9,6 +9,7 @@
 #include "analysis/verdict.h"
 #include "common/game_record.h"
 #include "driver/command_line.h"
+#include "driver/progress.h"
 #include "driver/report.h"
 #include "driver/run.h"
 #include "engine/history.h"
@@ -123,7 +124,9 @@ int CheckFile() {
         return 1;
     }
 
+    StartProgress(Source.Descriptor);
     bool writing = CheckOpenedInput(inputName);
+    EndProgress();
     int status = 0;
     if (Source.ReadFailed) {
         if (Source.ReadErrorText != nullptr)
@@ -166,6 +169,7 @@ bool CheckOpenedInput(const char* inputName) {
             WriteGameBlock();
         }
         writing = FlushReport();
+        UpdateProgress();
     }
     if (writing && !Source.ReadFailed) {
         WriteClosingLine();

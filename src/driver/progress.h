@@ -1,0 +1,14 @@
+// A progress line on standard error while a long run goes on, shown only
+// when standard error is a terminal.
+#pragma once
+
+// Notes the start of the run; `inputDescriptor` gives the size to show
+// when the input is a regular file.
+void StartProgress(int inputDescriptor);
+
+// Called after every game; rewrites the line a few times a second once
+// the run has taken more than a second.
+void UpdateProgress();
+
+// Clears the line, if one was shown.
+void EndProgress();
