@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "driver/parallel_run.h"
 #include "driver/report.h"
 #include "driver/run.h"
 #include "pgn/char_source.h"
@@ -34,22 +35,33 @@ std::string ReadBack(int descriptor) {
     return bytes;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// The report of one run over the bytes, on one thread or cut into chunks.
+std::string RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
     const int input = MemoryFile("input", data, size);
     const int report = memfd_create("report", 0);
     // Small windows make every boundary of the character source reachable.
-    Source.WindowSize = size > 0 ? 1 + data[0] % 64 : 1;
+    Source.WindowSize = parallel ? WINDOW_CAPACITY : (size > 0 ? 1 + data[0] % 64 : 1);
     OpenInputDescriptor(input);
     Report.Descriptor = report;
     WarningThreshold = -1;  // report every game, so that every block is written
-    if (!CheckOpenedInput("fuzz.pgn")) std::abort();
+    const bool written = parallel ? CheckOpenedInputParallel("fuzz.pgn") : CheckOpenedInput("fuzz.pgn");
+    if (!written) std::abort();
     const std::string text = ReadBack(report);
-    if (text.rfind("File: fuzz.pgn\r\nLevel of warnings: -1\r\n", 0) != 0) std::abort();
-    if (!text.ends_with(" found\r\n")) std::abort();
+    CloseInput();
     close(input);
     close(report);
-    Source.Descriptor = -1;
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string serial = RunOver(data, size, false);
+    if (serial.rfind("File: fuzz.pgn\r\nLevel of warnings: -1\r\n", 0) != 0) std::abort();
+    if (!serial.ends_with(" found\r\n")) std::abort();
+    // Chunks of a few bytes put a boundary everywhere.
+    const int chunk = size > 1 ? 1 + data[1] % 97 : 1;
+    Parallel = ParallelSettings{3, 64 + (size > 2 ? data[2] : 0), chunk};
+    if (RunOver(data, size, true) != serial) std::abort();
     return 0;
 }

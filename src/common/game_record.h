@@ -23,6 +23,9 @@ struct GameRecord {
     Text WhiteName;
     Text BlackName;
     ResultCode HeaderResult;
+    // Which of the three the current game's section held (the others are
+    // carried over from the game before).
+    bool HasWhiteTag, HasBlackTag, HasResultTag;
 
     // Movetext reader, reset at the start of every game.
     ResultCode MovetextResult;

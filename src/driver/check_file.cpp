@@ -9,6 +9,7 @@
 #include "analysis/verdict.h"
 #include "common/game_record.h"
 #include "driver/command_line.h"
+#include "driver/parallel_run.h"
 #include "driver/progress.h"
 #include "driver/report.h"
 #include "driver/run.h"
@@ -36,6 +37,14 @@ void Complain(const std::string& what, int error) {
 std::string Quoted(const char* name) { return std::string("'") + name + "'"; }
 
 // True when the report path names the input itself, under any spelling.
+// Several threads pay only on inputs of more than a few megabytes.
+bool UseAllCores() {
+    constexpr off_t SMALL_INPUT = 4 << 20;
+    if (Parallel.Threads == 1 || (Parallel.Threads == 0 && AvailableCores() < 2)) return false;
+    struct stat input;
+    return fstat(Source.Descriptor, &input) != 0 || !S_ISREG(input.st_mode) || input.st_size >= SMALL_INPUT;
+}
+
 bool ReportIsInput(const char* reportName) {
     struct stat input, report;
     if (fstat(Source.Descriptor, &input) != 0 || stat(reportName, &report) != 0) return false;
@@ -61,7 +70,16 @@ void WriteClosingLine() {
 
 }  // namespace
 
+bool IsReported(ResultCode header, ResultCode movetext, ResultCode analysed, std::int16_t level) {
+    return movetext == RESULT_UNFINISHED || header != movetext || movetext != analysed || level > WarningThreshold;
+}
+
 bool SettleVerdict() {
+    SettleClaims();
+    return IsReported(Game.HeaderResult, Game.MovetextResult, Game.AnalysedResult, Game.WarningLevel);
+}
+
+void SettleClaims() {
     if (Game.AnalysedResult != Game.MovetextResult) Game.WarningLevel = 4;
 
     // A mate named in the comment but not on the board turns against the
@@ -87,9 +105,6 @@ bool SettleVerdict() {
     if (Game.AnalysedResult != RESULT_DRAW &&
         (Game.FiftyClaimPly != 0 || Game.RepetitionClaimPly != 0 || Game.MaterialClaimPly != 0))
         Game.WarningLevel = 1;
-
-    return Game.MovetextResult == RESULT_UNFINISHED || Game.HeaderResult != Game.MovetextResult ||
-           Game.MovetextResult != Game.AnalysedResult || Game.WarningLevel > WarningThreshold;
 }
 
 int CheckFile() {
@@ -125,7 +140,7 @@ int CheckFile() {
     }
 
     StartProgress(Source.Descriptor);
-    bool writing = CheckOpenedInput(inputName);
+    bool writing = UseAllCores() ? CheckOpenedInputParallel(inputName) : CheckOpenedInput(inputName);
     EndProgress();
     int status = 0;
     if (Source.ReadFailed) {

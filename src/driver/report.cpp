@@ -14,12 +14,17 @@ namespace {
 
 constexpr std::size_t MOVE_LINE_LIMIT = 70;
 
-void WriteMoveList() {
+void AppendLine(std::string& out, std::string_view text) {
+    out.append(text);
+    out.append("\r\n");
+}
+
+void AppendMoveList(std::string& out) {
     std::string line;
     auto appendPart = [&](std::string_view part) {
         line += part;
         if (line.size() > MOVE_LINE_LIMIT) {
-            WriteReportLine(line);
+            AppendLine(out, line);
             line.clear();
         } else {
             line += ' ';
@@ -29,17 +34,17 @@ void WriteMoveList() {
         if (ply % 2 != 0) appendPart(NumberText((static_cast<std::int64_t>(ply) + 1) / 2) + ".");
         appendPart(MoveTextOfPly(ply));
     }
-    if (!line.empty()) WriteReportLine(line);
+    if (!line.empty()) AppendLine(out, line);
 }
 
-void WriteClaimNote(std::string_view prefix, std::int32_t ply) {
+void AppendClaimNote(std::string& out, std::string_view prefix, std::int32_t ply) {
     if (ply == 0) return;
     // The note is one text of at most 255 characters.
     Text note;
     StoreText(note, prefix);
     AppendToText(note, PlyLabel(ply));
     AppendToText(note, MoveTextOfPly(ply));
-    WriteReportLine(TextView(note));
+    AppendLine(out, TextView(note));
 }
 
 }  // namespace
@@ -61,45 +66,61 @@ bool FlushReport() {
     return !Report.WriteFailed;
 }
 
-void WriteGameBlock() {
-    WriteReport("Game ");
-    WriteReport(NumberText(GameNumber));
-    WriteReport(": ");
-    WriteReport(TextView(Game.WhiteName));
-    WriteReport("-");
-    WriteReportLine(TextView(Game.BlackName));
-    EndReportLine();
-    WriteMoveList();
-    EndReportLine();
+void AppendMovesAndClaim(std::string& out) {
+    out.append("\r\n");
+    AppendMoveList(out);
+    out.append("\r\n");
+    out.append("Result  :");
+    out.append(ResultText(Game.MovetextResult));
+    out.append(" ");
+    AppendLine(out, TextView(Game.ResultComment));
+}
 
-    WriteReport("Result  :");
-    WriteReport(ResultText(Game.MovetextResult));
-    WriteReport(" ");
-    WriteReportLine(TextView(Game.ResultComment));
-    WriteReport("Warning level :");
-    WriteReportLine(NumberText(Game.WarningLevel));
-    WriteReport("Final position: ");
-    WriteReport(FormatFen(Pos));
-    WriteReport(" ");
-    WriteReport(NumberText(Pos.HalfmoveClock));
-    WriteReport(" ");
-    WriteReportLine(NumberText((static_cast<std::int64_t>(Game.PlyCount) + 2) / 2));
-    WriteReport("Analyze result:");
-    WriteReport(ResultText(Game.AnalysedResult));
-    WriteReport(" {");
-    WriteReport(TextView(Game.AnalysisText));
-    WriteReportLine("}");
-
+void AppendPositionAndAnalysis(std::string& out) {
+    out.append("Final position: ");
+    out.append(FormatFen(Pos));
+    out.append(" ");
+    out.append(NumberText(Pos.HalfmoveClock));
+    out.append(" ");
+    AppendLine(out, NumberText((static_cast<std::int64_t>(Game.PlyCount) + 2) / 2));
+    out.append("Analyze result:");
+    out.append(ResultText(Game.AnalysedResult));
+    out.append(" {");
+    out.append(TextView(Game.AnalysisText));
+    AppendLine(out, "}");
     if (Game.AnalysedResult != RESULT_DRAW) {
-        WriteClaimNote("!There was possible fifty moves rule draw claim first time after ", Game.FiftyClaimPly);
-        WriteClaimNote("!There was possible three repetition rule draw claim last time after ",
-                       Game.RepetitionClaimPly);
-        WriteClaimNote("!There was possible insufficient material draw claim last time after ",
-                       Game.MaterialClaimPly);
+        AppendClaimNote(out, "!There was possible fifty moves rule draw claim first time after ", Game.FiftyClaimPly);
+        AppendClaimNote(out, "!There was possible three repetition rule draw claim last time after ",
+                        Game.RepetitionClaimPly);
+        AppendClaimNote(out, "!There was possible insufficient material draw claim last time after ",
+                        Game.MaterialClaimPly);
     }
-    if (Game.HeaderResult != Game.MovetextResult) {
-        WriteReport("Inconsistent header result :");
-        WriteReportLine(ResultText(Game.HeaderResult));
+}
+
+void AppendGameBlock(std::string& out, std::int64_t number, std::string_view white, std::string_view black,
+                     std::string_view movesAndClaim, std::int16_t level, std::string_view positionAndAnalysis,
+                     ResultCode header, ResultCode movetext) {
+    out.append("Game ");
+    out.append(NumberText(number));
+    out.append(": ");
+    out.append(white);
+    out.append("-");
+    AppendLine(out, black);
+    out.append(movesAndClaim);
+    out.append("Warning level :");
+    AppendLine(out, NumberText(level));
+    out.append(positionAndAnalysis);
+    if (header != movetext) {
+        out.append("Inconsistent header result :");
+        AppendLine(out, ResultText(header));
     }
-    WriteReportLine(RULE_LINE);
+    AppendLine(out, RULE_LINE);
+}
+
+void WriteGameBlock() {
+    std::string movesAndClaim, positionAndAnalysis;
+    AppendMovesAndClaim(movesAndClaim);
+    AppendPositionAndAnalysis(positionAndAnalysis);
+    AppendGameBlock(Report.Pending, GameNumber, TextView(Game.WhiteName), TextView(Game.BlackName), movesAndClaim,
+                    Game.WarningLevel, positionAndAnalysis, Game.HeaderResult, Game.MovetextResult);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
+
 struct ReportFile {
     int Descriptor;
     std::string Pending;  // written lines not yet flushed
@@ -34,3 +36,14 @@ bool FlushReport();
 // The block of the current game: title, move list, claimed and analysed
 // results, final position, draw-claim notes and the header note.
 void WriteGameBlock();
+
+// The parts of the block that do not depend on the tags: from the empty
+// line after the title to the claimed-result line, and from the
+// final-position line to the last draw-claim note. Lines end with CR LF.
+void AppendMovesAndClaim(std::string& out);
+void AppendPositionAndAnalysis(std::string& out);
+
+// The whole block from its parts.
+void AppendGameBlock(std::string& out, std::int64_t number, std::string_view white, std::string_view black,
+                     std::string_view movesAndClaim, std::int16_t level, std::string_view positionAndAnalysis,
+                     ResultCode header, ResultCode movetext);

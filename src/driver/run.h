@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "common/result.h"
+
 // From the command line; a game is reported when its level exceeds it.
 extern thread_local std::int16_t WarningThreshold;
 // Games found so far, reported or not: the number shown in a game's block.
@@ -23,3 +25,8 @@ bool CheckOpenedInput(const char* inputName);
 // Settles the current game's verdict and warning level after its analysis;
 // true when the game is to be reported.
 bool SettleVerdict();
+
+// The parts of settling: the verdict and level from the claims (nothing
+// here depends on the tags), and whether a game is reported.
+void SettleClaims();
+bool IsReported(ResultCode header, ResultCode movetext, ResultCode analysed, std::int16_t level);

@@ -17,25 +17,24 @@ inline bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
 // Fills the window from slot 0; a failed read counts as the end of input
 // and is remembered so that the run can report it.
 void FillWindow() {
+    const std::int64_t used = static_cast<std::int64_t>(Source.Window - Source.Memory) + Source.ByteCount;
     Source.ReadIndex = 0;
     Source.ByteCount = 0;
-    if (Source.Descriptor < 0 || Source.ReadFailed || Source.FormatUnsupported) return;
-    if (Source.Format != FORMAT_PLAIN) {
-        Source.ByteCount = Decode(Source.Window, Source.WindowSize);
-        if (Source.ReadFailed) Source.ByteCount = 0;
+    if (Source.Memory != nullptr) {
+        // Memory mode: the window moves on over the rest of the memory.
+        Source.Window = const_cast<unsigned char*>(Source.Memory) + used;
+        const std::int64_t left = Source.MemorySize - used;
+        Source.ByteCount = static_cast<std::int32_t>(std::min<std::int64_t>(left, 1 << 30));
         return;
     }
-    // Plain input: the bytes read ahead to recognise the format first.
-    if (Raw.Start < Raw.End || (!Raw.Ended && RefillRaw() && Raw.Start < Raw.End)) {
-        const std::int32_t count = std::min(Source.WindowSize, Raw.End - Raw.Start);
-        std::memcpy(Source.Window, Raw.Bytes + Raw.Start, static_cast<std::size_t>(count));
-        Raw.Start += count;
-        Source.ByteCount = count;
-    }
+    Source.Window = Source.Storage;
+    Source.ByteCount = ReadNextBlock(Source.Storage);
 }
 
 void StartReading(int descriptor) {
     Source.Descriptor = descriptor;
+    Source.Memory = nullptr;
+    Source.Window = Source.Storage;
     if (Source.WindowSize <= 0 || Source.WindowSize > WINDOW_CAPACITY) Source.WindowSize = WINDOW_CAPACITY;
     Source.ReadFailed = false;
     Source.ReadError = 0;
@@ -73,12 +72,46 @@ bool OpenInput(const char* name) {
 void OpenInputDescriptor(int descriptor) { StartReading(descriptor); }
 
 void CloseInput() {
+    Source.Memory = nullptr;
     if (Source.Descriptor >= 0) EndDecoder();
     if (Source.Descriptor > 2) close(Source.Descriptor);
     Source.Descriptor = -1;
 }
 
 std::uint64_t InputBytesRead() { return Raw.Consumed; }
+
+std::int32_t ReadNextBlock(unsigned char* out) {
+    if (Source.Descriptor < 0 || Source.ReadFailed || Source.FormatUnsupported) return 0;
+    if (Source.Format != FORMAT_PLAIN) {
+        const std::int32_t count = Decode(out, Source.WindowSize);
+        // What a failing call decoded is not passed on.
+        return Source.ReadFailed ? 0 : count;
+    }
+    // Plain input: the bytes read ahead to recognise the format first.
+    if (Raw.Start < Raw.End || (!Raw.Ended && RefillRaw() && Raw.Start < Raw.End)) {
+        const std::int32_t count = std::min(Source.WindowSize, Raw.End - Raw.Start);
+        std::memcpy(out, Raw.Bytes + Raw.Start, static_cast<std::size_t>(count));
+        Raw.Start += count;
+        return count;
+    }
+    return 0;
+}
+
+void OpenInputMemory(const unsigned char* bytes, std::int64_t size) {
+    Source.Descriptor = -1;
+    Source.ReadFailed = false;
+    Source.ReadError = 0;
+    Source.ReadErrorText = nullptr;
+    Source.FormatUnsupported = false;
+    Source.Format = FORMAT_PLAIN;
+    Source.Memory = bytes;
+    Source.MemorySize = size;
+    Source.Window = const_cast<unsigned char*>(bytes);
+    Source.ByteCount = 0;
+    FillWindow();
+    Source.EndOfInput = Source.ByteCount == 0;
+    Source.EndOfLine = !Source.EndOfInput && IsLineEnd(Source.Window[0]);
+}
 
 void AdvancePastWindow() {
     FillWindow();

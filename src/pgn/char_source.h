@@ -12,7 +12,10 @@ inline constexpr int LINE_TEXT_MAX = 255;
 struct CharSource {
     int Descriptor;
     int WindowSize;            // bytes asked of each read, at most WINDOW_CAPACITY
-    unsigned char Window[WINDOW_CAPACITY];
+    unsigned char* Window;     // the bytes being read: Storage, or the memory being read
+    unsigned char Storage[WINDOW_CAPACITY];
+    const unsigned char* Memory;  // memory mode: the bytes, all in one window
+    std::int64_t MemorySize;
     std::int32_t ReadIndex;    // slot of the current character
     std::int32_t ByteCount;    // valid slots
     bool EndOfInput;           // every byte has been consumed
@@ -39,6 +42,20 @@ void OpenInputDescriptor(int descriptor);
 
 // Bytes taken from the input so far (compressed bytes for compressed input).
 std::uint64_t InputBytesRead();
+
+// Reads bytes held in memory instead of a descriptor, with the read
+// position on the first of them.
+void OpenInputMemory(const unsigned char* bytes, std::int64_t size);
+
+// In memory mode: the offset of the read position from the first byte.
+inline std::int64_t MemoryOffset() {
+    return static_cast<std::int64_t>(Source.Window - Source.Memory) + Source.ReadIndex;
+}
+
+// The next block of the input as the readers would see it, up to
+// Source.WindowSize bytes, read the same way FillWindow reads; 0 at the
+// end of input or after a failed read.
+std::int32_t ReadNextBlock(unsigned char* out);
 void CloseInput();
 
 // The current character, NUL at the end of input.

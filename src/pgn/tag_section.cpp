@@ -26,15 +26,20 @@ ResultCode ResultOfTag(std::string_view line) {
 bool ReadTagSection() {
     while (!Source.EndOfInput && CurrentChar() != '[') ReadLine();
     if (Source.EndOfInput) return false;
+    Game.HasWhiteTag = Game.HasBlackTag = Game.HasResultTag = false;
     while (CurrentChar() == '[') {
         const std::string_view line = ReadLine();
         if (line.find('"') == line.npos) continue;
-        if (line.find("[White ") != line.npos)
+        if (line.find("[White ") != line.npos) {
             StoreText(Game.WhiteName, QuotedValue(line));
-        else if (line.find("[Black ") != line.npos)
+            Game.HasWhiteTag = true;
+        } else if (line.find("[Black ") != line.npos) {
             StoreText(Game.BlackName, QuotedValue(line));
-        else if (line.find("[Result") != line.npos)
+            Game.HasBlackTag = true;
+        } else if (line.find("[Result") != line.npos) {
             Game.HeaderResult = ResultOfTag(line);
+            Game.HasResultTag = true;
+        }
     }
     return !Source.EndOfInput;
 }

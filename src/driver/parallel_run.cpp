@@ -1,0 +1,273 @@
+#include "driver/parallel_run.h"
+
+#include <atomic>
+#include <sched.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/verdict.h"
+#include "common/game_record.h"
+#include "driver/progress.h"
+#include "driver/report.h"
+#include "driver/run.h"
+#include "engine/history.h"
+#include "notation/fen.h"
+#include "pgn/char_source.h"
+#include "pgn/movetext.h"
+#include "pgn/tag_section.h"
+
+ParallelSettings Parallel;
+
+namespace {
+
+constexpr std::int64_t DEFAULT_REGION_BYTES = 32 << 20;
+
+// A game as a chunk's thread leaves it: everything that does not depend
+// on the tags carried over from the game before.
+struct GameOutcome {
+    bool HasWhite, HasBlack, HasResult;
+    std::string White, Black;
+    ResultCode Header, Movetext, Analysed;
+    std::int16_t Level;
+    bool Rendered;
+    std::string MovesAndClaim, PositionAndAnalysis;
+};
+
+enum ChunkEnding { CHUNK_LANDED, CHUNK_INPUT_ENDED, CHUNK_NEEDS_MORE };
+
+struct ChunkResult {
+    std::vector<GameOutcome> Games;
+    ChunkEnding Ending;
+    std::int64_t Landing;   // CHUNK_LANDED: the tag line where the next game starts, at or past the chunk's end
+    std::int64_t ResumeAt;  // CHUNK_NEEDS_MORE: where the reading of the unfinished game began
+    bool DroppedCutGame;    // the input failed during the last game, which is not judged
+};
+
+struct Region {
+    std::vector<unsigned char> Bytes;
+    bool Final;   // the input ends with these bytes
+    bool Failed;  // ... because a read failed
+};
+
+// Replays the games from `start`, in the way the one-thread loop does,
+// until the next game's tag line lies at or past `end`, the input ends,
+// or the region's bytes run out before the input does.
+void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, std::int16_t threshold,
+                  ChunkResult& out) {
+    WarningThreshold = threshold;
+    out = ChunkResult{};
+    const auto size = static_cast<std::int64_t>(region.Bytes.size());
+    OpenInputMemory(region.Bytes.data() + start, size - start);
+    CreatePositionHistory();
+    for (;;) {
+        const std::int64_t readingFrom = start + MemoryOffset();
+        while (!Source.EndOfInput && CurrentChar() != '[') ReadLine();
+        if (Source.EndOfInput) {
+            out.Ending = region.Final ? CHUNK_INPUT_ENDED : CHUNK_NEEDS_MORE;
+            out.ResumeAt = readingFrom;
+            break;
+        }
+        const std::int64_t landing = start + MemoryOffset();
+        if (landing >= end) {
+            out.Ending = CHUNK_LANDED;
+            out.Landing = landing;
+            break;
+        }
+        if (!ReadTagSection()) {
+            out.Ending = region.Final ? CHUNK_INPUT_ENDED : CHUNK_NEEDS_MORE;
+            out.ResumeAt = landing;
+            break;
+        }
+        ReadMovetext();
+        if (Source.EndOfInput && !region.Final) {
+            out.Ending = CHUNK_NEEDS_MORE;
+            out.ResumeAt = landing;
+            break;
+        }
+        if (Source.EndOfInput && region.Failed) {
+            // The one-thread run stops here: its read failed during this game.
+            out.Ending = CHUNK_INPUT_ENDED;
+            out.DroppedCutGame = true;
+            break;
+        }
+        Game.AnalysedResult = AnalyseGame();
+        SettleClaims();
+        GameOutcome game;
+        game.HasWhite = Game.HasWhiteTag;
+        game.HasBlack = Game.HasBlackTag;
+        game.HasResult = Game.HasResultTag;
+        if (game.HasWhite) game.White = std::string(TextView(Game.WhiteName));
+        if (game.HasBlack) game.Black = std::string(TextView(Game.BlackName));
+        game.Header = Game.HeaderResult;
+        game.Movetext = Game.MovetextResult;
+        game.Analysed = Game.AnalysedResult;
+        game.Level = Game.WarningLevel;
+        // Without its own Result tag the game's header is not known yet.
+        game.Rendered = !game.HasResult || IsReported(game.Header, game.Movetext, game.Analysed, game.Level);
+        if (game.Rendered) {
+            AppendMovesAndClaim(game.MovesAndClaim);
+            AppendPositionAndAnalysis(game.PositionAndAnalysis);
+        }
+        out.Games.push_back(std::move(game));
+    }
+    CloseInput();
+    ReleasePositionHistory();
+}
+
+inline bool IsLineEndByte(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// The first place at or after `from` where a line that begins with "["
+// follows a line that does not: where games usually start.
+std::int64_t LikelyGameStart(const std::vector<unsigned char>& bytes, std::int64_t from) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t at = from < 1 ? 1 : from; at < size; ++at) {
+        if (bytes[at] != '[' || !IsLineEndByte(bytes[at - 1])) continue;
+        std::int64_t lineEnd = at - 1;
+        while (lineEnd > 0 && IsLineEndByte(bytes[lineEnd - 1])) --lineEnd;
+        std::int64_t lineStart = lineEnd;
+        while (lineStart > 0 && !IsLineEndByte(bytes[lineStart - 1])) --lineStart;
+        if (lineStart == lineEnd || bytes[lineStart] != '[') return at;
+    }
+    return size;
+}
+
+// Reads blocks after the bytes already held until the region has `bytes`
+// bytes or the input ends.
+void FillRegion(Region& region, std::int64_t bytes) {
+    std::vector<unsigned char>& data = region.Bytes;
+    if (region.Final) return;
+    while (static_cast<std::int64_t>(data.size()) < bytes) {
+        const std::size_t held = data.size();
+        data.resize(held + WINDOW_CAPACITY);
+        const std::int32_t count = ReadNextBlock(data.data() + held);
+        data.resize(held + static_cast<std::size_t>(count));
+        if (count == 0) {
+            region.Final = true;
+            region.Failed = Source.ReadFailed;
+            return;
+        }
+    }
+}
+
+// The settling of one game, in input order.
+struct TagsInForce {
+    std::string White, Black;
+    ResultCode Header;
+};
+
+bool EmitGame(const GameOutcome& game, TagsInForce& tags) {
+    if (game.HasWhite) tags.White = game.White;
+    if (game.HasBlack) tags.Black = game.Black;
+    if (game.HasResult) tags.Header = game.Header;
+    ++GameNumber;
+    if (IsReported(tags.Header, game.Movetext, game.Analysed, game.Level)) {
+        ++ReportedCount;
+        const std::int16_t level = tags.Header != game.Analysed ? std::int16_t{4} : game.Level;
+        AppendGameBlock(Report.Pending, GameNumber, tags.White, tags.Black, game.MovesAndClaim, level,
+                        game.PositionAndAnalysis, tags.Header, game.Movetext);
+    }
+    const bool written = FlushReport();
+    UpdateProgress();
+    return written;
+}
+
+}  // namespace
+
+int AvailableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+    const int count = CPU_COUNT(&cores);
+    return count > 0 ? count : 1;
+}
+
+bool CheckOpenedInputParallel(const char* inputName) {
+    Report.WriteFailed = false;
+    Report.Pending.clear();
+    WriteReport("File: ");
+    WriteReportLine(inputName);
+    WriteReport("Level of warnings: ");
+    WriteReportLine(NumberText(WarningThreshold));
+    WriteReportLine(RULE_LINE);
+    GameNumber = 0;
+    ReportedCount = 0;
+    if (!FlushReport()) return false;
+
+    const int threads = Parallel.Threads > 0 ? Parallel.Threads : AvailableCores();
+    std::int64_t regionBytes = Parallel.RegionBytes > 0 ? Parallel.RegionBytes : DEFAULT_REGION_BYTES;
+    const std::int16_t threshold = WarningThreshold;
+    TagsInForce tags{"", "", RESULT_DRAW};
+    Region region{{}, false, false};
+    // The bytes the opened input already holds in its window come first.
+    if (!Source.EndOfInput) {
+        region.Bytes.assign(Source.Window + Source.ReadIndex, Source.Window + Source.ByteCount);
+    } else {
+        region.Final = true;
+        region.Failed = Source.ReadFailed;
+    }
+    bool inputEnded = false;
+
+    while (!inputEnded) {
+        FillRegion(region, regionBytes);
+        const auto size = static_cast<std::int64_t>(region.Bytes.size());
+        const std::int64_t chunkBytes =
+            Parallel.ChunkBytes > 0 ? Parallel.ChunkBytes
+                                    : std::max<std::int64_t>(1 << 16, regionBytes / (static_cast<std::int64_t>(threads) * 8));
+        std::vector<std::int64_t> starts = {0};
+        for (std::int64_t at = LikelyGameStart(region.Bytes, chunkBytes); at < size;
+             at = LikelyGameStart(region.Bytes, at + chunkBytes))
+            starts.push_back(at);
+        const std::size_t chunks = starts.size();
+        auto endOf = [&](std::size_t k) { return k + 1 < chunks ? starts[k + 1] : size + 1; };
+
+        std::vector<ChunkResult> results(chunks);
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t k; (k = next.fetch_add(1)) < chunks;) ProcessChunk(region, starts[k], endOf(k), threshold, results[k]);
+        };
+        std::vector<std::thread> pool;
+        const std::size_t poolSize = std::min<std::size_t>(static_cast<std::size_t>(threads), chunks);
+        for (std::size_t t = 0; t < poolSize; ++t) pool.emplace_back(work);
+        for (std::thread& thread : pool) thread.join();
+
+        std::int64_t carryFrom = size;
+        std::int64_t trueStart = 0;
+        for (std::size_t k = 0; k < chunks; ++k) {
+            if (trueStart != starts[k]) {
+                // The game before ran past this chunk's start, or the reader
+                // lands elsewhere: do the chunk again from the true place.
+                std::thread redo([&] { ProcessChunk(region, trueStart, endOf(k), threshold, results[k]); });
+                redo.join();
+            }
+            const ChunkResult& result = results[k];
+            for (const GameOutcome& game : result.Games)
+                if (!EmitGame(game, tags)) return false;
+            if (result.Ending == CHUNK_LANDED) {
+                trueStart = result.Landing;
+                continue;
+            }
+            if (result.Ending == CHUNK_INPUT_ENDED) {
+                inputEnded = true;
+            } else {
+                carryFrom = result.ResumeAt;
+            }
+            break;
+        }
+        if (inputEnded) break;
+        // Keep the unfinished part for the next region; a single game
+        // larger than a region makes the region grow.
+        if (carryFrom == 0) regionBytes *= 2;
+        region.Bytes.erase(region.Bytes.begin(), region.Bytes.begin() + carryFrom);
+    }
+
+    if (!Source.ReadFailed) {
+        if (ReportedCount == 0) {
+            WriteReportLine("No warnings/errors found");
+        } else {
+            WriteReport(NumberText(ReportedCount));
+            WriteReportLine(" warnings/errors found");
+        }
+        return FlushReport();
+    }
+    return true;
+}

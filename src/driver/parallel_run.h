@@ -1,0 +1,28 @@
+// The run over large inputs on several threads, with the report of the
+// one-thread run, byte for byte.
+#pragma once
+
+#include <cstdint>
+
+// How the input is cut. Zero fields take their defaults: every core the
+// process may use, 32 MB regions, chunks of a region split among threads.
+struct ParallelSettings {
+    int Threads;
+    std::int64_t RegionBytes;
+    std::int64_t ChunkBytes;
+};
+
+// Set by the run driver (and by tests, to force small regions and chunks).
+extern ParallelSettings Parallel;
+
+// The cores this process may run on.
+int AvailableCores();
+
+// Like CheckOpenedInput, for the opened input (Source) and report: the
+// input is read a region at a time; each region is cut into chunks at
+// likely game starts; threads replay and judge the games of each chunk as
+// if the reader had arrived at its start; the results are then settled in
+// input order, each chunk's start confirmed against where the game before
+// it really ended, and redone from the true place when it was not. Tags a
+// game lacks take the values of the game before it as results are settled.
+bool CheckOpenedInputParallel(const char* inputName);

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "driver/parallel_run.h"
+#include "driver/report.h"
+#include "driver/run.h"
+#include "pgn/char_source.h"
+#include "support/run_program.h"
+
+namespace {
+
+int MemoryFile(const std::string& bytes) {
+    const int descriptor = memfd_create("bytes", 0);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (count <= 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    lseek(descriptor, 0, SEEK_SET);
+    return descriptor;
+}
+
+std::string ReadBack(int descriptor) {
+    std::string bytes;
+    lseek(descriptor, 0, SEEK_SET);
+    char buffer[65536];
+    ssize_t count;
+    while ((count = read(descriptor, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(count));
+    return bytes;
+}
+
+// The report of a run over the bytes: one thread, or with the settings.
+std::string RunOver(const std::string& bytes, bool parallel, std::int16_t threshold) {
+    const int input = MemoryFile(bytes);
+    const int report = memfd_create("report", 0);
+    Source.WindowSize = WINDOW_CAPACITY;
+    OpenInputDescriptor(input);
+    Report.Descriptor = report;
+    WarningThreshold = threshold;
+    if (parallel)
+        CheckOpenedInputParallel("in.pgn");
+    else
+        CheckOpenedInput("in.pgn");
+    const std::string text = ReadBack(report);
+    CloseInput();
+    close(input);
+    close(report);
+    return text;
+}
+
+void ExpectSameReports(const std::string& bytes, const std::string& what) {
+    for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{0}}) {
+        const std::string serial = RunOver(bytes, false, threshold);
+        const std::int64_t settings[][3] = {
+            {4, 1 << 20, 0}, {3, 1 << 20, 1}, {4, 1 << 20, 7}, {2, 1 << 20, 64}, {4, 64, 16}, {4, 256, 1}, {1, 97, 13},
+        };
+        for (const auto& setting : settings) {
+            Parallel = ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2]};
+            const std::string parallel = RunOver(bytes, true, threshold);
+            EXPECT_EQ(parallel, serial) << what << " threads " << setting[0] << " region " << setting[1] << " chunk "
+                                        << setting[2] << " level " << threshold;
+        }
+        Parallel = ParallelSettings{};
+    }
+}
+
+}  // namespace
+
+TEST(ParallelRun, FixturesGiveTheOneThreadReport) {
+    for (const char* name : {"report_rules.pgn", "verdicts.pgn", "worked_example/games.pgn"})
+        ExpectSameReports(ReadWholeFile(FixturePath(name)), name);
+    ExpectSameReports(ReadWholeFile(FixturePath("report_rules.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")) +
+                          ReadWholeFile(FixturePath("worked_example/games.pgn")),
+                      "all fixtures");
+}
+
+TEST(ParallelRun, InputsThatMisleadTheCutGiveTheOneThreadReport) {
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    const std::string game = "[White \"A\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n\n";
+    const std::string cases[] = {
+        "",
+        everyByte + game + everyByte,
+        std::string(500, '\r') + game,
+        std::string(300, '[') + "\n" + game,
+        // A line that begins with "[" inside a comment, and inside a text
+        // comment that the rest of the game passes over.
+        game + "[White \"B\"]\n\n1. d4 {+0.1\n\n[White \"X\"]\n} d5 0-1\n\n" + game,
+        game + "[White \"C\"]\n\n1. d4 {book\n[Black \"Y\"]\n} 2. c4 *\n\n" + game,
+        // A number token runs on to the next "." over a tag line.
+        game + "[White \"D\"]\n\n1. e4 e5 2. 0-0\n[Black \"Z\"]\n\n3. Nf3 1-0\n\n" + game,
+        // A lone CR takes the "[" after it with it.
+        game + "[White \"E\"]\n\n1. e4 e5 *\r[White \"F\"]\r\r1. d4 *\r" + game,
+        // An illegal move, then a result far below.
+        game + "[White \"G\"]\n\n1. e4 e5 2. Ke3\n\n[Event \"x\"]\n\n1-0\n" + game,
+        // Games without tags of their own, after a game without movetext.
+        game + "[Black \"H\"]\n\n[Event \"y\"]\n\n1. f3 e5 2. g4 Qh4#\n\n[Event \"z\"]\n\n1. e4 *\n",
+        // The input ends in the middle of a tag section, and of a comment.
+        game + "[White \"I\"]\n[Black",
+        game + "[White \"J\"]\n\n1. e4 {unclosed",
+    };
+    int index = 0;
+    for (const std::string& bytes : cases) ExpectSameReports(bytes, "case " + std::to_string(index++));
+}
+
+TEST(ParallelRun, RandomMixturesGiveTheOneThreadReport) {
+    const std::string pieces[] = {
+        ReadWholeFile(FixturePath("report_rules.pgn")), ReadWholeFile(FixturePath("verdicts.pgn")),
+        "[White \"A\"]\n", "\n", "\r", "[", "{", "}", "1-0 ", "0-0 ", "e4 ", "Nf3 ", "{+0.3/2} ", "{White resigns}",
+        "[Result \"0-1\"]\n", "1. ", "*\n",
+    };
+    std::mt19937 random(99);
+    for (int round = 0; round < 30; ++round) {
+        std::string bytes;
+        const int parts = 5 + static_cast<int>(random() % 40);
+        for (int i = 0; i < parts; ++i) {
+            const std::string& piece = pieces[random() % std::size(pieces)];
+            // Whole fixtures, or a random slice of them.
+            if (piece.size() > 100 && random() % 2 == 0) {
+                const std::size_t from = random() % piece.size();
+                bytes += piece.substr(from, random() % 2000);
+            } else {
+                bytes += piece;
+            }
+        }
+        ExpectSameReports(bytes, "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+TEST(ParallelRun, FailedReadsGiveTheOneThreadReport) {
+    for (const char* name : {"compressed/report_rules.pgn.gz", "compressed/report_rules.pgn.xz"}) {
+        const std::string whole = ReadWholeFile(FixturePath(name));
+        for (std::size_t cut = 0; cut <= whole.size(); cut += 23)
+            ExpectSameReports(whole.substr(0, cut), std::string(name) + " cut at " + std::to_string(cut));
+        ExpectSameReports(whole, name);
+    }
+}
