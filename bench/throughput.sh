@@ -3,8 +3,8 @@
 # time of merely reading the file and, when installed, pgn-extract -r.
 #   bench/throughput.sh [SIZE_MB [PGN...]]
 # SIZE_MB defaults to 200; the games default to ../shared/samples/*.pgn.
-# Every command runs pinned to one core (taskset), RUNS times (default 5);
-# the figures are medians.
+# Every command runs pinned to one core (taskset), RUNS times (default 5),
+# and tarnwick once more on all cores; the figures are medians.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 size="${1:-200}"
@@ -27,11 +27,13 @@ bytes=$(stat -c %s "$work/input.pgn")
 cat "$work/input.pgn" > /dev/null  # warm the page cache
 echo "input: $bytes bytes, $games games, about $plies plies; $(nproc) cores; medians of $runs runs on one core"
 
-# median wall seconds and peak resident KB of a command, over $runs runs
+# median wall seconds and peak resident KB of a command, over $runs runs,
+# on core 0 (or on every core the process may use, with ALL_CORES=1)
 measure() {
-    local times=() memories=()
+    local times=() memories=() pin=(taskset -c 0)
+    [ "${ALL_CORES:-0}" = 1 ] && pin=()
     for _ in $(seq "$runs"); do
-        /usr/bin/time -f "%e %M" -o "$work/time" taskset -c 0 "$@" >/dev/null 2>&1 || true
+        /usr/bin/time -f "%e %M" -o "$work/time" "${pin[@]}" "$@" >/dev/null 2>&1 || true
         read -r t m < "$work/time"
         times+=("$t")
         memories+=("$m")
@@ -54,6 +56,11 @@ read -r level0 memory0 < <(measure "$tarnwick" "$work/input.pgn" "$work/report0.
 report "tarnwick level 0" "$level0" "$memory0"
 read -r levelm memorym < <(measure "$tarnwick" "$work/input.pgn" "$work/report-1.res" -1)
 report "tarnwick level -1" "$levelm" "$memorym"
+read -r all allm < <(ALL_CORES=1 measure "$tarnwick" "$work/input.pgn" "$work/report-all.res" 0)
+report "tarnwick 0, all cores" "$all" "$allm"
+awk -v a="$level0" -v b="$all" -v c="$(nproc)" 'BEGIN { printf "all %d cores: %.2f times the one-core speed (%.2f per core)\n", c, a / b, a / b / c }'
+cmp -s "$work/report0.res" "$work/report-all.res" && echo "reports of one core and all cores: identical" ||
+    echo "reports of one core and all cores: DIFFERENT"
 
 peer=""
 command -v pgn-extract >/dev/null && peer="$(command -v pgn-extract)"

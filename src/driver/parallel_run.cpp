@@ -137,6 +137,7 @@ std::int64_t LikelyGameStart(const std::vector<unsigned char>& bytes, std::int64
 void FillRegion(Region& region, std::int64_t bytes) {
     std::vector<unsigned char>& data = region.Bytes;
     if (region.Final) return;
+    data.reserve(static_cast<std::size_t>(bytes) + WINDOW_CAPACITY);
     while (static_cast<std::int64_t>(data.size()) < bytes) {
         const std::size_t held = data.size();
         data.resize(held + WINDOW_CAPACITY);
@@ -198,6 +199,8 @@ bool CheckOpenedInputParallel(const char* inputName) {
     const std::int16_t threshold = WarningThreshold;
     TagsInForce tags{"", "", RESULT_DRAW};
     Region region{{}, false, false};
+    // The bytes after the region, read while its chunks are replayed.
+    Region ahead{{}, false, false};
     // The bytes the opened input already holds in its window come first.
     if (!Source.EndOfInput) {
         region.Bytes.assign(Source.Window + Source.ReadIndex, Source.Window + Source.ByteCount);
@@ -209,10 +212,11 @@ bool CheckOpenedInputParallel(const char* inputName) {
 
     while (!inputEnded) {
         FillRegion(region, regionBytes);
+        ahead.Bytes.clear();
         const auto size = static_cast<std::int64_t>(region.Bytes.size());
         const std::int64_t chunkBytes =
             Parallel.ChunkBytes > 0 ? Parallel.ChunkBytes
-                                    : std::max<std::int64_t>(1 << 16, regionBytes / (static_cast<std::int64_t>(threads) * 8));
+                                    : std::max<std::int64_t>(1 << 16, regionBytes / (static_cast<std::int64_t>(threads) * 32));
         std::vector<std::int64_t> starts = {0};
         for (std::int64_t at = LikelyGameStart(region.Bytes, chunkBytes); at < size;
              at = LikelyGameStart(region.Bytes, at + chunkBytes))
@@ -221,18 +225,26 @@ bool CheckOpenedInputParallel(const char* inputName) {
         auto endOf = [&](std::size_t k) { return k + 1 < chunks ? starts[k + 1] : size + 1; };
 
         std::vector<ChunkResult> results(chunks);
+        std::vector<std::atomic<bool>> done(chunks);
         std::atomic<std::size_t> next{0};
         auto work = [&] {
-            for (std::size_t k; (k = next.fetch_add(1)) < chunks;) ProcessChunk(region, starts[k], endOf(k), threshold, results[k]);
+            for (std::size_t k; (k = next.fetch_add(1)) < chunks;) {
+                ProcessChunk(region, starts[k], endOf(k), threshold, results[k]);
+                done[k].store(true, std::memory_order_release);
+                done[k].notify_one();
+            }
         };
         std::vector<std::thread> pool;
         const std::size_t poolSize = std::min<std::size_t>(static_cast<std::size_t>(threads), chunks);
         for (std::size_t t = 0; t < poolSize; ++t) pool.emplace_back(work);
-        for (std::thread& thread : pool) thread.join();
+        if (!region.Final) FillRegion(ahead, regionBytes);
 
+        // Settle each chunk as soon as it is done, while the others run.
         std::int64_t carryFrom = size;
         std::int64_t trueStart = 0;
+        bool written = true;
         for (std::size_t k = 0; k < chunks; ++k) {
+            done[k].wait(false, std::memory_order_acquire);
             if (trueStart != starts[k]) {
                 // The game before ran past this chunk's start, or the reader
                 // lands elsewhere: do the chunk again from the true place.
@@ -241,7 +253,8 @@ bool CheckOpenedInputParallel(const char* inputName) {
             }
             const ChunkResult& result = results[k];
             for (const GameOutcome& game : result.Games)
-                if (!EmitGame(game, tags)) return false;
+                if (written) written = EmitGame(game, tags);
+            if (!written) break;
             if (result.Ending == CHUNK_LANDED) {
                 trueStart = result.Landing;
                 continue;
@@ -253,11 +266,20 @@ bool CheckOpenedInputParallel(const char* inputName) {
             }
             break;
         }
+        // Chunks past the settled end were replayed for nothing; let the
+        // threads finish them.
+        next.store(chunks);
+        for (std::thread& thread : pool) thread.join();
+        if (!written) return false;
         if (inputEnded) break;
         // Keep the unfinished part for the next region; a single game
         // larger than a region makes the region grow.
         if (carryFrom == 0) regionBytes *= 2;
         region.Bytes.erase(region.Bytes.begin(), region.Bytes.begin() + carryFrom);
+        region.Bytes.insert(region.Bytes.end(), ahead.Bytes.begin(), ahead.Bytes.end());
+        region.Final = ahead.Final;
+        region.Failed = ahead.Failed;
+        ahead.Final = ahead.Failed = false;
     }
 
     if (!Source.ReadFailed) {
