@@ -10,30 +10,9 @@
 #include "driver/report.h"
 #include "driver/run.h"
 #include "pgn/char_source.h"
+#include "support/memory_file.h"
 
 namespace {
-
-int MemoryFile(const char* name, const std::uint8_t* data, std::size_t size) {
-    const int descriptor = memfd_create(name, 0);
-    if (descriptor < 0) std::abort();
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t count = write(descriptor, data + done, size - done);
-        if (count <= 0) std::abort();
-        done += static_cast<std::size_t>(count);
-    }
-    lseek(descriptor, 0, SEEK_SET);
-    return descriptor;
-}
-
-std::string ReadBack(int descriptor) {
-    std::string bytes;
-    lseek(descriptor, 0, SEEK_SET);
-    char buffer[65536];
-    ssize_t count;
-    while ((count = read(descriptor, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(count));
-    return bytes;
-}
 
 // The report of one run over the bytes, on one thread or cut into chunks.
 std::string RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
@@ -46,7 +25,7 @@ std::string RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
     WarningThreshold = -1;  // report every game, so that every block is written
     const bool written = parallel ? CheckOpenedInputParallel("fuzz.pgn") : CheckOpenedInput("fuzz.pgn");
     if (!written) std::abort();
-    const std::string text = ReadBack(report);
+    const std::string text = ReadMemoryFile(report);
     CloseInput();
     close(input);
     close(report);

@@ -9,34 +9,14 @@
 #include "driver/report.h"
 #include "driver/run.h"
 #include "pgn/char_source.h"
+#include "support/memory_file.h"
 #include "support/run_program.h"
 
 namespace {
 
-int MemoryFile(const std::string& bytes) {
-    const int descriptor = memfd_create("bytes", 0);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (count <= 0) break;
-        done += static_cast<std::size_t>(count);
-    }
-    lseek(descriptor, 0, SEEK_SET);
-    return descriptor;
-}
-
-std::string ReadBack(int descriptor) {
-    std::string bytes;
-    lseek(descriptor, 0, SEEK_SET);
-    char buffer[65536];
-    ssize_t count;
-    while ((count = read(descriptor, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(count));
-    return bytes;
-}
-
 // The report of a run over the bytes: one thread, or with the settings.
 std::string RunOver(const std::string& bytes, bool parallel, std::int16_t threshold) {
-    const int input = MemoryFile(bytes);
+    const int input = MemoryFile("input", bytes.data(), bytes.size());
     const int report = memfd_create("report", 0);
     Source.WindowSize = WINDOW_CAPACITY;
     OpenInputDescriptor(input);
@@ -46,7 +26,7 @@ std::string RunOver(const std::string& bytes, bool parallel, std::int16_t thresh
         CheckOpenedInputParallel("in.pgn");
     else
         CheckOpenedInput("in.pgn");
-    const std::string text = ReadBack(report);
+    const std::string text = ReadMemoryFile(report);
     CloseInput();
     close(input);
     close(report);
