@@ -51,23 +51,6 @@ bool ReportIsInput(const char* reportName) {
     return input.st_dev == report.st_dev && input.st_ino == report.st_ino;
 }
 
-void WriteReportHeader(const char* inputName) {
-    WriteReport("File: ");
-    WriteReportLine(inputName);
-    WriteReport("Level of warnings: ");
-    WriteReportLine(NumberText(WarningThreshold));
-    WriteReportLine(RULE_LINE);
-}
-
-void WriteClosingLine() {
-    if (ReportedCount == 0) {
-        WriteReportLine("No warnings/errors found");
-    } else {
-        WriteReport(NumberText(ReportedCount));
-        WriteReportLine(" warnings/errors found");
-    }
-}
-
 }  // namespace
 
 bool IsReported(ResultCode header, ResultCode movetext, ResultCode analysed, std::int16_t level) {

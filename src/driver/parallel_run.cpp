@@ -185,11 +185,7 @@ int AvailableCores() {
 bool CheckOpenedInputParallel(const char* inputName) {
     Report.WriteFailed = false;
     Report.Pending.clear();
-    WriteReport("File: ");
-    WriteReportLine(inputName);
-    WriteReport("Level of warnings: ");
-    WriteReportLine(NumberText(WarningThreshold));
-    WriteReportLine(RULE_LINE);
+    WriteReportHeader(inputName);
     GameNumber = 0;
     ReportedCount = 0;
     if (!FlushReport()) return false;
@@ -282,14 +278,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
         ahead.Final = ahead.Failed = false;
     }
 
-    if (!Source.ReadFailed) {
-        if (ReportedCount == 0) {
-            WriteReportLine("No warnings/errors found");
-        } else {
-            WriteReport(NumberText(ReportedCount));
-            WriteReportLine(" warnings/errors found");
-        }
-        return FlushReport();
-    }
-    return true;
+    if (Source.ReadFailed) return true;
+    WriteClosingLine();
+    return FlushReport();
 }

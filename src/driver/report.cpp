@@ -117,6 +117,23 @@ void AppendGameBlock(std::string& out, std::int64_t number, std::string_view whi
     AppendLine(out, RULE_LINE);
 }
 
+void WriteReportHeader(const char* inputName) {
+    WriteReport("File: ");
+    WriteReportLine(inputName);
+    WriteReport("Level of warnings: ");
+    WriteReportLine(NumberText(WarningThreshold));
+    WriteReportLine(RULE_LINE);
+}
+
+void WriteClosingLine() {
+    if (ReportedCount == 0) {
+        WriteReportLine("No warnings/errors found");
+    } else {
+        WriteReport(NumberText(ReportedCount));
+        WriteReportLine(" warnings/errors found");
+    }
+}
+
 void WriteGameBlock() {
     std::string movesAndClaim, positionAndAnalysis;
     AppendMovesAndClaim(movesAndClaim);

@@ -30,6 +30,11 @@ inline void WriteReportLine(std::string_view text) {
     EndReportLine();
 }
 
+// The three header lines, and the closing line with the count of reported
+// games (GameNumber and ReportedCount are the run driver's).
+void WriteReportHeader(const char* inputName);
+void WriteClosingLine();
+
 // Writes the pending lines to the file; false once a write has failed.
 bool FlushReport();
 
