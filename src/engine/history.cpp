@@ -134,6 +134,11 @@ bool ThreefoldNow() {
     return CountOccurrences(live, HashSnapshot(live), Pos.HalfmoveClock - 2, 2) >= 2;
 }
 
+bool ThreefoldAtLastRecord() {
+    const std::int32_t earlier = History.PreviousOccurrence[static_cast<std::size_t>(History.Top)];
+    return earlier >= 0 && History.PreviousOccurrence[static_cast<std::size_t>(earlier)] >= 0;
+}
+
 bool ThreefoldBefore() {
     const std::int32_t before = Pos.HalfmoveClock - 1;
     if (before < 2) return false;

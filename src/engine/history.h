@@ -42,6 +42,10 @@ bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b);
 // The live position has stood at least twice before within the run.
 bool ThreefoldNow();
 
+// ThreefoldNow for the position RecordPosition has just stored, read from
+// the index without looking the position up again.
+bool ThreefoldAtLastRecord();
+
 // The position before the last move (entry HalfmoveClock - 1) had stood at
 // least twice before that.
 bool ThreefoldBefore();

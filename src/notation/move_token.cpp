@@ -54,7 +54,7 @@ bool PlayMoveText(std::string_view token) {
         GenerateMoves();
         if (Pos.MoveCount != 0) Game.FiftyClaimPly = Game.PlyCount;
     }
-    if (ThreefoldNow()) Game.RepetitionClaimPly = Game.PlyCount;
+    if (ThreefoldAtLastRecord()) Game.RepetitionClaimPly = Game.PlyCount;
     if (Game.MaterialClaimPly == 0 && MaterialInsufficientToClaim()) Game.MaterialClaimPly = Game.PlyCount;
     return true;
 }

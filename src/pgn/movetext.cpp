@@ -1,5 +1,8 @@
 #include "pgn/movetext.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/game_record.h"
 #include "engine/history.h"
 #include "engine/position.h"
@@ -39,7 +42,8 @@ void ConsumeRun(char& last, char runChar) {
 
 // True when the movetext has ended (a result token was read).
 bool ReadNumberToken(char& last) {
-    TokenText token{0, {}};
+    TokenText token;
+    token.Length = 0;
     AppendToToken(token, NextChar());
     for (;;) {
         if (last == '.' || Source.EndOfInput) return false;
@@ -63,14 +67,43 @@ bool ReadNumberToken(char& last) {
 }
 
 // True when the movetext has ended (an illegal move or "*").
-bool ReadMoveToken(char& last) {
-    TokenText token{0, {}};
-    AppendToToken(token, NextChar());
-    while (last != ' ' && !Source.EndOfLine && !Source.EndOfInput) {
-        last = NextChar();
-        if (last == ' ') break;  // the blank that ends the token is not part of it
-        AppendToToken(token, last);
+// Takes the rest of a move token: characters up to a blank (consumed, not
+// kept), a line end or the end of input (neither consumed), the same as
+// taking them one by one with NextChar, but a window at a time.
+void TakeRestOfToken(TokenText& token, char& last) {
+    while (!Source.EndOfLine && !Source.EndOfInput) {
+        const unsigned char* window = Source.Window;
+        const std::int32_t from = Source.ReadIndex;
+        const std::int32_t count = Source.ByteCount;
+        std::int32_t at = from;
+        while (at < count && window[at] != ' ' && window[at] != '\r' && window[at] != '\n') ++at;
+        const std::int32_t keep = std::min(at - from, LINE_TEXT_MAX - token.Length);
+        if (keep > 0) {
+            std::memcpy(token.Chars + token.Length, window + from, static_cast<std::size_t>(keep));
+            token.Length += keep;
+        }
+        if (at == count) {
+            // The window ends inside the token: its last byte the ordinary way.
+            Source.ReadIndex = count - 1;
+            last = NextChar();
+            continue;
+        }
+        if (at > from) last = static_cast<char>(window[at - 1]);
+        Source.ReadIndex = at;
+        if (window[at] == ' ') {
+            last = NextChar();
+        } else {
+            Source.EndOfLine = true;
+        }
+        return;
     }
+}
+
+bool ReadMoveToken(char& last) {
+    TokenText token;
+    token.Length = 0;
+    AppendToToken(token, NextChar());
+    TakeRestOfToken(token, last);
     const std::string_view text(token.Chars, static_cast<std::size_t>(token.Length));
     if (PlayMoveText(text)) return false;
     if (text == "*") {
@@ -165,7 +198,8 @@ void ReadRestOfGame() {
 void ReadAfterIllegalMove() {
     // Only a result text that ends with the newest character can be new,
     // and once the gathered text is full nothing more is gathered.
-    TokenText gathered{0, {}};
+    TokenText gathered;
+    gathered.Length = 0;
     char last = ' ';
     while (!Source.EndOfInput) {
         PassLineEnds();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sched.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -166,6 +167,16 @@ TEST(HostileInput, AKilledRunLeavesAPrefixEndingAtABlock) {
 
     const pid_t child = fork();
     if (child == 0) {
+        // On one core the run takes the one-thread path, which reports as it
+        // reads, so the kill lands while the report grows.
+        cpu_set_t cores;
+        if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+            int first = 0;
+            while (first < CPU_SETSIZE && !CPU_ISSET(first, &cores)) ++first;
+            CPU_ZERO(&cores);
+            CPU_SET(first, &cores);
+            sched_setaffinity(0, sizeof cores, &cores);
+        }
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         if (chdir(directory.c_str()) != 0) _exit(126);
@@ -175,14 +186,14 @@ TEST(HostileInput, AKilledRunLeavesAPrefixEndingAtABlock) {
     // Wait until some games are in the report, then kill without warning.
     for (int i = 0; i < 2000 && ReadWholeFile(directory + "/cut.res").size() < 100000; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(child, SIGKILL);
     int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the run ended before it could be killed";
+    kill(child, SIGKILL);
     waitpid(child, &status, 0);
     const std::string cut = ReadWholeFile(directory + "/cut.res");
     ASSERT_FALSE(cut.empty());
     EXPECT_EQ(full.compare(0, cut.size(), cut), 0);
     EXPECT_TRUE(cut.ends_with(RULE + "\r\n"));
-    if (WIFSIGNALED(status)) {
-        EXPECT_LT(cut.size(), full.size());
-    }
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_LT(cut.size(), full.size());
 }

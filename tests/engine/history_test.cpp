@@ -109,6 +109,7 @@ TEST_F(HistoryTest, IndexAgreesWithTheScanOverLongRandomGames) {
             MakeMove(Pos.MoveList[choice]);
             RecordPosition();
             ASSERT_EQ(ThreefoldNow(), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
+            ASSERT_EQ(ThreefoldAtLastRecord(), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
             ASSERT_EQ(ThreefoldBefore(), ThreefoldBeforeByScan()) << "game " << game << " ply " << ply;
         }
         GenerateMoves();
