@@ -10,14 +10,15 @@
 namespace {
 
 void StorePlyText(std::int32_t ply, std::string_view token) {
+    GameRecord& game = Game;
     const auto index = static_cast<std::size_t>(ply);
-    if (Game.MoveText.size() <= index) {
-        std::size_t size = Game.MoveText.size() < 1024 ? 1024 : Game.MoveText.size() * 2;
+    if (game.MoveText.size() <= index) {
+        std::size_t size = game.MoveText.size() < 1024 ? 1024 : game.MoveText.size() * 2;
         while (size <= index) size *= 2;
-        Game.MoveText.resize(size);
-        Game.PlyHalfmoveClock.resize(size);
+        game.MoveText.resize(size);
+        game.PlyHalfmoveClock.resize(size);
     }
-    PlyText& text = Game.MoveText[index];
+    PlyText& text = game.MoveText[index];
     text.Length = static_cast<std::uint8_t>(token.size() < MOVE_TEXT_MAX ? token.size() : MOVE_TEXT_MAX);
     for (int i = 0; i < text.Length; ++i) text.Chars[i] = token[static_cast<std::size_t>(i)];
 }
@@ -40,21 +41,22 @@ bool MaterialInsufficientToClaim() {
 }  // namespace
 
 bool PlayMoveText(std::string_view token) {
-    StorePlyText(Game.PlyCount + 1, token);
-    ++Game.PlyCount;
+    GameRecord& game = Game;
+    StorePlyText(game.PlyCount + 1, token);
+    ++game.PlyCount;
 
     // The first legal move, in generation order, that the token names.
     if (!PlayTokenMove(token)) return false;
-    Game.PlyHalfmoveClock[static_cast<std::size_t>(Game.PlyCount)] = Pos.HalfmoveClock;
+    game.PlyHalfmoveClock[static_cast<std::size_t>(game.PlyCount)] = Pos.HalfmoveClock;
     RecordPosition();
 
     // The replies matter only to the fifty-move claim: a ply that reaches
     // the hundredth quiet ply with mate or stalemate records nothing.
-    if (Game.FiftyClaimPly == 0 && Pos.HalfmoveClock >= 100) {
+    if (game.FiftyClaimPly == 0 && Pos.HalfmoveClock >= 100) {
         GenerateMoves();
-        if (Pos.MoveCount != 0) Game.FiftyClaimPly = Game.PlyCount;
+        if (Pos.MoveCount != 0) game.FiftyClaimPly = game.PlyCount;
     }
-    if (ThreefoldAtLastRecord()) Game.RepetitionClaimPly = Game.PlyCount;
-    if (Game.MaterialClaimPly == 0 && MaterialInsufficientToClaim()) Game.MaterialClaimPly = Game.PlyCount;
+    if (ThreefoldAtLastRecord()) game.RepetitionClaimPly = game.PlyCount;
+    if (game.MaterialClaimPly == 0 && MaterialInsufficientToClaim()) game.MaterialClaimPly = game.PlyCount;
     return true;
 }

@@ -142,9 +142,28 @@ bool SkipThroughBraceOnLine() {
 
 std::string_view ReadLine() {
     int length = 0;
+    // The characters up to the line end, a window at a time; the window's
+    // last byte is taken with NextChar, which moves on to the next window.
     while (!Source.EndOfInput && !Source.EndOfLine) {
-        const char c = NextChar();
-        if (length < LINE_TEXT_MAX) Source.Line[length++] = c;
+        const unsigned char* window = Source.Window;
+        const std::int32_t from = Source.ReadIndex;
+        const std::int32_t count = Source.ByteCount;
+        std::int32_t at = from;
+        while (at < count && !IsLineEnd(window[at])) ++at;
+        const std::int32_t keep = std::min(at - from, LINE_TEXT_MAX - length);
+        if (keep > 0) {
+            std::memcpy(Source.Line + length, window + from, static_cast<std::size_t>(keep));
+            length += keep;
+        }
+        if (at < count) {
+            Source.ReadIndex = at;
+            Source.EndOfLine = true;
+            break;
+        }
+        Source.ReadIndex = count - 1;
+        const char last = NextChar();
+        // The last byte was copied above when there was room for it.
+        (void)last;
     }
     if (!Source.EndOfInput) {
         if (CurrentChar() == '\r') {
