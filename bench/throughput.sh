@@ -28,9 +28,10 @@ cat "$work/input.pgn" > /dev/null  # warm the page cache
 echo "input: $bytes bytes, $games games, about $plies plies; $(nproc) cores; medians of $runs runs on one core"
 
 # median wall seconds and peak resident KB of a command, over $runs runs,
-# on core 0 (or on every core the process may use, with ALL_CORES=1)
+# on core PIN_CORE (default 0), or on every core the process may use
+# with ALL_CORES=1
 measure() {
-    local times=() memories=() pin=(taskset -c 0)
+    local times=() memories=() pin=(taskset -c "${PIN_CORE:-0}")
     [ "${ALL_CORES:-0}" = 1 ] && pin=()
     for _ in $(seq "$runs"); do
         /usr/bin/time -f "%e %M" -o "$work/time" "${pin[@]}" "$@" >/dev/null 2>&1 || true
