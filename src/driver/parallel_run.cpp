@@ -17,7 +17,7 @@
 #include "pgn/movetext.h"
 #include "pgn/tag_section.h"
 
-ParallelSettings Parallel;
+thread_local ParallelSettings Parallel;
 
 namespace {
 
