@@ -191,7 +191,10 @@ bool CheckOpenedInputParallel(const char* inputName) {
     if (!FlushReport()) return false;
 
     const int threads = Parallel.Threads > 0 ? Parallel.Threads : AvailableCores();
-    std::int64_t regionBytes = Parallel.RegionBytes > 0 ? Parallel.RegionBytes : DEFAULT_REGION_BYTES;
+    const std::int64_t fullRegion = Parallel.RegionBytes > 0 ? Parallel.RegionBytes : DEFAULT_REGION_BYTES;
+    // A small first region sets the threads to work sooner; the regions
+    // then grow to their full size.
+    std::int64_t regionBytes = std::max<std::int64_t>(fullRegion / 16, std::min<std::int64_t>(fullRegion, 1 << 20));
     const std::int16_t threshold = WarningThreshold;
     TagsInForce tags{"", "", RESULT_DRAW};
     Region region{{}, false, false};
@@ -270,7 +273,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
         if (inputEnded) break;
         // Keep the unfinished part for the next region; a single game
         // larger than a region makes the region grow.
-        if (carryFrom == 0) regionBytes *= 2;
+        if (carryFrom == 0 || regionBytes < fullRegion) regionBytes *= 2;
         region.Bytes.erase(region.Bytes.begin(), region.Bytes.begin() + carryFrom);
         region.Bytes.insert(region.Bytes.end(), ahead.Bytes.begin(), ahead.Bytes.end());
         region.Final = ahead.Final;
