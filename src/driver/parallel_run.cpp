@@ -1,6 +1,7 @@
 #include "driver/parallel_run.h"
 
 #include <atomic>
+#include <cstring>
 #include <sched.h>
 #include <string>
 #include <thread>
@@ -44,8 +45,13 @@ struct ChunkResult {
     bool DroppedCutGame;    // the input failed during the last game, which is not judged
 };
 
+// Room kept in front of the bytes read ahead, for the unfinished game the
+// region before hands on; a larger one is copied.
+constexpr std::size_t CARRY_ROOM = 1 << 20;
+
 struct Region {
     std::vector<unsigned char> Bytes;
+    std::size_t Begin;  // the region's bytes are Bytes[Begin..]
     bool Final;   // the input ends with these bytes
     bool Failed;  // ... because a read failed
 };
@@ -57,8 +63,8 @@ void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, st
                   ChunkResult& out) {
     WarningThreshold = threshold;
     out = ChunkResult{};
-    const auto size = static_cast<std::int64_t>(region.Bytes.size());
-    OpenInputMemory(region.Bytes.data() + start, size - start);
+    const auto size = static_cast<std::int64_t>(region.Bytes.size() - region.Begin);
+    OpenInputMemory(region.Bytes.data() + region.Begin + start, size - start);
     CreatePositionHistory();
     for (;;) {
         const std::int64_t readingFrom = start + MemoryOffset();
@@ -119,8 +125,7 @@ inline bool IsLineEndByte(unsigned char c) { return c == '\r' || c == '\n'; }
 
 // The first place at or after `from` where a line that begins with "["
 // follows a line that does not: where games usually start.
-std::int64_t LikelyGameStart(const std::vector<unsigned char>& bytes, std::int64_t from) {
-    const auto size = static_cast<std::int64_t>(bytes.size());
+std::int64_t LikelyGameStart(const unsigned char* bytes, std::int64_t size, std::int64_t from) {
     for (std::int64_t at = from < 1 ? 1 : from; at < size; ++at) {
         if (bytes[at] != '[' || !IsLineEndByte(bytes[at - 1])) continue;
         std::int64_t lineEnd = at - 1;
@@ -137,8 +142,8 @@ std::int64_t LikelyGameStart(const std::vector<unsigned char>& bytes, std::int64
 void FillRegion(Region& region, std::int64_t bytes) {
     std::vector<unsigned char>& data = region.Bytes;
     if (region.Final) return;
-    data.reserve(static_cast<std::size_t>(bytes) + WINDOW_CAPACITY);
-    while (static_cast<std::int64_t>(data.size()) < bytes) {
+    data.reserve(region.Begin + static_cast<std::size_t>(bytes) + WINDOW_CAPACITY);
+    while (static_cast<std::int64_t>(data.size() - region.Begin) < bytes) {
         const std::size_t held = data.size();
         data.resize(held + WINDOW_CAPACITY);
         const std::int32_t count = ReadNextBlock(data.data() + held);
@@ -197,9 +202,9 @@ bool CheckOpenedInputParallel(const char* inputName) {
     std::int64_t regionBytes = std::max<std::int64_t>(fullRegion / 16, std::min<std::int64_t>(fullRegion, 1 << 20));
     const std::int16_t threshold = WarningThreshold;
     TagsInForce tags{"", "", RESULT_DRAW};
-    Region region{{}, false, false};
+    Region region{{}, 0, false, false};
     // The bytes after the region, read while its chunks are replayed.
-    Region ahead{{}, false, false};
+    Region ahead{{}, 0, false, false};
     // The bytes the opened input already holds in its window come first.
     if (!Source.EndOfInput) {
         region.Bytes.assign(Source.Window + Source.ReadIndex, Source.Window + Source.ByteCount);
@@ -211,14 +216,16 @@ bool CheckOpenedInputParallel(const char* inputName) {
 
     while (!inputEnded) {
         FillRegion(region, regionBytes);
-        ahead.Bytes.clear();
-        const auto size = static_cast<std::int64_t>(region.Bytes.size());
+        ahead.Bytes.assign(CARRY_ROOM, 0);
+        ahead.Begin = CARRY_ROOM;
+        const unsigned char* bytes = region.Bytes.data() + region.Begin;
+        const auto size = static_cast<std::int64_t>(region.Bytes.size() - region.Begin);
         const std::int64_t chunkBytes =
             Parallel.ChunkBytes > 0 ? Parallel.ChunkBytes
                                     : std::max<std::int64_t>(1 << 16, regionBytes / (static_cast<std::int64_t>(threads) * 32));
         std::vector<std::int64_t> starts = {0};
-        for (std::int64_t at = LikelyGameStart(region.Bytes, chunkBytes); at < size;
-             at = LikelyGameStart(region.Bytes, at + chunkBytes))
+        for (std::int64_t at = LikelyGameStart(bytes, size, chunkBytes); at < size;
+             at = LikelyGameStart(bytes, size, at + chunkBytes))
             starts.push_back(at);
         const std::size_t chunks = starts.size();
         auto endOf = [&](std::size_t k) { return k + 1 < chunks ? starts[k + 1] : size + 1; };
@@ -274,10 +281,20 @@ bool CheckOpenedInputParallel(const char* inputName) {
         // Keep the unfinished part for the next region; a single game
         // larger than a region makes the region grow.
         if (carryFrom == 0 || regionBytes < fullRegion) regionBytes *= 2;
-        region.Bytes.erase(region.Bytes.begin(), region.Bytes.begin() + carryFrom);
-        region.Bytes.insert(region.Bytes.end(), ahead.Bytes.begin(), ahead.Bytes.end());
-        region.Final = ahead.Final;
-        region.Failed = ahead.Failed;
+        const auto carry = static_cast<std::size_t>(size - carryFrom);
+        if (carry <= ahead.Begin) {
+            // The unfinished game goes in front of the bytes read ahead.
+            ahead.Begin -= carry;
+            std::memcpy(ahead.Bytes.data() + ahead.Begin, bytes + carryFrom, carry);
+            std::swap(region, ahead);
+        } else {
+            region.Bytes.erase(region.Bytes.begin(), region.Bytes.begin() + static_cast<std::ptrdiff_t>(region.Begin) + carryFrom);
+            region.Begin = 0;
+            region.Bytes.insert(region.Bytes.end(), ahead.Bytes.begin() + static_cast<std::ptrdiff_t>(ahead.Begin),
+                                ahead.Bytes.end());
+            region.Final = ahead.Final;
+            region.Failed = ahead.Failed;
+        }
         ahead.Final = ahead.Failed = false;
     }
 

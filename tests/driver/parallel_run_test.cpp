@@ -83,6 +83,9 @@ TEST(ParallelRun, InputsThatMisleadTheCutGiveTheOneThreadReport) {
         // The input ends in the middle of a tag section, and of a comment.
         game + "[White \"I\"]\n[Black",
         game + "[White \"J\"]\n\n1. e4 {unclosed",
+        // A game larger than a region: more than the room kept for it.
+        game + "[White \"K\"]\n\n1. e4 {+0.1 " + std::string(3 << 20, 'x') + "} e5 {" + std::string(3 << 20, 'y') +
+            "} 1-0\n\n" + game,
     };
     int index = 0;
     for (const std::string& bytes : cases) ExpectSameReports(bytes, "case " + std::to_string(index++));
