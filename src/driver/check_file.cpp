@@ -103,9 +103,10 @@ int CheckFile() {
         return 1;
     }
     if (Source.FormatUnsupported) {
-        Complain("cannot read input file " + Quoted(inputName) + ": it is " + FormatName(static_cast<InputFormat>(Source.Format)) +
-                     "-compressed, and this build has no " + FormatName(static_cast<InputFormat>(Source.Format)) +
-                     " support (install libzstd-dev and rebuild)",
+        // Only zstd support can be missing from a build.
+        const std::string format = FormatName(static_cast<InputFormat>(Source.Format));
+        Complain("cannot read input file " + Quoted(inputName) + ": it is " + format +
+                     "-compressed, and this build has no " + format + " support (install libzstd-dev and rebuild)",
                  0);
         CloseInput();
         return 1;

@@ -42,7 +42,6 @@ struct ChunkResult {
     ChunkEnding Ending;
     std::int64_t Landing;   // CHUNK_LANDED: the tag line where the next game starts, at or past the chunk's end
     std::int64_t ResumeAt;  // CHUNK_NEEDS_MORE: where the reading of the unfinished game began
-    bool DroppedCutGame;    // the input failed during the last game, which is not judged
 };
 
 // Room kept in front of the bytes read ahead, for the unfinished game the
@@ -94,7 +93,6 @@ void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, st
         if (Source.EndOfInput && region.Failed) {
             // The one-thread run stops here: its read failed during this game.
             out.Ending = CHUNK_INPUT_ENDED;
-            out.DroppedCutGame = true;
             break;
         }
         Game.AnalysedResult = AnalyseGame();
@@ -117,21 +115,20 @@ void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, st
         }
         out.Games.push_back(std::move(game));
     }
+    // The history stays for the thread's next chunk.
     CloseInput();
-    ReleasePositionHistory();
 }
 
-inline bool IsLineEndByte(unsigned char c) { return c == '\r' || c == '\n'; }
 
 // The first place at or after `from` where a line that begins with "["
 // follows a line that does not: where games usually start.
 std::int64_t LikelyGameStart(const unsigned char* bytes, std::int64_t size, std::int64_t from) {
     for (std::int64_t at = from < 1 ? 1 : from; at < size; ++at) {
-        if (bytes[at] != '[' || !IsLineEndByte(bytes[at - 1])) continue;
+        if (bytes[at] != '[' || !IsLineEndChar(bytes[at - 1])) continue;
         std::int64_t lineEnd = at - 1;
-        while (lineEnd > 0 && IsLineEndByte(bytes[lineEnd - 1])) --lineEnd;
+        while (lineEnd > 0 && IsLineEndChar(bytes[lineEnd - 1])) --lineEnd;
         std::int64_t lineStart = lineEnd;
-        while (lineStart > 0 && !IsLineEndByte(bytes[lineStart - 1])) --lineStart;
+        while (lineStart > 0 && !IsLineEndChar(bytes[lineStart - 1])) --lineStart;
         if (lineStart == lineEnd || bytes[lineStart] != '[') return at;
     }
     return size;

@@ -12,23 +12,27 @@ thread_local CharSource Source;
 
 namespace {
 
-inline bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
-
 // Fills the window from slot 0; a failed read counts as the end of input
 // and is remembered so that the run can report it.
 void FillWindow() {
-    const std::int64_t used = static_cast<std::int64_t>(Source.Window - Source.Memory) + Source.ByteCount;
-    Source.ReadIndex = 0;
-    Source.ByteCount = 0;
     if (Source.Memory != nullptr) {
         // Memory mode: the window moves on over the rest of the memory.
+        const std::int64_t used = static_cast<std::int64_t>(Source.Window - Source.Memory) + Source.ByteCount;
+        Source.ReadIndex = 0;
         Source.Window = const_cast<unsigned char*>(Source.Memory) + used;
         const std::int64_t left = Source.MemorySize - used;
         Source.ByteCount = static_cast<std::int32_t>(std::min<std::int64_t>(left, 1 << 30));
         return;
     }
+    Source.ReadIndex = 0;
     Source.Window = Source.Storage;
     Source.ByteCount = ReadNextBlock(Source.Storage);
+}
+
+// After a fill the read position is the window's first slot.
+void SetFlagsAfterFill() {
+    Source.EndOfInput = Source.ByteCount == 0;
+    Source.EndOfLine = !Source.EndOfInput && IsLineEndChar(Source.Window[0]);
 }
 
 void StartReading(int descriptor) {
@@ -52,8 +56,7 @@ void StartReading(int descriptor) {
         Source.ReadErrorText = "cannot set up the decompressor";
     }
     FillWindow();
-    Source.EndOfInput = Source.ByteCount == 0;
-    Source.EndOfLine = !Source.EndOfInput && IsLineEnd(Source.Window[0]);
+    SetFlagsAfterFill();
 }
 
 }  // namespace
@@ -109,62 +112,27 @@ void OpenInputMemory(const unsigned char* bytes, std::int64_t size) {
     Source.Window = const_cast<unsigned char*>(bytes);
     Source.ByteCount = 0;
     FillWindow();
-    Source.EndOfInput = Source.ByteCount == 0;
-    Source.EndOfLine = !Source.EndOfInput && IsLineEnd(Source.Window[0]);
+    SetFlagsAfterFill();
 }
 
 void AdvancePastWindow() {
     FillWindow();
-    Source.EndOfInput = Source.ByteCount == 0;
-    Source.EndOfLine = !Source.EndOfInput && IsLineEnd(Source.Window[0]);
+    SetFlagsAfterFill();
 }
 
 bool SkipThroughBraceOnLine() {
-    while (!Source.EndOfInput && !Source.EndOfLine) {
-        const unsigned char* window = Source.Window;
-        std::int32_t at = Source.ReadIndex;
-        const std::int32_t count = Source.ByteCount;
-        while (at < count && window[at] != '}' && !IsLineEnd(window[at])) ++at;
-        if (at == count) {
-            // The window ends first: take its last byte the ordinary way.
-            Source.ReadIndex = count - 1;
-            NextChar();
-            continue;
-        }
-        Source.ReadIndex = at;
-        Source.EndOfLine = IsLineEnd(window[at]);
-        if (Source.EndOfLine) return false;
-        NextChar();
-        return true;
-    }
-    return false;
+    int none = 0;
+    char last;
+    TakeUntil([](unsigned char c) { return c == '}' || IsLineEndChar(c); }, nullptr, none, 0, last);
+    if (Source.EndOfInput || Source.EndOfLine) return false;
+    NextChar();
+    return true;
 }
 
 std::string_view ReadLine() {
     int length = 0;
-    // The characters up to the line end, a window at a time; the window's
-    // last byte is taken with NextChar, which moves on to the next window.
-    while (!Source.EndOfInput && !Source.EndOfLine) {
-        const unsigned char* window = Source.Window;
-        const std::int32_t from = Source.ReadIndex;
-        const std::int32_t count = Source.ByteCount;
-        std::int32_t at = from;
-        while (at < count && !IsLineEnd(window[at])) ++at;
-        const std::int32_t keep = std::min(at - from, LINE_TEXT_MAX - length);
-        if (keep > 0) {
-            std::memcpy(Source.Line + length, window + from, static_cast<std::size_t>(keep));
-            length += keep;
-        }
-        if (at < count) {
-            Source.ReadIndex = at;
-            Source.EndOfLine = true;
-            break;
-        }
-        Source.ReadIndex = count - 1;
-        const char last = NextChar();
-        // The last byte was copied above when there was room for it.
-        (void)last;
-    }
+    char last;
+    TakeUntil(IsLineEndChar, Source.Line, length, LINE_TEXT_MAX, last);
     if (!Source.EndOfInput) {
         if (CurrentChar() == '\r') {
             NextChar();

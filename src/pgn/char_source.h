@@ -82,9 +82,38 @@ inline char NextChar() {
 
 // Consumes characters up to and including the first "}", or up to (not
 // including) the first line end or the end of input, whichever comes
-// first; true when the "}" was consumed. The same as taking characters
-// with NextChar, a window at a time.
+// first; true when the "}" was consumed.
 bool SkipThroughBraceOnLine();
+
+inline bool IsLineEndChar(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// Consumes characters up to the first one that `isStop` accepts, which is
+// left current, or to the end of input, appending them to `out` while its
+// `room` lasts. The same as taking them one by one with NextChar, a
+// window at a time; `last` becomes the last character consumed, if any.
+template <typename StopTest>
+void TakeUntil(StopTest isStop, char* out, int& length, int room, char& last) {
+    while (!Source.EndOfInput) {
+        const unsigned char* window = Source.Window;
+        const std::int32_t from = Source.ReadIndex;
+        const std::int32_t count = Source.ByteCount;
+        std::int32_t at = from;
+        while (at < count && !isStop(window[at])) ++at;
+        const std::int32_t keep = at - from < room - length ? at - from : room - length;
+        for (std::int32_t i = 0; i < keep; ++i) out[length + i] = static_cast<char>(window[from + i]);
+        if (keep > 0) length += keep;
+        if (at < count) {
+            if (at > from) last = static_cast<char>(window[at - 1]);
+            Source.ReadIndex = at;
+            Source.EndOfLine = IsLineEndChar(window[at]);
+            return;
+        }
+        // The window ends first: its last byte the ordinary way, which
+        // moves on to the next window.
+        Source.ReadIndex = count - 1;
+        last = NextChar();
+    }
+}
 
 // The rest of the current line, its first LINE_TEXT_MAX characters; consumes
 // the line end (a CR together with whatever character follows it).

@@ -1,7 +1,5 @@
 #include "pgn/movetext.h"
 
-#include <algorithm>
-#include <cstring>
 
 #include "common/game_record.h"
 #include "engine/history.h"
@@ -68,35 +66,11 @@ bool ReadNumberToken(char& last) {
 
 // True when the movetext has ended (an illegal move or "*").
 // Takes the rest of a move token: characters up to a blank (consumed, not
-// kept), a line end or the end of input (neither consumed), the same as
-// taking them one by one with NextChar, but a window at a time.
+// kept), a line end or the end of input (neither consumed).
 void TakeRestOfToken(TokenText& token, char& last) {
-    while (!Source.EndOfLine && !Source.EndOfInput) {
-        const unsigned char* window = Source.Window;
-        const std::int32_t from = Source.ReadIndex;
-        const std::int32_t count = Source.ByteCount;
-        std::int32_t at = from;
-        while (at < count && window[at] != ' ' && window[at] != '\r' && window[at] != '\n') ++at;
-        const std::int32_t keep = std::min(at - from, LINE_TEXT_MAX - token.Length);
-        if (keep > 0) {
-            std::memcpy(token.Chars + token.Length, window + from, static_cast<std::size_t>(keep));
-            token.Length += keep;
-        }
-        if (at == count) {
-            // The window ends inside the token: its last byte the ordinary way.
-            Source.ReadIndex = count - 1;
-            last = NextChar();
-            continue;
-        }
-        if (at > from) last = static_cast<char>(window[at - 1]);
-        Source.ReadIndex = at;
-        if (window[at] == ' ') {
-            last = NextChar();
-        } else {
-            Source.EndOfLine = true;
-        }
-        return;
-    }
+    TakeUntil([](unsigned char c) { return c == ' ' || IsLineEndChar(c); }, token.Chars, token.Length, LINE_TEXT_MAX,
+              last);
+    if (!Source.EndOfInput && CurrentChar() == ' ') last = NextChar();
 }
 
 bool ReadMoveToken(char& last) {
