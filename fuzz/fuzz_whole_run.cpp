@@ -1,5 +1,7 @@
 // libFuzzer target: any bytes as a PGN file, through the whole run. The
-// report must always be complete: header first, closing line last.
+// report always starts with its header; it ends with the closing line
+// unless the input failed to read (corrupt or truncated compressed data),
+// and then it must not. Both paths must give the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,8 +16,14 @@
 
 namespace {
 
+struct RunOutcome {
+    std::string Text;
+    bool ReadFailed;
+    bool operator==(const RunOutcome&) const = default;
+};
+
 // The report of one run over the bytes, on one thread or cut into chunks.
-std::string RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
+RunOutcome RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
     const int input = MemoryFile("input", data, size);
     const int report = memfd_create("report", 0);
     // Small windows make every boundary of the character source reachable.
@@ -25,19 +33,19 @@ std::string RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
     WarningThreshold = -1;  // report every game, so that every block is written
     const bool written = parallel ? CheckOpenedInputParallel("fuzz.pgn") : CheckOpenedInput("fuzz.pgn");
     if (!written) std::abort();
-    const std::string text = ReadMemoryFile(report);
+    RunOutcome outcome{ReadMemoryFile(report), Source.ReadFailed};
     CloseInput();
     close(input);
     close(report);
-    return text;
+    return outcome;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string serial = RunOver(data, size, false);
-    if (serial.rfind("File: fuzz.pgn\r\nLevel of warnings: -1\r\n", 0) != 0) std::abort();
-    if (!serial.ends_with(" found\r\n")) std::abort();
+    const RunOutcome serial = RunOver(data, size, false);
+    if (serial.Text.rfind("File: fuzz.pgn\r\nLevel of warnings: -1\r\n", 0) != 0) std::abort();
+    if (serial.Text.ends_with(" found\r\n") == serial.ReadFailed) std::abort();
     // Chunks of a few bytes put a boundary everywhere.
     const int chunk = size > 1 ? 1 + data[1] % 97 : 1;
     Parallel = ParallelSettings{3, 64 + (size > 2 ? data[2] : 0), chunk};

@@ -9,7 +9,7 @@ shift 2
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 for folder in "$@"; do
-    find "$folder" -type f \( -name '*.pgn' -o -name '*.res' \) -exec cp {} "$corpus"/ \; 2>/dev/null || true
+    find "$folder" -type f \( -name '*.pgn' -o -name '*.pgn.*' -o -name '*.res' \) -exec cp {} "$corpus"/ \; 2>/dev/null || true
 done
 crashes="$(dirname "$0")/crashes"
 mkdir -p "$crashes"

@@ -86,9 +86,7 @@ std::uint64_t InputBytesRead() { return Raw.Consumed; }
 std::int32_t ReadNextBlock(unsigned char* out) {
     if (Source.Descriptor < 0 || Source.ReadFailed || Source.FormatUnsupported) return 0;
     if (Source.Format != FORMAT_PLAIN) {
-        const std::int32_t count = Decode(out, Source.WindowSize);
-        // What a failing call decoded is not passed on.
-        return Source.ReadFailed ? 0 : count;
+        return Decode(out, Source.WindowSize);
     }
     // Plain input: the bytes read ahead to recognise the format first.
     if (Raw.Start < Raw.End || (!Raw.Ended && RefillRaw() && Raw.Start < Raw.End)) {

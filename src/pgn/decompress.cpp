@@ -1,5 +1,6 @@
 #include "pgn/decompress.h"
 
+#include <algorithm>
 #include <bzlib.h>
 #include <cerrno>
 #include <cstring>
@@ -16,9 +17,18 @@ thread_local RawInput Raw;
 
 namespace {
 
+// The decoder always fills a buffer of the same size, so that what it
+// gives, damaged data included, does not depend on how many bytes the
+// reader asks for at a time.
+inline constexpr int STAGE_CAPACITY = 1 << 16;
+
 struct DecoderState {
     InputFormat Format;
     bool StreamEnded;  // the last stream ended cleanly
+    unsigned char Staged[STAGE_CAPACITY];  // decoded, not yet handed out
+    std::int32_t StagedStart;
+    std::int32_t StagedEnd;
+    bool FailurePending;  // the data failed after the staged bytes
     z_stream Gzip;
     bz_stream Bzip2;
     lzma_stream Xz;
@@ -55,21 +65,25 @@ std::int32_t DecodeGzip(unsigned char* out, std::int32_t capacity) {
             inflateReset(&z);
             Decoder.StreamEnded = false;
         }
-        if (z.avail_in == 0) {
-            if (!RawAvailable()) {
-                if (!Source.ReadFailed) Fail("truncated gzip data");
-                break;
-            }
+        // With no input left the decoder may still hold output; it is
+        // drained before the data counts as cut short.
+        if (z.avail_in == 0 && RawAvailable()) {
             z.next_in = Raw.Bytes + Raw.Start;
             z.avail_in = static_cast<uInt>(Raw.End - Raw.Start);
+        } else if (z.avail_in == 0 && Source.ReadFailed) {
+            break;
         }
         const uInt before = z.avail_in;
+        const uInt roomBefore = z.avail_out;
         const int status = inflate(&z, Z_NO_FLUSH);
         Raw.Start += static_cast<std::int32_t>(before - z.avail_in);
         if (status == Z_STREAM_END) {
             Decoder.StreamEnded = true;
         } else if (status != Z_OK && status != Z_BUF_ERROR) {
             Fail("corrupt gzip data");
+            break;
+        } else if (before == 0 && z.avail_out == roomBefore) {
+            Fail("truncated gzip data");
             break;
         }
     }
@@ -93,21 +107,23 @@ std::int32_t DecodeBzip2(unsigned char* out, std::int32_t capacity) {
             b.avail_out = availOut;
             Decoder.StreamEnded = false;
         }
-        if (b.avail_in == 0) {
-            if (!RawAvailable()) {
-                if (!Source.ReadFailed) Fail("truncated bzip2 data");
-                break;
-            }
+        if (b.avail_in == 0 && RawAvailable()) {
             b.next_in = reinterpret_cast<char*>(Raw.Bytes + Raw.Start);
             b.avail_in = static_cast<unsigned>(Raw.End - Raw.Start);
+        } else if (b.avail_in == 0 && Source.ReadFailed) {
+            break;
         }
         const unsigned before = b.avail_in;
+        const unsigned roomBefore = b.avail_out;
         const int status = BZ2_bzDecompress(&b);
         Raw.Start += static_cast<std::int32_t>(before - b.avail_in);
         if (status == BZ_STREAM_END) {
             Decoder.StreamEnded = true;
         } else if (status != BZ_OK) {
             Fail("corrupt bzip2 data");
+            break;
+        } else if (before == 0 && b.avail_out == roomBefore) {
+            Fail("truncated bzip2 data");
             break;
         }
     }
@@ -150,15 +166,19 @@ std::int32_t DecodeXz(unsigned char* out, std::int32_t capacity) {
 std::int32_t DecodeZstd(unsigned char* out, std::int32_t capacity) {
     ZSTD_outBuffer output{out, static_cast<std::size_t>(capacity), 0};
     while (output.pos < output.size) {
-        if (Raw.Start == Raw.End && !RawAvailable()) {
-            if (!Source.ReadFailed && Decoder.ZstdHint != 0) Fail("truncated zstd data");
-            break;
-        }
+        if (Raw.Start == Raw.End && !RawAvailable() && Source.ReadFailed) break;
         ZSTD_inBuffer input{Raw.Bytes + Raw.Start, static_cast<std::size_t>(Raw.End - Raw.Start), 0};
+        const std::size_t outputBefore = output.pos;
         const std::size_t hint = ZSTD_decompressStream(Decoder.Zstd, &output, &input);
         Raw.Start += static_cast<std::int32_t>(input.pos);
         if (ZSTD_isError(hint)) {
             Fail("corrupt zstd data");
+            break;
+        }
+        // No input left and nothing more came out: the end, clean when
+        // the last frame was complete before this call.
+        if (input.size == 0 && output.pos == outputBefore) {
+            if (Decoder.ZstdHint != 0) Fail("truncated zstd data");
             break;
         }
         Decoder.ZstdHint = hint;
@@ -236,6 +256,8 @@ const char* FormatName(InputFormat format) {
 bool StartDecoder(InputFormat format) {
     Decoder.Format = format;
     Decoder.StreamEnded = false;
+    Decoder.StagedStart = Decoder.StagedEnd = 0;
+    Decoder.FailurePending = false;
     switch (format) {
         case FORMAT_GZIP:
             std::memset(&Decoder.Gzip, 0, sizeof Decoder.Gzip);
@@ -270,7 +292,9 @@ void EndDecoder() {
     Decoder.Format = FORMAT_PLAIN;
 }
 
-std::int32_t Decode(unsigned char* out, std::int32_t capacity) {
+namespace {
+
+std::int32_t DecodeFormat(unsigned char* out, std::int32_t capacity) {
     switch (Decoder.Format) {
         case FORMAT_GZIP: return DecodeGzip(out, capacity);
         case FORMAT_BZIP2: return DecodeBzip2(out, capacity);
@@ -280,4 +304,28 @@ std::int32_t Decode(unsigned char* out, std::int32_t capacity) {
 #endif
         default: return 0;
     }
+}
+
+}  // namespace
+
+std::int32_t Decode(unsigned char* out, std::int32_t capacity) {
+    if (Decoder.StagedStart == Decoder.StagedEnd) {
+        if (Decoder.FailurePending) {
+            Decoder.FailurePending = false;
+            Source.ReadFailed = true;
+            return 0;
+        }
+        Decoder.StagedStart = 0;
+        Decoder.StagedEnd = DecodeFormat(Decoder.Staged, STAGE_CAPACITY);
+        // Every byte decoded before the damage is read; the failure shows
+        // when the reader asks for the byte after them.
+        if (Source.ReadFailed && Decoder.StagedEnd > 0) {
+            Source.ReadFailed = false;
+            Decoder.FailurePending = true;
+        }
+    }
+    const std::int32_t count = std::min(capacity, Decoder.StagedEnd - Decoder.StagedStart);
+    std::memcpy(out, Decoder.Staged + Decoder.StagedStart, static_cast<std::size_t>(count));
+    Decoder.StagedStart += count;
+    return count;
 }

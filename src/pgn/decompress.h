@@ -38,5 +38,5 @@ void EndDecoder();
 
 // Decodes up to `capacity` bytes into `out`; the count, 0 at the end of
 // the data. A corrupt or truncated stream sets Source.ReadFailed and
-// Source.ReadErrorText.
+// Source.ReadErrorText once the bytes decoded before the damage are out.
 std::int32_t Decode(unsigned char* out, std::int32_t capacity);

@@ -117,10 +117,16 @@ TEST(ParallelRun, RandomMixturesGiveTheOneThreadReport) {
 }
 
 TEST(ParallelRun, FailedReadsGiveTheOneThreadReport) {
-    for (const char* name : {"compressed/report_rules.pgn.gz", "compressed/report_rules.pgn.xz"}) {
+    for (const char* name :
+         {"compressed/report_rules.pgn.gz", "compressed/report_rules.pgn.bz2", "compressed/report_rules.pgn.xz"}) {
         const std::string whole = ReadWholeFile(FixturePath(name));
         for (std::size_t cut = 0; cut <= whole.size(); cut += 23)
             ExpectSameReports(whole.substr(0, cut), std::string(name) + " cut at " + std::to_string(cut));
+        for (std::size_t at = 30; at < whole.size(); at += 41) {
+            std::string corrupt = whole;
+            corrupt[at] = static_cast<char>(corrupt[at] ^ 0x5A);
+            ExpectSameReports(corrupt, std::string(name) + " damaged at " + std::to_string(at));
+        }
         ExpectSameReports(whole, name);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "pgn/char_source.h"
 #include "pgn/pgn_test_support.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -106,4 +107,45 @@ TEST(CharSource, EndOfLineFlagFollowsTheCurrentCharacter) {
     NextChar();
     EXPECT_TRUE(Source.EndOfInput);
     EXPECT_FALSE(Source.EndOfLine);
+}
+
+// Damaged compressed data: every byte decoded before the damage is read,
+// the same bytes at every window size, and the failure shows only once
+// the reader asks for the byte after them.
+TEST(CharSource, DamagedCompressedInputReadsTheSameBytesAtEveryWindowSize) {
+    const std::string plain = ReadWholeFile(FixturePath("report_rules.pgn"));
+    std::vector<const char*> extensions = {".gz", ".bz2", ".xz"};
+#ifdef TARNWICK_HAVE_ZSTD
+    extensions.push_back(".zst");
+#endif
+    for (const char* extension : extensions) {
+        const std::string whole = ReadWholeFile(FixturePath(std::string("compressed/report_rules.pgn") + extension));
+        // The cut ones first: what they give is a part of the plain file.
+        std::vector<std::string> damaged;
+        for (std::size_t cut = 10; cut < whole.size(); cut += 37) damaged.push_back(whole.substr(0, cut));
+        const std::size_t cutOnes = damaged.size();
+        for (std::size_t at = 20; at + 4 < whole.size(); at += 53) {
+            std::string corrupt = whole;
+            for (std::size_t i = at; i < at + 4; ++i) corrupt[i] = static_cast<char>(~corrupt[i]);
+            damaged.push_back(corrupt);
+        }
+        for (std::size_t which = 0; which < damaged.size(); ++which) {
+            std::string first;
+            for (int window : {WINDOW_CAPACITY, 1, 7, 256, 4096}) {
+                OpenBytes(damaged[which], window);
+                std::string read;
+                while (!Source.EndOfInput) {
+                    ASSERT_FALSE(Source.ReadFailed) << extension << " input " << which << " window " << window;
+                    read += NextChar();
+                }
+                if (window == WINDOW_CAPACITY) first = read;
+                EXPECT_EQ(read, first) << extension << " input " << which << " window " << window;
+                if (which < cutOnes) {
+                    EXPECT_EQ(plain.compare(0, read.size(), read), 0) << extension << " input " << which;
+                    EXPECT_TRUE(Source.ReadFailed) << extension << " input " << which << " window " << window;
+                }
+            }
+        }
+    }
+    CloseInput();
 }
