@@ -12,7 +12,7 @@ constexpr std::uint8_t TARGET = 2;
 
 // 10 by 10 cells: the board with a one-cell border. Rebuilt for every
 // piece whose reach is tested.
-thread_local std::uint8_t ReachGrid[100];
+constinit thread_local std::uint8_t ReachGrid[100]{};
 
 inline int CellOf(int square) { return (RowOf(square) + 1) * 10 + FileOf(square) + 1; }
 

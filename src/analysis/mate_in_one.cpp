@@ -17,7 +17,7 @@ struct EngineState {
     std::uint8_t SavedPieceSquare[32];
 };
 
-thread_local EngineState Saved;
+constinit thread_local EngineState Saved{};
 
 void SaveEngineState() {
     Saved.SavedPosition = Pos;

@@ -1,6 +1,6 @@
 #include "common/game_record.h"
 
-thread_local GameRecord Game;
+constinit thread_local GameRecord Game{};
 
 void ResetMovetextFields() {
     Game.MovetextResult = RESULT_UNFINISHED;

@@ -49,7 +49,7 @@ struct GameRecord {
     std::int16_t WarningLevel;
 };
 
-extern thread_local GameRecord Game;
+extern constinit thread_local GameRecord Game;
 
 inline std::string_view PlyTextView(const PlyText& text) {
     return std::string_view(text.Chars, text.Length);

@@ -20,9 +20,9 @@
 #include "pgn/movetext.h"
 #include "pgn/tag_section.h"
 
-thread_local std::int16_t WarningThreshold;
-thread_local std::int64_t GameNumber;
-thread_local std::int64_t ReportedCount;
+constinit thread_local std::int16_t WarningThreshold{};
+constinit thread_local std::int64_t GameNumber{};
+constinit thread_local std::int64_t ReportedCount{};
 
 namespace {
 

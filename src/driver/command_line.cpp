@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-thread_local CommandLine Command;
+constinit thread_local CommandLine Command{};
 
 namespace {
 

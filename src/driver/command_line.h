@@ -8,7 +8,7 @@ struct CommandLine {
     char** Arguments;  // Arguments[0] is the first argument after the name
 };
 
-extern thread_local CommandLine Command;
+extern constinit thread_local CommandLine Command;
 
 void WriteBanner();
 void WriteUsage();

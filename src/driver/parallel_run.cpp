@@ -18,7 +18,7 @@
 #include "pgn/movetext.h"
 #include "pgn/tag_section.h"
 
-thread_local ParallelSettings Parallel;
+constinit thread_local ParallelSettings Parallel{};
 
 namespace {
 

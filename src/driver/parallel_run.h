@@ -13,7 +13,7 @@ struct ParallelSettings {
 };
 
 // Set by the run driver (and by tests, to force small regions and chunks).
-extern thread_local ParallelSettings Parallel;
+extern constinit thread_local ParallelSettings Parallel;
 
 // The cores this process may run on.
 int AvailableCores();

@@ -21,7 +21,7 @@ struct ProgressState {
     unsigned long long TotalBytes;  // 0 when unknown
 };
 
-thread_local ProgressState Progress;
+constinit thread_local ProgressState Progress{};
 
 double Now() {
     timespec now;

@@ -7,11 +7,11 @@
 #include "common/result.h"
 
 // From the command line; a game is reported when its level exceeds it.
-extern thread_local std::int16_t WarningThreshold;
+extern constinit thread_local std::int16_t WarningThreshold;
 // Games found so far, reported or not: the number shown in a game's block.
-extern thread_local std::int64_t GameNumber;
+extern constinit thread_local std::int64_t GameNumber;
 // Games written to the report so far.
-extern thread_local std::int64_t ReportedCount;
+extern constinit thread_local std::int64_t ReportedCount;
 
 // The whole run over the files named by Command; returns the exit status.
 int CheckFile();

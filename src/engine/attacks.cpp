@@ -86,3 +86,53 @@ bool InCheck(int side) {
     const bool black = side == BLACK;
     return SquareAttacked(black ? WHITE : BLACK, PieceSquare[black ? 16 : 0]);
 }
+
+namespace {
+
+inline int Sign(int value) { return (value > 0) - (value < 0); }
+
+// Squares left before the edge when stepping by rowStep, fileStep from the
+// square; 8 stands for no limit in a direction that is not taken.
+inline int StepsToEdge(int square, int rowStep, int fileStep) {
+    const int row = RowOf(square), file = FileOf(square);
+    const int rows = rowStep > 0 ? 7 - row : rowStep < 0 ? row : 8;
+    const int files = fileStep > 0 ? 7 - file : fileStep < 0 ? file : 8;
+    return Min(rows, files);
+}
+
+}  // namespace
+
+bool LineThroughAttacked(int side, int square, int through) {
+    const int rowDistance = RowOf(through) - RowOf(square);
+    const int fileDistance = FileOf(through) - FileOf(square);
+    if (rowDistance == 0 && fileDistance == 0) return false;
+    if (rowDistance != 0 && fileDistance != 0 && rowDistance != fileDistance && rowDistance != -fileDistance)
+        return false;
+    const int rowStep = Sign(rowDistance), fileStep = Sign(fileDistance);
+    const int sign = side == BLACK ? -1 : 1;
+    const int slider = sign * (rowStep != 0 && fileStep != 0 ? BISHOP : ROOK);
+    return LineAttacked(square, rowStep * 8 + fileStep, StepsToEdge(square, rowStep, fileStep), slider, sign * QUEEN);
+}
+
+bool PieceAttacksSquare(int from, int target) {
+    const int piece = Pos.Board[from];
+    const int rowDistance = RowOf(target) - RowOf(from);
+    const int fileDistance = FileOf(target) - FileOf(from);
+    const int rows = rowDistance < 0 ? -rowDistance : rowDistance;
+    const int files = fileDistance < 0 ? -fileDistance : fileDistance;
+    switch (KindOf(piece)) {
+        case PAWN: return files == 1 && rowDistance == (piece > 0 ? -1 : 1);
+        case KNIGHT: return (files == 1 && rows == 2) || (files == 2 && rows == 1);
+        case KING: return files <= 1 && rows <= 1 && files + rows > 0;
+        case EMPTY: return false;
+        default: break;
+    }
+    const bool straight = (rows == 0) != (files == 0);
+    const bool diagonal = rows == files && rows != 0;
+    const int kind = KindOf(piece);
+    if (!(kind == ROOK ? straight : kind == BISHOP ? diagonal : straight || diagonal)) return false;
+    const int step = Sign(rowDistance) * 8 + Sign(fileDistance);
+    for (int between = from + step; between != target; between += step)
+        if (Pos.Board[between] != EMPTY) return false;
+    return true;
+}

@@ -8,3 +8,12 @@ bool SquareAttacked(int side, int square);
 
 // True when the king of `side` is attacked by the other side.
 bool InCheck(int side);
+
+// True when a slider of `side` attacks `square` along the line from it
+// through `through` (a rank, file or diagonal; false when they share
+// none): the only attack that emptying `through` can open.
+bool LineThroughAttacked(int side, int square, int through);
+
+// True when the piece on `from` attacks `target` by its own move pattern
+// (a pawn by its captures), with the squares between empty for a slider.
+bool PieceAttacksSquare(int from, int target);

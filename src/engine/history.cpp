@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-thread_local PositionHistory History;
+constinit thread_local PositionHistory History{};
 
 namespace {
 

@@ -29,7 +29,7 @@ struct PositionHistory {
 };
 
 // Created once per run by the run driver, before the first game.
-extern thread_local PositionHistory History;
+extern constinit thread_local PositionHistory History;
 
 void CreatePositionHistory();
 void ReleasePositionHistory();

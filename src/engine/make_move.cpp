@@ -43,8 +43,9 @@ bool MakeMove(Move move) {
     const int moverBase = mover == WHITE ? 0 : 16;
     const int opponentBase = mover == WHITE ? 16 : 0;
 
+    const bool wasInCheck = Pos.SideInCheck;
     if (move.Flags & MOVE_CASTLE) {
-        if (SquareAttacked(opponent, PieceSquare[moverBase])) return false;
+        if (wasInCheck) return false;
         CastleLayout layout = LayoutFor(move.To);
         if (SquareAttacked(opponent, layout.Tested1) || SquareAttacked(opponent, layout.Tested2))
             return false;
@@ -59,6 +60,7 @@ bool MakeMove(Move move) {
     undo.SavedCastleRights = Pos.CastleRights;
     undo.SavedEpSquare = Pos.EpSquare;
     undo.SavedHalfmoveClock = Pos.HalfmoveClock;
+    undo.SavedSideInCheck = wasInCheck;
 
     Pos.CastleRights = Pos.CastleRights & CastleMask[move.From] & CastleMask[move.To];
 
@@ -100,10 +102,23 @@ bool MakeMove(Move move) {
     Pos.XSide = static_cast<std::uint8_t>(mover);
     Pos.Side = static_cast<std::int8_t>(opponent);
 
-    if (SquareAttacked(opponent, PieceSquare[moverBase])) {
+    // Out of check, a move of another piece than the king can expose the
+    // king only along the line that its leaving opens; en passant empties
+    // a second square.
+    const int king = PieceSquare[moverBase];
+    const bool fullTest = wasInCheck || king == move.To || (move.Flags & MOVE_EN_PASSANT);
+    if (fullTest ? SquareAttacked(opponent, king) : LineThroughAttacked(opponent, king, move.From)) {
         UnmakeMove();
         return false;
     }
+
+    // The other king was safe before the move, so only the piece moved or
+    // a line opened behind it can attack it now.
+    const int enemyKing = PieceSquare[opponentBase];
+    if (move.Flags & (MOVE_CASTLE | MOVE_EN_PASSANT))
+        Pos.SideInCheck = SquareAttacked(mover, enemyKing);
+    else
+        Pos.SideInCheck = PieceAttacksSquare(move.To, enemyKing) || LineThroughAttacked(mover, enemyKing, move.From);
     return true;
 }
 
@@ -118,6 +133,7 @@ void UnmakeMove() {
     Pos.CastleRights = undo.SavedCastleRights;
     Pos.EpSquare = undo.SavedEpSquare;
     Pos.HalfmoveClock = undo.SavedHalfmoveClock;
+    Pos.SideInCheck = undo.SavedSideInCheck;
 
     PieceSquare[FindEntry(moverBase, moverBase + 15, move.To)] = move.From;
     if (move.Flags & MOVE_PROMOTION)

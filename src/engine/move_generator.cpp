@@ -3,7 +3,7 @@
 #include "engine/make_move.h"
 #include "engine/position.h"
 
-thread_local CandidateMoves Candidates;
+constinit thread_local CandidateMoves Candidates{};
 
 namespace {
 

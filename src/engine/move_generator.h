@@ -22,7 +22,7 @@ struct CandidateMoves {
 };
 
 // Written only by GenerateCandidateMoves; read by the move-token reader.
-extern thread_local CandidateMoves Candidates;
+extern constinit thread_local CandidateMoves Candidates;
 
 void GenerateCandidateMoves();
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-thread_local Position Pos;
-thread_local std::uint8_t PieceSquare[32];
+constinit thread_local Position Pos{};
+constinit thread_local std::uint8_t PieceSquare[32]{};
 
 const std::int8_t InitialBoard[64] = {
     -4, -2, -3, -5, -6, -3, -2, -4,  //
@@ -86,5 +86,6 @@ void SetStartPosition() {
     Pos.CastleRights = 15;
     Pos.HalfmoveClock = 0;
     Pos.EpSquare = NO_SQUARE;
+    Pos.SideInCheck = false;
     Pos.MoveCount = 0;
 }

@@ -52,6 +52,7 @@ struct UndoRecord {
     std::uint8_t SavedCastleRights;
     std::int8_t SavedEpSquare;
     std::int32_t SavedHalfmoveClock;
+    bool SavedSideInCheck;
 };
 
 // A position's identity for repetition: two positions are the same when
@@ -67,6 +68,9 @@ struct PositionSnapshot {
 struct Position : PositionSnapshot {
     std::uint8_t XSide;          // always 1 - Side
     std::int32_t HalfmoveClock;  // plies since the last capture, pawn move or castling
+    // The side to move is in check. Kept by MakeMove from what the move
+    // changed, which is exact in every position reached from the start.
+    bool SideInCheck;
     Move MoveList[MOVE_LIST_CAPACITY];  // legal moves, in generation order
     std::int16_t MoveCount;
     UndoRecord Undo;
@@ -74,12 +78,12 @@ struct Position : PositionSnapshot {
 
 // Written by SetStartPosition, MakeMove, UnmakeMove and GenerateMoves; the
 // analysis saves and writes back whole copies around its trial moves.
-extern thread_local Position Pos;
+extern constinit thread_local Position Pos;
 
 // Square of each of the 32 pieces by fixed index (0 White king, 16 Black
 // king, 2/3/18/19 the corner rooks, 8..15 and 24..31 the pawns), or
 // OFF_BOARD once captured. A promoted pawn keeps its pawn index.
-extern thread_local std::uint8_t PieceSquare[32];
+extern constinit thread_local std::uint8_t PieceSquare[32];
 
 extern const std::int8_t InitialBoard[64];
 extern const std::uint8_t InitialPieceSquare[32];

@@ -8,7 +8,7 @@
 
 #include "pgn/decompress.h"
 
-thread_local CharSource Source;
+constinit thread_local CharSource Source{};
 
 namespace {
 

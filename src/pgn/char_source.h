@@ -30,7 +30,7 @@ struct CharSource {
 
 // Opened by the run driver before the first game, closed after the last;
 // only the PGN readers read through it.
-extern thread_local CharSource Source;
+extern constinit thread_local CharSource Source;
 
 // Opens the named file and reads its first block; false when it cannot be
 // opened (Source.ReadError then holds the reason). Input compressed with

@@ -13,7 +13,7 @@
 
 #include "pgn/char_source.h"
 
-thread_local RawInput Raw;
+constinit thread_local RawInput Raw{};
 
 namespace {
 
@@ -38,7 +38,7 @@ struct DecoderState {
 #endif
 };
 
-thread_local DecoderState Decoder;
+constinit thread_local DecoderState Decoder{};
 
 void Fail(const char* text) {
     Source.ReadFailed = true;

@@ -19,7 +19,7 @@ struct RawInput {
     std::uint64_t Consumed;  // bytes read from the descriptor so far
 };
 
-extern thread_local RawInput Raw;
+extern constinit thread_local RawInput Raw;
 
 // Reads more raw bytes when all held ones are used; false on a failed read
 // (Source.ReadFailed is then set).

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 
+#include "engine/attacks.h"
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
@@ -168,4 +171,60 @@ TEST(MakeMove, CaptureOfAPromotedPieceRemovesItsPawnIndex) {
     EXPECT_EQ(PieceSquare[pawnIndex], SquareOf("c7"));
     ASSERT_TRUE(PlaySanMoves("Kxc7"));
     EXPECT_EQ(PieceSquare[pawnIndex], OFF_BOARD);
+}
+
+// The check flag MakeMove keeps, and its short legality test out of check,
+// against full attack scans: every candidate of every position of random
+// games from the start and from positions rich in pins, checks, en passant
+// and promotions.
+TEST(MakeMove, CheckFlagAndShortLegalityTestAgreeWithFullScans) {
+    const char* starts[] = {
+        nullptr,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
+        "8/8/8/2k5/3Pp3/8/8/4K2Q b - d3",
+        "4k3/8/8/KpP4r/8/8/8/8 w - b6",
+    };
+    std::mt19937 random(7);
+    for (const char* fen : starts) {
+        for (int game = 0; game < 30; ++game) {
+            if (fen == nullptr)
+                SetStartPosition();
+            else
+                ASSERT_TRUE(SetPositionFromFen(fen)) << fen;
+            for (int ply = 0; ply < 200; ++ply) {
+                const std::string where = std::string(fen ? fen : "start") + " game " + std::to_string(game) +
+                                          " ply " + std::to_string(ply);
+                ASSERT_EQ(Pos.SideInCheck, InCheck(Pos.Side)) << where;
+                GenerateCandidateMoves();
+                const CandidateMoves candidates = Candidates;
+                for (int i = 0; i < candidates.Count; ++i) {
+                    const Move move = candidates.List[i];
+                    const bool accepted = MakeMove(move);
+                    if (accepted) {
+                        ASSERT_FALSE(InCheck(Pos.XSide)) << where << " move " << i;
+                        ASSERT_EQ(Pos.SideInCheck, InCheck(Pos.Side)) << where << " move " << i;
+                        UnmakeMove();
+                    }
+                    if (move.Flags & MOVE_CASTLE) continue;
+                    // Claiming check makes MakeMove scan every line.
+                    const bool inCheck = Pos.SideInCheck;
+                    Pos.SideInCheck = true;
+                    const bool fullyTested = MakeMove(move);
+                    if (fullyTested) UnmakeMove();
+                    Pos.SideInCheck = inCheck;
+                    ASSERT_EQ(accepted, fullyTested) << where << " move " << i;
+                }
+                GenerateMoves();
+                if (Pos.MoveCount == 0) break;
+                int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
+                if (random() % 3 == 0)
+                    for (int i = 0; i < Pos.MoveCount; ++i)
+                        if (Pos.MoveList[i].Flags & MOVE_PAWN) choice = i;
+                ASSERT_TRUE(MakeMove(Pos.MoveList[choice])) << where;
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/attacks.h"
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
@@ -111,6 +112,7 @@ bool SetPositionFromFen(std::string_view fen) {
             (FileOf(arrival) < 7 && Pos.Board[arrival + 1] == enemyPawn))
             Pos.EpSquare = static_cast<std::int8_t>(target);
     }
+    Pos.SideInCheck = InCheck(Pos.Side);
     return true;
 }
 
