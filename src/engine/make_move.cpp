@@ -10,29 +10,23 @@ constexpr int A1 = 56, C1 = 58, D1 = 59, F1 = 61, G1 = 62, H1 = 63;
 struct CastleLayout {
     int Tested1, Tested2;  // squares besides the king's own that must be safe
     int RookFrom, RookTo;
-    int RookEntry1, RookEntry2;
 };
 
 CastleLayout LayoutFor(int kingTo) {
     switch (kingTo) {
-        case G1: return {F1, G1, H1, F1, 2, 3};
-        case C1: return {C1, D1, A1, D1, 2, 3};
-        case G8: return {F8, G8, H8, F8, 18, 19};
-        default: return {C8, D8, A8, D8, 18, 19};
+        case G1: return {F1, G1, H1, F1};
+        case C1: return {C1, D1, A1, D1};
+        case G8: return {F8, G8, H8, F8};
+        default: return {C8, D8, A8, D8};
     }
 }
 
-inline void MoveRookEntry(const CastleLayout& layout, int from, int to) {
-    if (PieceSquare[layout.RookEntry1] == from)
-        PieceSquare[layout.RookEntry1] = static_cast<std::uint8_t>(to);
-    else if (PieceSquare[layout.RookEntry2] == from)
-        PieceSquare[layout.RookEntry2] = static_cast<std::uint8_t>(to);
-}
-
-inline int FindEntry(int first, int last, int square) {
-    for (int i = first; i <= last; ++i)
-        if (PieceSquare[i] == square) return i;
-    return -1;
+// Moves the piece-list entry of the piece on `from` to `to`.
+inline void MoveEntry(int from, int to) {
+    const std::uint8_t entry = Pos.EntryAt[from];
+    PieceSquare[entry] = static_cast<std::uint8_t>(to);
+    Pos.EntryAt[to] = entry;
+    Pos.EntryAt[from] = NO_ENTRY;
 }
 
 }  // namespace
@@ -51,7 +45,7 @@ bool MakeMove(Move move) {
             return false;
         Pos.Board[layout.RookTo] = Pos.Board[layout.RookFrom];
         Pos.Board[layout.RookFrom] = EMPTY;
-        MoveRookEntry(layout, layout.RookFrom, layout.RookTo);
+        MoveEntry(layout.RookFrom, layout.RookTo);
     }
 
     UndoRecord& undo = Pos.Undo;
@@ -87,17 +81,18 @@ bool MakeMove(Move move) {
 
     if (move.Flags & MOVE_EN_PASSANT) {
         const int victim = mover == WHITE ? move.To + 8 : move.To - 8;
-        const int index = FindEntry(opponentBase + 8, opponentBase + 15, victim);
+        const int index = Pos.EntryAt[victim];
         undo.CapturedIndex = static_cast<std::int8_t>(index);
         PieceSquare[index] = OFF_BOARD;
+        Pos.EntryAt[victim] = NO_ENTRY;
         Pos.Board[victim] = EMPTY;
     } else if (move.Flags & MOVE_CAPTURE) {
-        const int index = FindEntry(opponentBase + 1, opponentBase + 15, move.To);
+        const int index = Pos.EntryAt[move.To];
         undo.CapturedIndex = static_cast<std::int8_t>(index);
         PieceSquare[index] = OFF_BOARD;
     }
 
-    PieceSquare[FindEntry(moverBase, moverBase + 15, move.From)] = move.To;
+    MoveEntry(move.From, move.To);
 
     Pos.XSide = static_cast<std::uint8_t>(mover);
     Pos.Side = static_cast<std::int8_t>(opponent);
@@ -126,7 +121,6 @@ void UnmakeMove() {
     Pos.XSide = static_cast<std::uint8_t>(Pos.Side);
     Pos.Side = static_cast<std::int8_t>(1 - Pos.Side);
     const int mover = Pos.Side;
-    const int moverBase = mover == WHITE ? 0 : 16;
     const UndoRecord& undo = Pos.Undo;
     const Move move = undo.Played;
 
@@ -135,7 +129,7 @@ void UnmakeMove() {
     Pos.HalfmoveClock = undo.SavedHalfmoveClock;
     Pos.SideInCheck = undo.SavedSideInCheck;
 
-    PieceSquare[FindEntry(moverBase, moverBase + 15, move.To)] = move.From;
+    MoveEntry(move.To, move.From);
     if (move.Flags & MOVE_PROMOTION)
         Pos.Board[move.From] = static_cast<std::int8_t>(mover == WHITE ? PAWN : -PAWN);
     else
@@ -144,17 +138,19 @@ void UnmakeMove() {
     if (undo.Captured != EMPTY) {
         Pos.Board[move.To] = undo.Captured;
         PieceSquare[undo.CapturedIndex] = move.To;
+        Pos.EntryAt[move.To] = static_cast<std::uint8_t>(undo.CapturedIndex);
         return;
     }
     Pos.Board[move.To] = EMPTY;
     if (move.Flags & MOVE_CASTLE) {
         CastleLayout layout = LayoutFor(move.To);
         Pos.Board[layout.RookTo] = EMPTY;
-        MoveRookEntry(layout, layout.RookTo, layout.RookFrom);
+        MoveEntry(layout.RookTo, layout.RookFrom);
         Pos.Board[layout.RookFrom] = static_cast<std::int8_t>(mover == WHITE ? ROOK : -ROOK);
     } else if (move.Flags & MOVE_EN_PASSANT) {
         const int victim = mover == WHITE ? move.To + 8 : move.To - 8;
         Pos.Board[victim] = static_cast<std::int8_t>(mover == WHITE ? -PAWN : PAWN);
         PieceSquare[undo.CapturedIndex] = static_cast<std::uint8_t>(victim);
+        Pos.EntryAt[victim] = static_cast<std::uint8_t>(undo.CapturedIndex);
     }
 }

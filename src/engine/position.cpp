@@ -88,4 +88,11 @@ void SetStartPosition() {
     Pos.EpSquare = NO_SQUARE;
     Pos.SideInCheck = false;
     Pos.MoveCount = 0;
+    IndexPieceSquares();
+}
+
+void IndexPieceSquares() {
+    std::memset(Pos.EntryAt, NO_ENTRY, sizeof Pos.EntryAt);
+    for (int entry = 0; entry < 32; ++entry)
+        if (PieceSquare[entry] != OFF_BOARD) Pos.EntryAt[PieceSquare[entry]] = static_cast<std::uint8_t>(entry);
 }

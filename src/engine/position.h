@@ -32,6 +32,7 @@ inline constexpr int MOVE_PROMOTION = 32;
 inline constexpr int NO_SQUARE = -1;
 // A captured piece's piece-list entry, and a step off the 10-by-12 board.
 inline constexpr std::uint8_t OFF_BOARD = 255;
+inline constexpr std::uint8_t NO_ENTRY = 255;
 
 // Room for every legal position: the most legal moves known is 218.
 inline constexpr int MOVE_LIST_CAPACITY = 256;
@@ -71,6 +72,9 @@ struct Position : PositionSnapshot {
     // The side to move is in check. Kept by MakeMove from what the move
     // changed, which is exact in every position reached from the start.
     bool SideInCheck;
+    // The PieceSquare entry of the piece on each square, NO_ENTRY when
+    // empty: the inverse of PieceSquare, kept with it by MakeMove.
+    std::uint8_t EntryAt[64];
     Move MoveList[MOVE_LIST_CAPACITY];  // legal moves, in generation order
     std::int16_t MoveCount;
     UndoRecord Undo;
@@ -101,3 +105,6 @@ inline int RowOf(int square) { return square >> 3; }
 inline int KindOf(int piece) { return piece < 0 ? -piece : piece; }
 
 void SetStartPosition();
+
+// Fills Pos.EntryAt from PieceSquare, after a position is set up.
+void IndexPieceSquares();

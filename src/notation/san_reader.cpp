@@ -59,41 +59,42 @@ bool Matches(const SanQuery& query, const Move& move) {
 
 SanQuery ReadSanQuery(std::string_view token) {
     SanQuery query;
-    char text[256];
+    const char* const text = token.data();
     std::size_t length = token.size() < 255 ? token.size() : 255;
-    for (std::size_t i = 0; i < length; ++i) text[i] = token[i];
-    auto at = [&](std::size_t i) -> char { return i < length ? text[i] : '\0'; };
-
     if (length > 0 && (text[length - 1] == '+' || text[length - 1] == '#')) --length;
-    const std::string_view view(text, length);
+    bool hasDash = false, hasRankDigit = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        hasDash = hasDash || text[i] == '-';
+        hasRankDigit = hasRankDigit || IsRankDigit(text[i]);
+    }
 
     const bool white = Pos.Side == WHITE;
-    const bool hasDash = view.find('-') != view.npos;
-    // Every queen-side form contains a king-side form: test it first.
-    if (hasDash && (view.find("o-o-o") != view.npos || view.find("O-O-O") != view.npos || view.find("0-0-0") != view.npos)) {
-        query.Form = SAN_CASTLE;
-        query.CastleTarget = white ? 58 : 2;
-        return query;
-    }
-    if (hasDash && (view.find("o-o") != view.npos || view.find("O-O") != view.npos || view.find("0-0") != view.npos)) {
-        query.Form = SAN_CASTLE;
-        query.CastleTarget = white ? 62 : 6;
-        return query;
-    }
-
-    // A first "b" is never raised: it is the b-file.
-    if (length > 0) {
-        const char first = text[0];
-        if (first == 'k' || first == 'n' || first == 'p' || first == 'q' || first == 'r') text[0] = Upper(first);
+    if (hasDash) {
+        const std::string_view view(text, length);
+        // Every queen-side form contains a king-side form: test it first.
+        if (view.find("o-o-o") != view.npos || view.find("O-O-O") != view.npos || view.find("0-0-0") != view.npos) {
+            query.Form = SAN_CASTLE;
+            query.CastleTarget = white ? 58 : 2;
+            return query;
+        }
+        if (view.find("o-o") != view.npos || view.find("O-O") != view.npos || view.find("0-0") != view.npos) {
+            query.Form = SAN_CASTLE;
+            query.CastleTarget = white ? 62 : 6;
+            return query;
+        }
     }
 
-    bool hasRankDigit = false;
-    for (std::size_t i = 0; i < length; ++i) hasRankDigit = hasRankDigit || IsRankDigit(text[i]);
+    // A first piece letter in lower case is raised; a first "b" never is:
+    // it is the b-file.
+    char first = length > 0 ? text[0] : '\0';
+    if (first == 'k' || first == 'n' || first == 'p' || first == 'q' || first == 'r') first = Upper(first);
+    auto at = [&](std::size_t i) -> char { return i >= length ? '\0' : i == 0 ? first : text[i]; };
+
     if (!hasRankDigit) {
         if (!IsLowerFile(at(0)) || !IsLowerFile(at(1))) return query;
         query.Form = SAN_FILE_PAIR;
-        query.FromFile = FileIndex(text[0]);
-        query.ToFile = FileIndex(text[1]);
+        query.FromFile = FileIndex(at(0));
+        query.ToFile = FileIndex(at(1));
         return query;
     }
 
@@ -185,11 +186,15 @@ bool SearchCandidates(const SanQuery& query, Move& found, int& matches) {
     return false;
 }
 
-// Whether any move of the piece on this square can match the query.
-bool PieceMayMatch(const SanQuery& query, int square) {
-    if (query.Form == SAN_CASTLE) return false;
-    const int wantedKind = query.Form == SAN_FILE_PAIR ? PAWN : query.Kind;
-    if (wantedKind != KIND_ANY && wantedKind != KindOf(Pos.Board[square])) return false;
+// The piece code a move matching the query must start from, 0 for any.
+int WantedPiece(const SanQuery& query) {
+    const int kind = query.Form == SAN_FILE_PAIR ? PAWN : query.Kind;
+    if (kind == KIND_ANY) return 0;
+    return Pos.Side == WHITE ? kind : -kind;
+}
+
+// Whether a move of the piece on this square can match the query's origin.
+inline bool OriginMayMatch(const SanQuery& query, int square) {
     if (query.FromFile != ANY && query.FromFile != FileOf(square)) return false;
     return query.FromRow == ANY || query.FromRow == RowOf(square);
 }
@@ -203,20 +208,29 @@ bool PlayTokenMove(std::string_view token) {
     // The candidates come piece by piece in generation order, so only the
     // pieces that could make the move are generated at all.
     int matches = 0;
-    const int base = Pos.Side == WHITE ? 0 : 16;
-    const bool targetKnown = query.Form == SAN_MOVE && query.ToFile != ANY && query.ToRow != ANY;
-    const int target = targetKnown ? query.ToRow * 8 + query.ToFile : 0;
-    for (int index = base; index < base + 16; ++index) {
-        const int square = PieceSquare[index];
-        if (square == OFF_BOARD || !PieceMayMatch(query, square)) continue;
-        if (targetKnown) {
-            // With the destination given, a piece has at most one candidate.
-            Move move;
-            if (FindPieceCandidate(index, target, query.Promote, move) && MakeMove(move)) return true;
-            continue;
+    if (query.Form != SAN_CASTLE) {
+        const int base = Pos.Side == WHITE ? 0 : 16;
+        const int wanted = WantedPiece(query);
+        // The king is always the first entry and pawns stand only in the
+        // pawn entries; any other piece may stand in any entry but the king's.
+        const int kind = KindOf(wanted);
+        const int first = base + (kind == PAWN ? 8 : kind == KING || kind == EMPTY ? 0 : 1);
+        const int last = base + (kind == KING ? 0 : 15);
+        const bool targetKnown = query.Form == SAN_MOVE && query.ToFile != ANY && query.ToRow != ANY;
+        const int target = targetKnown ? query.ToRow * 8 + query.ToFile : 0;
+        for (int index = first; index <= last; ++index) {
+            const int square = PieceSquare[index];
+            if (square == OFF_BOARD || (wanted != 0 && Pos.Board[square] != wanted) || !OriginMayMatch(query, square))
+                continue;
+            if (targetKnown) {
+                // With the destination given, a piece has at most one candidate.
+                Move move;
+                if (FindPieceCandidate(index, target, query.Promote, move) && MakeMove(move)) return true;
+                continue;
+            }
+            GeneratePieceCandidates(index);
+            if (SearchCandidates(query, found, matches)) return matches == 1;
         }
-        GeneratePieceCandidates(index);
-        if (SearchCandidates(query, found, matches)) return matches == 1;
     }
     GenerateCastlingCandidates();
     if (SearchCandidates(query, found, matches)) return matches == 1;

@@ -173,11 +173,27 @@ TEST(MakeMove, CaptureOfAPromotedPieceRemovesItsPawnIndex) {
     EXPECT_EQ(PieceSquare[pawnIndex], OFF_BOARD);
 }
 
-// The check flag MakeMove keeps, and its short legality test out of check,
-// against full attack scans: every candidate of every position of random
-// games from the start and from positions rich in pins, checks, en passant
-// and promotions.
-TEST(MakeMove, CheckFlagAndShortLegalityTestAgreeWithFullScans) {
+namespace {
+
+// Pos.EntryAt is the inverse of PieceSquare.
+bool EntriesMatchPieceSquares() {
+    for (int square = 0; square < 64; ++square) {
+        const int entry = Pos.EntryAt[square];
+        if (entry == NO_ENTRY ? Pos.Board[square] != EMPTY : entry >= 32 || PieceSquare[entry] != square) return false;
+    }
+    for (int entry = 0; entry < 32; ++entry)
+        if (PieceSquare[entry] != OFF_BOARD && Pos.EntryAt[PieceSquare[entry]] != entry) return false;
+    return true;
+}
+
+}  // namespace
+
+// What MakeMove keeps besides the board (the check flag and the index of
+// the piece list by square) and its short legality test out of check,
+// against full attack scans and the piece list: every candidate of every
+// position of random games from the start and from positions rich in pins,
+// checks, en passant and promotions.
+TEST(MakeMove, CheckFlagEntryIndexAndShortLegalityTestAgreeWithFullScans) {
     const char* starts[] = {
         nullptr,
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
@@ -198,6 +214,7 @@ TEST(MakeMove, CheckFlagAndShortLegalityTestAgreeWithFullScans) {
                 const std::string where = std::string(fen ? fen : "start") + " game " + std::to_string(game) +
                                           " ply " + std::to_string(ply);
                 ASSERT_EQ(Pos.SideInCheck, InCheck(Pos.Side)) << where;
+                ASSERT_TRUE(EntriesMatchPieceSquares()) << where;
                 GenerateCandidateMoves();
                 const CandidateMoves candidates = Candidates;
                 for (int i = 0; i < candidates.Count; ++i) {
@@ -206,8 +223,10 @@ TEST(MakeMove, CheckFlagAndShortLegalityTestAgreeWithFullScans) {
                     if (accepted) {
                         ASSERT_FALSE(InCheck(Pos.XSide)) << where << " move " << i;
                         ASSERT_EQ(Pos.SideInCheck, InCheck(Pos.Side)) << where << " move " << i;
+                        ASSERT_TRUE(EntriesMatchPieceSquares()) << where << " move " << i;
                         UnmakeMove();
                     }
+                    ASSERT_TRUE(EntriesMatchPieceSquares()) << where << " after move " << i;
                     if (move.Flags & MOVE_CASTLE) continue;
                     // Claiming check makes MakeMove scan every line.
                     const bool inCheck = Pos.SideInCheck;

@@ -113,6 +113,7 @@ bool SetPositionFromFen(std::string_view fen) {
             Pos.EpSquare = static_cast<std::int8_t>(target);
     }
     Pos.SideInCheck = InCheck(Pos.Side);
+    IndexPieceSquares();
     return true;
 }
 
