@@ -55,12 +55,31 @@ void IndexEntry(std::int32_t entry) {
     slot.Newest = entry;
 }
 
-// Rebuilds the index from entries 0..Top, with room for at least `slots`.
-void RebuildIndex(std::size_t slots) {
-    if (slots > History.Slots.size()) History.Slots.assign(slots, PositionHistory::Slot{0, 0, -1});
+// Plies a run needs before its newest position can have stood three
+// times: a position recurs at the earliest four plies later.
+constexpr std::int32_t THIRD_OCCURRENCE_FROM = 8;
+
+// Drops the index; it is built again from entry 0 when next needed.
+void DropIndex() {
     ++History.Generation;
     History.DistinctCount = 0;
-    for (std::int32_t entry = 0; entry <= History.Top; ++entry) IndexEntry(entry);
+    History.IndexedTop = -1;
+}
+
+// Brings the index up to entry Top, growing it when it gets half full.
+void CatchUpIndex() {
+    while (History.IndexedTop < History.Top) {
+        if (static_cast<std::size_t>(History.DistinctCount + 1) * 2 > History.Slots.size()) {
+            History.Slots.assign(History.Slots.size() * 2, PositionHistory::Slot{0, 0, -1});
+            DropIndex();
+            continue;
+        }
+        const std::int32_t entry = History.IndexedTop + 1;
+        const auto k = static_cast<std::size_t>(entry);
+        History.EntryHash[k] = HashSnapshot(History.Entries[k]);
+        IndexEntry(entry);
+        History.IndexedTop = entry;
+    }
 }
 
 // Counts, up to `enough`, the entries at or below `highest` that hold the
@@ -85,6 +104,7 @@ void CreatePositionHistory() {
     History.EntryHash.clear();
     History.PreviousOccurrence.clear();
     History.Top = -1;
+    History.IndexedTop = -1;
     History.Slots.assign(INITIAL_SLOTS, PositionHistory::Slot{0, 0, -1});
     History.Generation = 1;
     History.DistinctCount = 0;
@@ -96,6 +116,7 @@ void ReleasePositionHistory() {
     History.PreviousOccurrence = {};
     History.Slots = {};
     History.Top = -1;
+    History.IndexedTop = -1;
 }
 
 bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b) {
@@ -113,28 +134,21 @@ void RecordPosition() {
         History.PreviousOccurrence.resize(size);
     }
     History.Entries[k] = LiveSnapshot();
-    History.EntryHash[k] = HashSnapshot(History.Entries[k]);
-
-    if (clock == History.Top + 1) {
-        History.Top = clock;
-        if (static_cast<std::size_t>(History.DistinctCount + 1) * 2 > History.Slots.size())
-            RebuildIndex(History.Slots.size() * 2);
-        else
-            IndexEntry(clock);
-        return;
-    }
     // A new run (the clock went back to 0) or an entry rewritten in place:
     // the entries above the clock no longer belong to the run.
+    if (clock != History.Top + 1) DropIndex();
     History.Top = clock;
-    RebuildIndex(History.Slots.size());
+    if (clock >= THIRD_OCCURRENCE_FROM) CatchUpIndex();
 }
 
 bool ThreefoldNow() {
+    CatchUpIndex();
     const PositionSnapshot& live = LiveSnapshot();
     return CountOccurrences(live, HashSnapshot(live), Pos.HalfmoveClock - 2, 2) >= 2;
 }
 
 bool ThreefoldAtLastRecord() {
+    if (History.Top < THIRD_OCCURRENCE_FROM) return false;
     const std::int32_t earlier = History.PreviousOccurrence[static_cast<std::size_t>(History.Top)];
     return earlier >= 0 && History.PreviousOccurrence[static_cast<std::size_t>(earlier)] >= 0;
 }
@@ -142,6 +156,7 @@ bool ThreefoldAtLastRecord() {
 bool ThreefoldBefore() {
     const std::int32_t before = Pos.HalfmoveClock - 1;
     if (before < 2) return false;
+    CatchUpIndex();
     const auto k = static_cast<std::size_t>(before);
     return CountOccurrences(History.Entries[k], History.EntryHash[k], before - 2, 2) >= 2;
 }

@@ -17,6 +17,10 @@ struct PositionHistory {
     std::vector<std::uint64_t> EntryHash;
     std::vector<std::int32_t> PreviousOccurrence;  // older entry of the same position, or -1
     std::int32_t Top;                              // newest recorded entry, -1 when none
+    // Entries 0..IndexedTop are in the index. A run shorter than eight
+    // plies cannot hold a third occurrence, so short runs, the most
+    // common, are indexed only when a question is asked of them.
+    std::int32_t IndexedTop;
 
     struct Slot {
         std::uint64_t Generation;

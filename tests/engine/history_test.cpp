@@ -51,14 +51,21 @@ class HistoryTest : public ::testing::Test {
 };
 
 TEST_F(HistoryTest, KnightShuffleRepeatsTheStartPosition) {
-    StartGame();
+    // The soonest a third occurrence can come: plies 0, 4 and 8 of a run.
     const char* moves[] = {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8", "Nf3"};
     const bool now[] = {false, false, false, false, false, false, false, true, true};
-    for (int i = 0; i < 9; ++i) {
-        ASSERT_TRUE(Play(moves[i]));
-        EXPECT_EQ(ThreefoldNow(), now[i]) << "after ply " << i + 1;
+    for (const bool askEveryPly : {true, false}) {
+        CreatePositionHistory();
+        StartGame();
+        for (int i = 0; i < 9; ++i) {
+            ASSERT_TRUE(Play(moves[i]));
+            EXPECT_EQ(ThreefoldAtLastRecord(), now[i]) << "after ply " << i + 1;
+            if (askEveryPly) {
+                EXPECT_EQ(ThreefoldNow(), now[i]) << "after ply " << i + 1;
+            }
+        }
+        EXPECT_TRUE(ThreefoldBefore());
     }
-    EXPECT_TRUE(ThreefoldBefore());
 }
 
 TEST_F(HistoryTest, CastlingRightsAndEpSquareTakePartInSameness) {
@@ -108,9 +115,13 @@ TEST_F(HistoryTest, IndexAgreesWithTheScanOverLongRandomGames) {
                 choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
             MakeMove(Pos.MoveList[choice]);
             RecordPosition();
-            ASSERT_EQ(ThreefoldNow(), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
+            // As a replay asks: the last record every ply, the other two
+            // only now and then (in half the games never before the end).
             ASSERT_EQ(ThreefoldAtLastRecord(), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
-            ASSERT_EQ(ThreefoldBefore(), ThreefoldBeforeByScan()) << "game " << game << " ply " << ply;
+            if (game % 2 == 0 && ply % 7 == 3) {
+                ASSERT_EQ(ThreefoldNow(), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
+                ASSERT_EQ(ThreefoldBefore(), ThreefoldBeforeByScan()) << "game " << game << " ply " << ply;
+            }
         }
         GenerateMoves();
         for (int i = 0; i < Pos.MoveCount; ++i) {
