@@ -1,5 +1,7 @@
 #include "engine/attacks.h"
 
+#include <cstdint>
+
 #include "engine/position.h"
 
 namespace {
@@ -89,49 +91,59 @@ bool InCheck(int side) {
 
 namespace {
 
-inline int Sign(int value) { return (value > 0) - (value < 0); }
+// For two squares on one rank, file or diagonal: the step from the first
+// towards the second, and the steps from the first to the board's edge
+// that way; step 0 when they share no line.
+struct LineTables {
+    std::int8_t Step[64][64];
+    std::int8_t StepsToEdge[64][64];
+};
 
-// Squares left before the edge when stepping by rowStep, fileStep from the
-// square; 8 stands for no limit in a direction that is not taken.
-inline int StepsToEdge(int square, int rowStep, int fileStep) {
-    const int row = RowOf(square), file = FileOf(square);
-    const int rows = rowStep > 0 ? 7 - row : rowStep < 0 ? row : 8;
-    const int files = fileStep > 0 ? 7 - file : fileStep < 0 ? file : 8;
-    return Min(rows, files);
+constexpr LineTables MakeLineTables() {
+    LineTables tables{};
+    for (int a = 0; a < 64; ++a) {
+        for (int b = 0; b < 64; ++b) {
+            const int rows = RowOf(b) - RowOf(a), files = FileOf(b) - FileOf(a);
+            if (a == b || (rows != 0 && files != 0 && rows != files && rows != -files)) continue;
+            const int rowStep = (rows > 0) - (rows < 0), fileStep = (files > 0) - (files < 0);
+            const int rowRoom = rowStep > 0 ? 7 - RowOf(a) : rowStep < 0 ? RowOf(a) : 8;
+            const int fileRoom = fileStep > 0 ? 7 - FileOf(a) : fileStep < 0 ? FileOf(a) : 8;
+            tables.Step[a][b] = static_cast<std::int8_t>(rowStep * 8 + fileStep);
+            tables.StepsToEdge[a][b] = static_cast<std::int8_t>(rowRoom < fileRoom ? rowRoom : fileRoom);
+        }
+    }
+    return tables;
 }
+
+constexpr LineTables Lines = MakeLineTables();
+
+inline bool IsDiagonalStep(int step) { return step == 7 || step == 9 || step == -7 || step == -9; }
 
 }  // namespace
 
 bool LineThroughAttacked(int side, int square, int through) {
-    const int rowDistance = RowOf(through) - RowOf(square);
-    const int fileDistance = FileOf(through) - FileOf(square);
-    if (rowDistance == 0 && fileDistance == 0) return false;
-    if (rowDistance != 0 && fileDistance != 0 && rowDistance != fileDistance && rowDistance != -fileDistance)
-        return false;
-    const int rowStep = Sign(rowDistance), fileStep = Sign(fileDistance);
+    const int step = Lines.Step[square][through];
+    if (step == 0) return false;
     const int sign = side == BLACK ? -1 : 1;
-    const int slider = sign * (rowStep != 0 && fileStep != 0 ? BISHOP : ROOK);
-    return LineAttacked(square, rowStep * 8 + fileStep, StepsToEdge(square, rowStep, fileStep), slider, sign * QUEEN);
+    const int slider = sign * (IsDiagonalStep(step) ? BISHOP : ROOK);
+    return LineAttacked(square, step, Lines.StepsToEdge[square][through], slider, sign * QUEEN);
 }
 
 bool PieceAttacksSquare(int from, int target) {
     const int piece = Pos.Board[from];
-    const int rowDistance = RowOf(target) - RowOf(from);
-    const int fileDistance = FileOf(target) - FileOf(from);
-    const int rows = rowDistance < 0 ? -rowDistance : rowDistance;
-    const int files = fileDistance < 0 ? -fileDistance : fileDistance;
-    switch (KindOf(piece)) {
-        case PAWN: return files == 1 && rowDistance == (piece > 0 ? -1 : 1);
-        case KNIGHT: return (files == 1 && rows == 2) || (files == 2 && rows == 1);
-        case KING: return files <= 1 && rows <= 1 && files + rows > 0;
-        case EMPTY: return false;
-        default: break;
-    }
-    const bool straight = (rows == 0) != (files == 0);
-    const bool diagonal = rows == files && rows != 0;
     const int kind = KindOf(piece);
-    if (!(kind == ROOK ? straight : kind == BISHOP ? diagonal : straight || diagonal)) return false;
-    const int step = Sign(rowDistance) * 8 + Sign(fileDistance);
+    if (kind == PAWN || kind == KNIGHT || kind == KING) {
+        const int rowDistance = RowOf(target) - RowOf(from);
+        const int rows = rowDistance < 0 ? -rowDistance : rowDistance;
+        const int fileDistance = FileOf(target) - FileOf(from);
+        const int files = fileDistance < 0 ? -fileDistance : fileDistance;
+        if (kind == PAWN) return files == 1 && rowDistance == (piece > 0 ? -1 : 1);
+        if (kind == KNIGHT) return (files == 1 && rows == 2) || (files == 2 && rows == 1);
+        return files <= 1 && rows <= 1 && files + rows > 0;
+    }
+    if (kind == EMPTY) return false;
+    const int step = Lines.Step[from][target];
+    if (step == 0 || (kind == ROOK && IsDiagonalStep(step)) || (kind == BISHOP && !IsDiagonalStep(step))) return false;
     for (int between = from + step; between != target; between += step)
         if (Pos.Board[between] != EMPTY) return false;
     return true;

@@ -100,9 +100,9 @@ extern const std::uint8_t CastleMask[64];
 extern const char PieceLetter[7];  // by kind 1..6: "pnbrqk"
 extern const std::int8_t RayDirection[8];
 
-inline int FileOf(int square) { return square & 7; }
-inline int RowOf(int square) { return square >> 3; }
-inline int KindOf(int piece) { return piece < 0 ? -piece : piece; }
+constexpr int FileOf(int square) { return square & 7; }
+constexpr int RowOf(int square) { return square >> 3; }
+constexpr int KindOf(int piece) { return piece < 0 ? -piece : piece; }
 
 void SetStartPosition();
 
