@@ -121,7 +121,7 @@ void AdvancePastWindow() {
 bool SkipThroughBraceOnLine() {
     int none = 0;
     char last;
-    TakeUntil([](unsigned char c) { return c == '}' || IsLineEndChar(c); }, nullptr, none, 0, last);
+    TakeUntil('}', nullptr, none, 0, last);
     if (Source.EndOfInput || Source.EndOfLine) return false;
     NextChar();
     return true;
@@ -130,7 +130,7 @@ bool SkipThroughBraceOnLine() {
 std::string_view ReadLine() {
     int length = 0;
     char last;
-    TakeUntil(IsLineEndChar, Source.Line, length, LINE_TEXT_MAX, last);
+    TakeUntil('\n', Source.Line, length, LINE_TEXT_MAX, last);
     if (!Source.EndOfInput) {
         if (CurrentChar() == '\r') {
             NextChar();

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 inline constexpr int WINDOW_CAPACITY = 1 << 16;
 inline constexpr int LINE_TEXT_MAX = 255;
@@ -87,21 +91,40 @@ bool SkipThroughBraceOnLine();
 
 inline bool IsLineEndChar(unsigned char c) { return c == '\r' || c == '\n'; }
 
-// Consumes characters up to the first one that `isStop` accepts, which is
-// left current, or to the end of input, appending them to `out` while its
+// The first slot at or after `at` holding CR, LF or `extraStop`, or
+// `count` when there is none; sixteen bytes at a time where the window
+// has them.
+inline std::int32_t FindStop(const unsigned char* window, std::int32_t at, std::int32_t count, unsigned char extraStop) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i extra = _mm_set1_epi8(static_cast<char>(extraStop));
+    for (; at + 16 <= count; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                          _mm_cmpeq_epi8(bytes, extra));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (at < count && !IsLineEndChar(window[at]) && window[at] != extraStop) ++at;
+    return at;
+}
+
+// Consumes characters up to the first CR, LF or `extraStop`, which is left
+// current, or to the end of input, appending them to `out` while its
 // `room` lasts. The same as taking them one by one with NextChar, a
 // window at a time; `last` becomes the last character consumed, if any.
-template <typename StopTest>
-void TakeUntil(StopTest isStop, char* out, int& length, int room, char& last) {
+inline void TakeUntil(unsigned char extraStop, char* out, int& length, int room, char& last) {
     while (!Source.EndOfInput) {
         const unsigned char* window = Source.Window;
         const std::int32_t from = Source.ReadIndex;
         const std::int32_t count = Source.ByteCount;
-        std::int32_t at = from;
-        while (at < count && !isStop(window[at])) ++at;
+        const std::int32_t at = FindStop(window, from, count, extraStop);
         const std::int32_t keep = at - from < room - length ? at - from : room - length;
-        for (std::int32_t i = 0; i < keep; ++i) out[length + i] = static_cast<char>(window[from + i]);
-        if (keep > 0) length += keep;
+        if (keep > 0) {
+            std::memcpy(out + length, window + from, static_cast<std::size_t>(keep));
+            length += keep;
+        }
         if (at < count) {
             if (at > from) last = static_cast<char>(window[at - 1]);
             Source.ReadIndex = at;

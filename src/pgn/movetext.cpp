@@ -68,8 +68,7 @@ bool ReadNumberToken(char& last) {
 // Takes the rest of a move token: characters up to a blank (consumed, not
 // kept), a line end or the end of input (neither consumed).
 void TakeRestOfToken(TokenText& token, char& last) {
-    TakeUntil([](unsigned char c) { return c == ' ' || IsLineEndChar(c); }, token.Chars, token.Length, LINE_TEXT_MAX,
-              last);
+    TakeUntil(' ', token.Chars, token.Length, LINE_TEXT_MAX, last);
     if (!Source.EndOfInput && CurrentChar() == ' ') last = NextChar();
 }
 
