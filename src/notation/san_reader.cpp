@@ -57,11 +57,63 @@ bool Matches(const SanQuery& query, const Move& move) {
     }
 }
 
+inline int PieceKindOfLetter(char c) {
+    switch (c) {
+        case 'K': return KING;
+        case 'Q': return QUEEN;
+        case 'R': return ROOK;
+        case 'B': return BISHOP;
+        case 'N': return KNIGHT;
+        case 'P': return PAWN;
+        default: return 0;
+    }
+}
+
+// The shapes engines write most, read directly: "e4", "Nf3", "exd5",
+// "Nxe5", "Nbd7", "R1e2" (with a lower-case piece letter raised as below).
+// The text ends in a lower-case file and a rank digit; false for any other
+// shape, which the general reading below takes.
+bool ReadCommonShape(const char* text, std::size_t length, SanQuery& query) {
+    char first = text[0];
+    if (first == 'k' || first == 'n' || first == 'p' || first == 'q' || first == 'r') first = Upper(first);
+    const int kind = PieceKindOfLetter(first);
+    if (length == 2) {
+        query.Kind = PAWN;
+    } else if (length == 3) {
+        if (kind == 0) return false;
+        query.Kind = kind;
+    } else {
+        const char second = text[1];
+        const bool takes = second == 'x' || second == 'X';
+        if (kind == 0 && IsLowerFile(first) && takes) {
+            query.Kind = PAWN;
+            query.FromFile = FileIndex(first);
+        } else if (kind != 0 && takes) {
+            query.Kind = kind;
+        } else if (kind != 0 && IsLowerFile(second)) {
+            query.Kind = kind;
+            query.FromFile = FileIndex(second);
+        } else if (kind != 0 && IsRankDigit(second)) {
+            query.Kind = kind;
+            query.FromRow = RowIndex(second);
+        } else {
+            return false;
+        }
+    }
+    query.Form = SAN_MOVE;
+    query.ToFile = FileIndex(text[length - 2]);
+    query.ToRow = RowIndex(text[length - 1]);
+    return true;
+}
+
 SanQuery ReadSanQuery(std::string_view token) {
     SanQuery query;
     const char* const text = token.data();
     std::size_t length = token.size() < 255 ? token.size() : 255;
     if (length > 0 && (text[length - 1] == '+' || text[length - 1] == '#')) --length;
+    if (length >= 2 && length <= 4 && IsRankDigit(text[length - 1]) && IsLowerFile(text[length - 2]) &&
+        ReadCommonShape(text, length, query))
+        return query;
     bool hasDash = false, hasRankDigit = false;
     for (std::size_t i = 0; i < length; ++i) {
         hasDash = hasDash || text[i] == '-';

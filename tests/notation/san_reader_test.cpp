@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "engine/make_move.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
 #include "notation/san_reader.h"
@@ -106,4 +110,68 @@ TEST(ParseSan, CasesTable) {
         {"4k3/8/8/8/8/2p5/1P1B4/4K3 w - -", "BXc3", "d2c3"},
     };
     for (const Case& test : cases) EXPECT_EQ(Read(test.Fen, test.Text), test.Move) << test.Fen << " " << test.Text;
+}
+
+namespace {
+
+// The first move in list order of the kind, to the square, from the file
+// or row when given (-1 when not), promoting to nothing: what the common
+// shapes ask for.
+int FirstMatch(int kind, int to, int fromFile, int fromRow) {
+    for (int i = 0; i < Pos.MoveCount; ++i) {
+        const Move& move = Pos.MoveList[i];
+        if (KindOf(Pos.Board[move.From]) != kind || move.To != to || move.Promote != 0) continue;
+        if (fromFile >= 0 && FileOf(move.From) != fromFile) continue;
+        if (fromRow >= 0 && RowOf(move.From) != fromRow) continue;
+        return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// "e4", "Nf3", "nf3", "exd5", "Nxe5", "Nbd7", "R1e2" with and without a
+// check mark, at every position of random games, for every target of a
+// legal move and a few more.
+TEST(ParseSan, CommonShapesReadAsTheRuleSays) {
+    const std::string letters = "KQRBNPkqrnp";
+    std::mt19937 random(99);
+    for (int game = 0; game < 8; ++game) {
+        SetStartPosition();
+        for (int ply = 0; ply < 80; ++ply) {
+            GenerateMoves();
+            if (Pos.MoveCount == 0) break;
+            std::vector<int> targets = {0, 27, 36, 63};
+            for (int i = 0; i < Pos.MoveCount; ++i) targets.push_back(Pos.MoveList[i].To);
+            for (const int to : targets) {
+                const std::string square = SquareName(to);
+                struct Token {
+                    std::string Text;
+                    int Kind, FromFile, FromRow;
+                };
+                std::vector<Token> tokens = {{square, PAWN, -1, -1}};
+                for (int file = 0; file < 8; ++file)
+                    tokens.push_back({std::string{static_cast<char>('a' + file), 'x'} + square, PAWN, file, -1});
+                for (const char letter : letters) {
+                    const int kind = std::string("pnbrqk").find(static_cast<char>(std::tolower(letter))) + 1;
+                    tokens.push_back({std::string{letter} + square, kind, -1, -1});
+                    tokens.push_back({std::string{letter, 'x'} + square, kind, -1, -1});
+                    for (int i = 0; i < 8; ++i) {
+                        tokens.push_back({std::string{letter, static_cast<char>('a' + i)} + square, kind, i, -1});
+                        tokens.push_back({std::string{letter, static_cast<char>('8' - i)} + square, kind, -1, i});
+                    }
+                }
+                for (const Token& token : tokens) {
+                    const int expected = FirstMatch(token.Kind, to, token.FromFile, token.FromRow);
+                    ASSERT_EQ(ParseSan(token.Text), expected) << token.Text << " game " << game << " ply " << ply;
+                    ASSERT_EQ(ParseSan(token.Text + "+"), expected) << token.Text << "+";
+                }
+            }
+            int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
+            if (random() % 3 == 0)
+                for (int i = 0; i < Pos.MoveCount; ++i)
+                    if (Pos.MoveList[i].Flags & MOVE_PAWN) choice = i;
+            MakeMove(Pos.MoveList[choice]);
+        }
+    }
 }
