@@ -88,12 +88,27 @@ std::int32_t ReadNextBlock(unsigned char* out) {
     if (Source.Format != FORMAT_PLAIN) {
         return Decode(out, Source.WindowSize);
     }
-    // Plain input: the bytes read ahead to recognise the format first.
-    if (Raw.Start < Raw.End || (!Raw.Ended && RefillRaw() && Raw.Start < Raw.End)) {
+    // Plain input: the bytes read ahead to recognise the format first,
+    // then straight from the descriptor.
+    if (Raw.Start < Raw.End) {
         const std::int32_t count = std::min(Source.WindowSize, Raw.End - Raw.Start);
         std::memcpy(out, Raw.Bytes + Raw.Start, static_cast<std::size_t>(count));
         Raw.Start += count;
         return count;
+    }
+    while (!Raw.Ended) {
+        const ssize_t count = read(Source.Descriptor, out, static_cast<std::size_t>(Source.WindowSize));
+        if (count > 0) {
+            Raw.Consumed += static_cast<std::uint64_t>(count);
+            return static_cast<std::int32_t>(count);
+        }
+        if (count == 0) {
+            Raw.Ended = true;
+        } else if (errno != EINTR) {
+            Source.ReadFailed = true;
+            Source.ReadError = errno;
+            return 0;
+        }
     }
     return 0;
 }

@@ -122,7 +122,15 @@ inline void TakeUntil(unsigned char extraStop, char* out, int& length, int room,
         const std::int32_t at = FindStop(window, from, count, extraStop);
         const std::int32_t keep = at - from < room - length ? at - from : room - length;
         if (keep > 0) {
-            std::memcpy(out + length, window + from, static_cast<std::size_t>(keep));
+#if defined(__SSE2__)
+            // Short texts (tokens, most tag lines' starts) in one 16-byte move
+            // where both sides have the room.
+            if (keep <= 16 && length + 16 <= room && from + 16 <= count)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + from)));
+            else
+#endif
+                std::memcpy(out + length, window + from, static_cast<std::size_t>(keep));
             length += keep;
         }
         if (at < count) {
