@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/geometry.h"
 #include "engine/position.h"
 
 namespace {
@@ -91,31 +92,6 @@ bool InCheck(int side) {
 
 namespace {
 
-// For two squares on one rank, file or diagonal: the step from the first
-// towards the second, and the steps from the first to the board's edge
-// that way; step 0 when they share no line.
-struct LineTables {
-    std::int8_t Step[64][64];
-    std::int8_t StepsToEdge[64][64];
-};
-
-constexpr LineTables MakeLineTables() {
-    LineTables tables{};
-    for (int a = 0; a < 64; ++a) {
-        for (int b = 0; b < 64; ++b) {
-            const int rows = RowOf(b) - RowOf(a), files = FileOf(b) - FileOf(a);
-            if (a == b || (rows != 0 && files != 0 && rows != files && rows != -files)) continue;
-            const int rowStep = (rows > 0) - (rows < 0), fileStep = (files > 0) - (files < 0);
-            const int rowRoom = rowStep > 0 ? 7 - RowOf(a) : rowStep < 0 ? RowOf(a) : 8;
-            const int fileRoom = fileStep > 0 ? 7 - FileOf(a) : fileStep < 0 ? FileOf(a) : 8;
-            tables.Step[a][b] = static_cast<std::int8_t>(rowStep * 8 + fileStep);
-            tables.StepsToEdge[a][b] = static_cast<std::int8_t>(rowRoom < fileRoom ? rowRoom : fileRoom);
-        }
-    }
-    return tables;
-}
-
-constexpr LineTables Lines = MakeLineTables();
 
 inline bool IsDiagonalStep(int step) { return step == 7 || step == 9 || step == -7 || step == -9; }
 

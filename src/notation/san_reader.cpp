@@ -1,5 +1,6 @@
 #include "notation/san_reader.h"
 
+#include "engine/geometry.h"
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
@@ -275,7 +276,9 @@ bool PlayTokenMove(std::string_view token) {
             if (square == OFF_BOARD || (wanted != 0 && Pos.Board[square] != wanted) || !OriginMayMatch(query, square))
                 continue;
             if (targetKnown) {
-                // With the destination given, a piece has at most one candidate.
+                // With the destination given, a piece has at most one candidate;
+                // most pieces fail on the shape of the move alone.
+                if (!(MoveShapes.Bits[square][target] & ShapeBit(Pos.Board[square]))) continue;
                 Move move;
                 if (FindPieceCandidate(index, target, query.Promote, move) && MakeMove(move)) return true;
                 continue;
