@@ -18,71 +18,26 @@ inline bool LineAttacked(int square, int step, int steps, int piece1, int piece2
     return false;
 }
 
-inline int Min(int a, int b) { return a < b ? a : b; }
 
 }  // namespace
 
 bool SquareAttacked(int side, int square) {
-    const bool black = side == BLACK;
-    const int sign = black ? -1 : 1;
-    const int row = RowOf(square);
-    const int file = FileOf(square);
-    const int up = row, down = 7 - row, left = file, right = 7 - file;
-    const int pawn = sign * PAWN, knight = sign * KNIGHT, bishop = sign * BISHOP;
-    const int rook = sign * ROOK, queen = sign * QUEEN;
-    const auto& board = Pos.Board;
-
-    if (black) {
-        if (row > 0) {
-            if (file < 7 && board[square - 7] == pawn) return true;
-            if (file > 0 && board[square - 9] == pawn) return true;
-        }
-        // Towards Black's home rank first: up-left, up, up-right.
-        if (LineAttacked(square, -9, Min(up, left), bishop, queen)) return true;
-        if (LineAttacked(square, -8, up, rook, queen)) return true;
-        if (LineAttacked(square, -7, Min(up, right), bishop, queen)) return true;
-        if (LineAttacked(square, -1, left, rook, queen)) return true;
-        if (LineAttacked(square, 1, right, rook, queen)) return true;
-        if (LineAttacked(square, 9, Min(down, right), bishop, queen)) return true;
-        if (LineAttacked(square, 8, down, rook, queen)) return true;
-        if (LineAttacked(square, 7, Min(down, left), bishop, queen)) return true;
-    } else {
-        if (row < 7) {
-            if (file > 0 && board[square + 7] == pawn) return true;
-            if (file < 7 && board[square + 9] == pawn) return true;
-        }
-        if (LineAttacked(square, 9, Min(down, right), bishop, queen)) return true;
-        if (LineAttacked(square, 8, down, rook, queen)) return true;
-        if (LineAttacked(square, 7, Min(down, left), bishop, queen)) return true;
-        if (LineAttacked(square, -1, left, rook, queen)) return true;
-        if (LineAttacked(square, 1, right, rook, queen)) return true;
-        if (LineAttacked(square, -9, Min(up, left), bishop, queen)) return true;
-        if (LineAttacked(square, -8, up, rook, queen)) return true;
-        if (LineAttacked(square, -7, Min(up, right), bishop, queen)) return true;
+    // Through the attacker's piece list: most pieces fail on the shape of
+    // the move alone, and only a slider has squares between to look at.
+    const int base = side == BLACK ? 16 : 0;
+    for (int entry = base; entry < base + 16; ++entry) {
+        const int from = PieceSquare[entry];
+        if (from == OFF_BOARD) continue;
+        const int piece = Pos.Board[from];
+        if (!(AttackShapes.Bits[from][square] & ShapeBit(piece))) continue;
+        const int kind = KindOf(piece);
+        if (kind == PAWN || kind == KNIGHT || kind == KING) return true;
+        const int step = Lines.Step[from][square];
+        int between = from + step;
+        while (between != square && Pos.Board[between] == EMPTY) between += step;
+        if (between == square) return true;
     }
-
-    if (row >= 2) {
-        if (file > 0 && board[square - 17] == knight) return true;
-        if (file < 7 && board[square - 15] == knight) return true;
-    }
-    if (row >= 1) {
-        if (file > 1 && board[square - 10] == knight) return true;
-        if (file < 6 && board[square - 6] == knight) return true;
-    }
-    if (row <= 5) {
-        if (file > 0 && board[square + 15] == knight) return true;
-        if (file < 7 && board[square + 17] == knight) return true;
-    }
-    if (row <= 6) {
-        if (file > 1 && board[square + 6] == knight) return true;
-        if (file < 6 && board[square + 10] == knight) return true;
-    }
-
-    const int king = PieceSquare[black ? 16 : 0];
-    const int rowDistance = RowOf(king) - row;
-    const int fileDistance = FileOf(king) - file;
-    return king != square && rowDistance >= -1 && rowDistance <= 1 && fileDistance >= -1 &&
-           fileDistance <= 1;
+    return false;
 }
 
 bool InCheck(int side) {

@@ -63,3 +63,21 @@ constexpr ShapeTable MakeShapeTable() {
 }
 
 inline constexpr ShapeTable MoveShapes = MakeShapeTable();
+
+// The same for attacks: a pawn attacks only by its captures.
+constexpr ShapeTable MakeAttackTable() {
+    ShapeTable table = MakeShapeTable();
+    for (int a = 0; a < 64; ++a) {
+        for (int b = 0; b < 64; ++b) {
+            const int rows = RowOf(b) - RowOf(a), files = FileOf(b) - FileOf(a);
+            const bool beside = files == 1 || files == -1;
+            int bits = table.Bits[a][b] & ~(ShapeBit(PAWN) | ShapeBit(-PAWN));
+            if (rows == -1 && beside) bits |= ShapeBit(PAWN);
+            if (rows == 1 && beside) bits |= ShapeBit(-PAWN);
+            table.Bits[a][b] = static_cast<std::uint8_t>(bits);
+        }
+    }
+    return table;
+}
+
+inline constexpr ShapeTable AttackShapes = MakeAttackTable();

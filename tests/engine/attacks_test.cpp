@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+
 #include "engine/attacks.h"
+#include "engine/make_move.h"
+#include "engine/move_generator.h"
 #include "engine/position.h"
 #include "support/set_position.h"
 
@@ -63,4 +68,50 @@ TEST(InCheck, StartAndFoolsMate) {
     ASSERT_TRUE(PlaySanMoves("1. f3 e5 2. g4 Qh4"));
     EXPECT_TRUE(InCheck(WHITE));
     EXPECT_FALSE(InCheck(BLACK));
+}
+
+namespace {
+
+// Attack by walking out from the square: the first piece met on each line,
+// the knight squares, the pawn squares and the king's.
+bool AttackedByWalking(int side, int square) {
+    const int sign = side == BLACK ? -1 : 1;
+    const int row = RowOf(square), file = FileOf(square);
+    auto pieceAt = [](int r, int f) { return r < 0 || r > 7 || f < 0 || f > 7 ? 99 : int{Pos.Board[r * 8 + f]}; };
+    for (const auto& [dr, df] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) {
+        int r = row + dr, f = file + df;
+        while (pieceAt(r, f) == EMPTY) r += dr, f += df;
+        const int met = pieceAt(r, f);
+        const bool diagonal = dr != 0 && df != 0;
+        if (met == sign * QUEEN || met == sign * (diagonal ? BISHOP : ROOK)) return true;
+        if (met == sign * KING && r == row + dr && f == file + df) return true;
+    }
+    for (const auto& [dr, df] : {std::pair{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}})
+        if (pieceAt(row + dr, file + df) == sign * KNIGHT) return true;
+    // A white pawn attacks upwards (towards row 0), a black one downwards.
+    const int pawnRow = side == BLACK ? row - 1 : row + 1;
+    return pieceAt(pawnRow, file - 1) == sign * PAWN || pieceAt(pawnRow, file + 1) == sign * PAWN;
+}
+
+}  // namespace
+
+// Every square, both sides, at every position of random games.
+TEST(SquareAttacked, AgreesWithWalkingFromTheSquareOnRandomGames) {
+    std::mt19937 random(5);
+    for (int game = 0; game < 30; ++game) {
+        SetStartPosition();
+        for (int ply = 0; ply < 150; ++ply) {
+            for (int square = 0; square < 64; ++square)
+                for (const int side : {WHITE, BLACK})
+                    ASSERT_EQ(SquareAttacked(side, square), AttackedByWalking(side, square))
+                        << "game " << game << " ply " << ply << " square " << square << " side " << side;
+            GenerateMoves();
+            if (Pos.MoveCount == 0) break;
+            int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
+            if (random() % 3 == 0)
+                for (int i = 0; i < Pos.MoveCount; ++i)
+                    if (Pos.MoveList[i].Flags & (MOVE_PAWN | MOVE_CAPTURE)) choice = i;
+            MakeMove(Pos.MoveList[choice]);
+        }
+    }
 }
