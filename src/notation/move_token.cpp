@@ -57,6 +57,11 @@ bool PlayMoveText(std::string_view token) {
         if (Pos.MoveCount != 0) game.FiftyClaimPly = game.PlyCount;
     }
     if (ThreefoldAtLastRecord()) game.RepetitionClaimPly = game.PlyCount;
-    if (game.MaterialClaimPly == 0 && MaterialInsufficientToClaim()) game.MaterialClaimPly = game.PlyCount;
+    // After the first ply only a capture or a promotion changes what
+    // stands on the board, and with it the answer.
+    const bool materialChanged =
+        game.PlyCount == 1 || (Pos.Undo.Played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION));
+    if (game.MaterialClaimPly == 0 && materialChanged && MaterialInsufficientToClaim())
+        game.MaterialClaimPly = game.PlyCount;
     return true;
 }

@@ -108,6 +108,26 @@ TEST(PlayMoveText, MaterialClaimOnKingAndMinorAgainstKing) {
     RecordPosition();
     ASSERT_TRUE(PlayMoveText("Nxc2"));
     EXPECT_EQ(Game.MaterialClaimPly, 0);  // a knight each: 4 is not below 4
+
+    // A promotion to a minor piece, and a later capture after quiet plies.
+    StartGame();
+    ASSERT_TRUE(SetPositionFromFen("8/P3k3/8/8/8/8/8/4K3 w - -"));
+    RecordPosition();
+    ASSERT_TRUE(PlayMoveText("a8=N"));
+    EXPECT_EQ(Game.MaterialClaimPly, 1);
+
+    StartGame();
+    ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/1r6/B3K3 w - -"));
+    RecordPosition();
+    EXPECT_EQ(PlayAll("Kd1 Kd7 Kc1 Kd6 Bxb2"), 5);
+    EXPECT_EQ(Game.MaterialClaimPly, 5);
+
+    // Already too little on the board when the game starts.
+    StartGame();
+    ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/8/B3K3 w - -"));
+    RecordPosition();
+    ASSERT_TRUE(PlayMoveText("Kd1"));
+    EXPECT_EQ(Game.MaterialClaimPly, 1);
 }
 
 TEST(PlayMoveText, GamesLongerThanAThousandPliesAreRecordedInFull) {
