@@ -1,5 +1,6 @@
 #include "engine/move_generator.h"
 
+#include "engine/geometry.h"
 #include "engine/make_move.h"
 #include "engine/position.h"
 
@@ -16,6 +17,32 @@ struct MoveSink {
     std::int16_t* Count;
 };
 
+// MakeMove's answer for the move. Out of check, a move of another piece
+// than the king (not en passant, not castling) exposes the king only
+// along the line from the king through the square it leaves, up to the
+// square it goes to; that is looked at without playing the move.
+inline bool AcceptedByMakeMove(const Move& move) {
+    const int king = PieceSquare[Pos.Side == WHITE ? 0 : 16];
+    if (Pos.SideInCheck || move.From == king || (move.Flags & (MOVE_EN_PASSANT | MOVE_CASTLE))) {
+        if (!MakeMove(move)) return false;
+        UnmakeMove();
+        return true;
+    }
+    const int step = Lines.Step[king][move.From];
+    if (step == 0) return true;
+    const int enemy = Pos.Side == WHITE ? -1 : 1;
+    const int slider = enemy * (step == 7 || step == 9 || step == -7 || step == -9 ? BISHOP : ROOK);
+    int square = king;
+    for (int left = Lines.StepsToEdge[king][move.From]; left > 0; --left) {
+        square += step;
+        if (square == move.To) return true;
+        const int piece = Pos.Board[square];
+        if (square == move.From || piece == EMPTY) continue;
+        return piece != slider && piece != enemy * QUEEN;
+    }
+    return true;
+}
+
 template <bool kLegalOnly>
 inline void Offer(const MoveSink<kLegalOnly>& sink, int from, int to, int promote, int flags) {
     Move& slot = sink.List[*sink.Count];
@@ -24,8 +51,7 @@ inline void Offer(const MoveSink<kLegalOnly>& sink, int from, int to, int promot
     slot.Promote = static_cast<std::uint8_t>(promote);
     slot.Flags = static_cast<std::uint8_t>(flags);
     if constexpr (kLegalOnly) {
-        if (!MakeMove(slot)) return;
-        UnmakeMove();
+        if (!AcceptedByMakeMove(slot)) return;
     }
     ++*sink.Count;
 }

@@ -47,6 +47,10 @@ bool PlayMoveText(std::string_view token) {
 
     // The first legal move, in generation order, that the token names.
     if (!PlayTokenMove(token)) return false;
+    // After the first ply only a capture or a promotion changes what
+    // stands on the board, and with it the material answer.
+    const bool materialChanged =
+        game.PlyCount == 1 || (Pos.Undo.Played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION));
     game.PlyHalfmoveClock[static_cast<std::size_t>(game.PlyCount)] = Pos.HalfmoveClock;
     RecordPosition();
 
@@ -57,10 +61,6 @@ bool PlayMoveText(std::string_view token) {
         if (Pos.MoveCount != 0) game.FiftyClaimPly = game.PlyCount;
     }
     if (ThreefoldAtLastRecord()) game.RepetitionClaimPly = game.PlyCount;
-    // After the first ply only a capture or a promotion changes what
-    // stands on the board, and with it the answer.
-    const bool materialChanged =
-        game.PlyCount == 1 || (Pos.Undo.Played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION));
     if (game.MaterialClaimPly == 0 && materialChanged && MaterialInsufficientToClaim())
         game.MaterialClaimPly = game.PlyCount;
     return true;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/attacks.h"
 #include "engine/make_move.h"
@@ -217,9 +218,11 @@ TEST(MakeMove, CheckFlagEntryIndexAndShortLegalityTestAgreeWithFullScans) {
                 ASSERT_TRUE(EntriesMatchPieceSquares()) << where;
                 GenerateCandidateMoves();
                 const CandidateMoves candidates = Candidates;
+                std::vector<Move> acceptedMoves;
                 for (int i = 0; i < candidates.Count; ++i) {
                     const Move move = candidates.List[i];
                     const bool accepted = MakeMove(move);
+                    if (accepted) acceptedMoves.push_back(move);
                     if (accepted) {
                         ASSERT_FALSE(InCheck(Pos.XSide)) << where << " move " << i;
                         ASSERT_EQ(Pos.SideInCheck, InCheck(Pos.Side)) << where << " move " << i;
@@ -236,7 +239,11 @@ TEST(MakeMove, CheckFlagEntryIndexAndShortLegalityTestAgreeWithFullScans) {
                     Pos.SideInCheck = inCheck;
                     ASSERT_EQ(accepted, fullyTested) << where << " move " << i;
                 }
+                // The legal list is exactly the candidates MakeMove accepts.
                 GenerateMoves();
+                ASSERT_EQ(Pos.MoveCount, static_cast<int>(acceptedMoves.size())) << where;
+                for (int i = 0; i < Pos.MoveCount; ++i)
+                    ASSERT_EQ(std::memcmp(&Pos.MoveList[i], &acceptedMoves[i], sizeof(Move)), 0) << where << " " << i;
                 if (Pos.MoveCount == 0) break;
                 int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
                 if (random() % 3 == 0)
