@@ -1,10 +1,15 @@
 #include "driver/parallel_run.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <sched.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/verdict.h"
@@ -22,7 +27,7 @@ constinit thread_local ParallelSettings Parallel{};
 
 namespace {
 
-constexpr std::int64_t DEFAULT_REGION_BYTES = 32 << 20;
+constexpr std::int64_t DEFAULT_REGION_BYTES = 16 << 20;
 
 // A game as a chunk's thread leaves it: everything that does not depend
 // on the tags carried over from the game before.
@@ -48,8 +53,45 @@ struct ChunkResult {
 // region before hands on; a larger one is copied.
 constexpr std::size_t CARRY_ROOM = 1 << 20;
 
+// Bytes read from the input. Growing never clears the new room (the read
+// fills it), and a buffer is kept for the whole run, so that its pages are
+// taken from the system once.
+struct ByteBuffer {
+    std::unique_ptr<unsigned char[]> Data;
+    std::size_t Size = 0;
+    std::size_t Capacity = 0;
+
+    unsigned char* data() { return Data.get(); }
+    const unsigned char* data() const { return Data.get(); }
+    std::size_t size() const { return Size; }
+    void reserve(std::size_t capacity) {
+        if (capacity <= Capacity) return;
+        std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity]);
+        if (Size > 0) std::memcpy(larger.get(), Data.get(), Size);
+        Data = std::move(larger);
+        Capacity = capacity;
+    }
+    void resize(std::size_t size) {
+        if (size > Capacity) reserve(std::max(size, 2 * Capacity));
+        Size = size;
+    }
+    void assign(const unsigned char* first, const unsigned char* last) {
+        resize(static_cast<std::size_t>(last - first));
+        if (Size > 0) std::memcpy(Data.get(), first, Size);
+    }
+    void append(const unsigned char* first, const unsigned char* last) {
+        const std::size_t held = Size;
+        resize(held + static_cast<std::size_t>(last - first));
+        if (last > first) std::memcpy(Data.get() + held, first, static_cast<std::size_t>(last - first));
+    }
+    void eraseFront(std::size_t count) {
+        std::memmove(Data.get(), Data.get() + count, Size - count);
+        Size -= count;
+    }
+};
+
 struct Region {
-    std::vector<unsigned char> Bytes;
+    ByteBuffer Bytes;
     std::size_t Begin;  // the region's bytes are Bytes[Begin..]
     bool Final;   // the input ends with these bytes
     bool Failed;  // ... because a read failed
@@ -120,6 +162,85 @@ void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, st
 }
 
 
+// The chunks of one region, taken by the pool's threads one at a time.
+struct RegionJob {
+    const Region* Bytes;
+    const std::int64_t* Starts;
+    const std::int64_t* Ends;
+    std::size_t Chunks;
+    ChunkResult* Results;
+    std::atomic<bool>* Done;
+    std::atomic<std::size_t> Next;
+    std::int16_t Threshold;
+};
+
+// Threads kept for the whole run (a thread's start costs more than a
+// chunk), each taking the chunks of every posted job until none is left.
+struct WorkerPool {
+    std::mutex Lock;
+    std::condition_variable Posted, Finished;
+    std::uint64_t Generation = 0;
+    RegionJob* Job = nullptr;
+    std::size_t FinishedCount = 0;  // threads through the current job
+    bool Stopping = false;
+    std::vector<std::thread> Threads;
+};
+
+void RunChunks(RegionJob& job) {
+    for (std::size_t k; (k = job.Next.fetch_add(1)) < job.Chunks;) {
+        ProcessChunk(*job.Bytes, job.Starts[k], job.Ends[k], job.Threshold, job.Results[k]);
+        job.Done[k].store(true, std::memory_order_release);
+        job.Done[k].notify_one();
+    }
+}
+
+void WorkerLoop(WorkerPool& pool) {
+    std::uint64_t seen = 0;
+    for (;;) {
+        RegionJob* job;
+        {
+            std::unique_lock<std::mutex> lock(pool.Lock);
+            pool.Posted.wait(lock, [&] { return pool.Stopping || pool.Generation != seen; });
+            if (pool.Stopping) return;
+            seen = pool.Generation;
+            job = pool.Job;
+        }
+        RunChunks(*job);
+        std::lock_guard<std::mutex> lock(pool.Lock);
+        if (++pool.FinishedCount == pool.Threads.size()) pool.Finished.notify_one();
+    }
+}
+
+void StartPool(WorkerPool& pool, int threads) {
+    for (int t = 0; t < threads; ++t) pool.Threads.emplace_back(WorkerLoop, std::ref(pool));
+}
+
+void PostJob(WorkerPool& pool, RegionJob& job) {
+    {
+        std::lock_guard<std::mutex> lock(pool.Lock);
+        pool.Job = &job;
+        pool.FinishedCount = 0;
+        ++pool.Generation;
+    }
+    pool.Posted.notify_all();
+}
+
+// Returns once every thread is through the posted job.
+void WaitForJob(WorkerPool& pool) {
+    std::unique_lock<std::mutex> lock(pool.Lock);
+    pool.Finished.wait(lock, [&] { return pool.FinishedCount == pool.Threads.size(); });
+}
+
+void StopPool(WorkerPool& pool) {
+    {
+        std::lock_guard<std::mutex> lock(pool.Lock);
+        pool.Stopping = true;
+    }
+    pool.Posted.notify_all();
+    for (std::thread& thread : pool.Threads) thread.join();
+    pool.Threads.clear();
+}
+
 // The first place at or after `from` where a line that begins with "["
 // follows a line that does not: where games usually start.
 std::int64_t LikelyGameStart(const unsigned char* bytes, std::int64_t size, std::int64_t from) {
@@ -137,7 +258,7 @@ std::int64_t LikelyGameStart(const unsigned char* bytes, std::int64_t size, std:
 // Reads blocks after the bytes already held until the region has `bytes`
 // bytes or the input ends.
 void FillRegion(Region& region, std::int64_t bytes) {
-    std::vector<unsigned char>& data = region.Bytes;
+    ByteBuffer& data = region.Bytes;
     if (region.Final) return;
     data.reserve(region.Begin + static_cast<std::size_t>(bytes) + WINDOW_CAPACITY);
     while (static_cast<std::int64_t>(data.size() - region.Begin) < bytes) {
@@ -202,6 +323,10 @@ bool CheckOpenedInputParallel(const char* inputName) {
     Region region{{}, 0, false, false};
     // The bytes after the region, read while its chunks are replayed.
     Region ahead{{}, 0, false, false};
+    // Both buffers have room for a full region from the start.
+    const auto fullCapacity = static_cast<std::size_t>(fullRegion) + CARRY_ROOM + WINDOW_CAPACITY;
+    region.Bytes.reserve(fullCapacity);
+    ahead.Bytes.reserve(fullCapacity);
     // The bytes the opened input already holds in its window come first.
     if (!Source.EndOfInput) {
         region.Bytes.assign(Source.Window + Source.ReadIndex, Source.Window + Source.ByteCount);
@@ -210,10 +335,13 @@ bool CheckOpenedInputParallel(const char* inputName) {
         region.Failed = Source.ReadFailed;
     }
     bool inputEnded = false;
+    WorkerPool pool;
+    StartPool(pool, threads);
 
     while (!inputEnded) {
         FillRegion(region, regionBytes);
-        ahead.Bytes.assign(CARRY_ROOM, 0);
+        // Room in front for the unfinished game; what it holds is not read.
+        ahead.Bytes.resize(CARRY_ROOM);
         ahead.Begin = CARRY_ROOM;
         const unsigned char* bytes = region.Bytes.data() + region.Begin;
         const auto size = static_cast<std::int64_t>(region.Bytes.size() - region.Begin);
@@ -227,19 +355,12 @@ bool CheckOpenedInputParallel(const char* inputName) {
         const std::size_t chunks = starts.size();
         auto endOf = [&](std::size_t k) { return k + 1 < chunks ? starts[k + 1] : size + 1; };
 
+        std::vector<std::int64_t> ends(chunks);
+        for (std::size_t k = 0; k < chunks; ++k) ends[k] = endOf(k);
         std::vector<ChunkResult> results(chunks);
         std::vector<std::atomic<bool>> done(chunks);
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t k; (k = next.fetch_add(1)) < chunks;) {
-                ProcessChunk(region, starts[k], endOf(k), threshold, results[k]);
-                done[k].store(true, std::memory_order_release);
-                done[k].notify_one();
-            }
-        };
-        std::vector<std::thread> pool;
-        const std::size_t poolSize = std::min<std::size_t>(static_cast<std::size_t>(threads), chunks);
-        for (std::size_t t = 0; t < poolSize; ++t) pool.emplace_back(work);
+        RegionJob job{&region, starts.data(), ends.data(), chunks, results.data(), done.data(), {0}, threshold};
+        PostJob(pool, job);
         if (!region.Final) FillRegion(ahead, regionBytes);
 
         // Settle each chunk as soon as it is done, while the others run.
@@ -269,11 +390,14 @@ bool CheckOpenedInputParallel(const char* inputName) {
             }
             break;
         }
-        // Chunks past the settled end were replayed for nothing; let the
-        // threads finish them.
-        next.store(chunks);
-        for (std::thread& thread : pool) thread.join();
-        if (!written) return false;
+        // Chunks past the settled end were replayed for nothing; the
+        // threads stop taking them, and finish before the bytes change.
+        job.Next.store(chunks);
+        WaitForJob(pool);
+        if (!written) {
+            StopPool(pool);
+            return false;
+        }
         if (inputEnded) break;
         // Keep the unfinished part for the next region; a single game
         // larger than a region makes the region grow.
@@ -285,16 +409,16 @@ bool CheckOpenedInputParallel(const char* inputName) {
             std::memcpy(ahead.Bytes.data() + ahead.Begin, bytes + carryFrom, carry);
             std::swap(region, ahead);
         } else {
-            region.Bytes.erase(region.Bytes.begin(), region.Bytes.begin() + static_cast<std::ptrdiff_t>(region.Begin) + carryFrom);
+            region.Bytes.eraseFront(region.Begin + static_cast<std::size_t>(carryFrom));
             region.Begin = 0;
-            region.Bytes.insert(region.Bytes.end(), ahead.Bytes.begin() + static_cast<std::ptrdiff_t>(ahead.Begin),
-                                ahead.Bytes.end());
+            region.Bytes.append(ahead.Bytes.data() + ahead.Begin, ahead.Bytes.data() + ahead.Bytes.size());
             region.Final = ahead.Final;
             region.Failed = ahead.Failed;
         }
         ahead.Final = ahead.Failed = false;
     }
 
+    StopPool(pool);
     if (Source.ReadFailed) return true;
     WriteClosingLine();
     return FlushReport();
