@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (serial.Text.ends_with(" found\r\n") == serial.ReadFailed) std::abort();
     // Chunks of a few bytes put a boundary everywhere.
     const int chunk = size > 1 ? 1 + data[1] % 97 : 1;
-    Parallel = ParallelSettings{3, 64 + (size > 2 ? data[2] : 0), chunk};
+    Parallel = ParallelSettings{3, 64 + (size > 2 ? data[2] : 0), chunk, 0};
     if (RunOver(data, size, true) != serial) std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "driver/parallel_run.h"
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 #include "analysis/verdict.h"
@@ -28,6 +30,7 @@ constinit thread_local ParallelSettings Parallel{};
 namespace {
 
 constexpr std::int64_t DEFAULT_REGION_BYTES = 16 << 20;
+constexpr std::int64_t DEFAULT_DIRECT_READ_BYTES = 4 << 20;
 
 // A game as a chunk's thread leaves it: everything that does not depend
 // on the tags carried over from the game before.
@@ -257,12 +260,59 @@ std::int64_t LikelyGameStart(const unsigned char* bytes, std::int64_t size, std:
 
 // Reads blocks after the bytes already held until the region has `bytes`
 // bytes or the input ends.
+// Reads `count` bytes of the file from `offset` into `out`, in pieces on
+// several threads (one copy from the page cache is too slow to keep the
+// others fed); the bytes read without a gap from the start.
+std::int64_t ReadFileAt(int descriptor, std::int64_t offset, unsigned char* out, std::int64_t count) {
+    constexpr int PIECES = 4;
+    std::int64_t got[PIECES] = {};
+    const std::int64_t piece = (count + PIECES - 1) / PIECES;
+    auto readPiece = [&](int i) {
+        const std::int64_t from = i * piece, length = std::max<std::int64_t>(0, std::min(piece, count - from));
+        while (got[i] < length) {
+            const ssize_t n = pread(descriptor, out + from + got[i], static_cast<std::size_t>(length - got[i]),
+                                    static_cast<off_t>(offset + from + got[i]));
+            if (n > 0) {
+                got[i] += n;
+            } else if (n == 0 || errno != EINTR) {
+                break;
+            }
+        }
+    };
+    std::vector<std::thread> readers;
+    for (int i = 1; i < PIECES; ++i) readers.emplace_back(readPiece, i);
+    readPiece(0);
+    for (std::thread& reader : readers) reader.join();
+    std::int64_t total = 0;
+    for (int i = 0; i < PIECES; ++i) {
+        total += got[i];
+        if (got[i] < std::max<std::int64_t>(0, std::min(piece, count - i * piece))) break;
+    }
+    return total;
+}
+
+// Reads blocks after the bytes already held until the region has `bytes`
+// bytes or the input ends. A large part of a regular file is read at its
+// offset on several threads; a short read leaves the end (or the error)
+// to the ordinary reads, as the one-thread run meets it.
 void FillRegion(Region& region, std::int64_t bytes) {
     ByteBuffer& data = region.Bytes;
     if (region.Final) return;
     data.reserve(region.Begin + static_cast<std::size_t>(bytes) + WINDOW_CAPACITY);
+    bool direct = true;
     while (static_cast<std::int64_t>(data.size() - region.Begin) < bytes) {
         const std::size_t held = data.size();
+        const std::int64_t wanted = bytes - static_cast<std::int64_t>(held - region.Begin);
+        const std::int64_t directFrom = Parallel.DirectReadBytes > 0 ? Parallel.DirectReadBytes : DEFAULT_DIRECT_READ_BYTES;
+        const std::int64_t offset = direct && wanted >= directFrom ? PlainFileOffset() : -1;
+        direct = false;
+        if (offset >= 0) {
+            data.resize(held + static_cast<std::size_t>(wanted));
+            const std::int64_t got = ReadFileAt(Source.Descriptor, offset, data.data() + held, wanted);
+            data.resize(held + static_cast<std::size_t>(got));
+            SkipPlainBytes(got);
+            continue;
+        }
         data.resize(held + WINDOW_CAPACITY);
         const std::int32_t count = ReadNextBlock(data.data() + held);
         data.resize(held + static_cast<std::size_t>(count));

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
-// How the input is cut. Zero fields take their defaults: every core the
-// process may use, 32 MB regions, chunks of a region split among threads.
+// How the input is cut and read. Zero fields take their defaults: every
+// core the process may use, 16 MB regions, chunks of a region split among
+// threads, parts of a regular file of 4 MB or more read on several threads.
 struct ParallelSettings {
     int Threads;
     std::int64_t RegionBytes;
     std::int64_t ChunkBytes;
+    std::int64_t DirectReadBytes;
 };
 
 // Set by the run driver (and by tests, to force small regions and chunks).

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pgn/decompress.h"
@@ -111,6 +112,21 @@ std::int32_t ReadNextBlock(unsigned char* out) {
         }
     }
     return 0;
+}
+
+std::int64_t PlainFileOffset() {
+    if (Source.Descriptor < 0 || Source.Memory != nullptr || Source.Format != FORMAT_PLAIN || Source.ReadFailed ||
+        Raw.Ended || Raw.Start < Raw.End)
+        return -1;
+    struct stat file;
+    if (fstat(Source.Descriptor, &file) != 0 || !S_ISREG(file.st_mode)) return -1;
+    const off_t offset = lseek(Source.Descriptor, 0, SEEK_CUR);
+    return offset < 0 ? -1 : static_cast<std::int64_t>(offset);
+}
+
+void SkipPlainBytes(std::int64_t count) {
+    lseek(Source.Descriptor, static_cast<off_t>(count), SEEK_CUR);
+    Raw.Consumed += static_cast<std::uint64_t>(count);
 }
 
 void OpenInputMemory(const unsigned char* bytes, std::int64_t size) {

@@ -62,6 +62,13 @@ inline std::int64_t MemoryOffset() {
 std::int32_t ReadNextBlock(unsigned char* out);
 void CloseInput();
 
+// Plain input from a regular file with no byte read ahead: the file offset
+// of the next byte ReadNextBlock would return; -1 for any other input.
+// Bytes from there may be read directly (pread), after which SkipPlainBytes
+// moves the reading on past them.
+std::int64_t PlainFileOffset();
+void SkipPlainBytes(std::int64_t count);
+
 // The current character, NUL at the end of input.
 inline char CurrentChar() {
     return Source.EndOfInput ? '\0' : static_cast<char>(Source.Window[Source.ReadIndex]);

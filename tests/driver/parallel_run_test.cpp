@@ -36,14 +36,17 @@ std::string RunOver(const std::string& bytes, bool parallel, std::int16_t thresh
 void ExpectSameReports(const std::string& bytes, const std::string& what) {
     for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{0}}) {
         const std::string serial = RunOver(bytes, false, threshold);
-        const std::int64_t settings[][3] = {
-            {4, 1 << 20, 0}, {3, 1 << 20, 1}, {4, 1 << 20, 7}, {2, 1 << 20, 64}, {4, 64, 16}, {4, 256, 1}, {1, 97, 13},
+        // Threads, region and chunk bytes, and from how many bytes on a
+        // part of the file is read on several threads (0: the default).
+        const std::int64_t settings[][4] = {
+            {4, 1 << 20, 0, 0}, {3, 1 << 20, 1, 0}, {4, 1 << 20, 7, 0}, {2, 1 << 20, 64, 0}, {4, 64, 16, 0},
+            {4, 256, 1, 0},     {1, 97, 13, 0},     {3, 1 << 20, 5, 1}, {4, 300, 3, 2},
         };
         for (const auto& setting : settings) {
-            Parallel = ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2]};
+            Parallel = ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2], setting[3]};
             const std::string parallel = RunOver(bytes, true, threshold);
             EXPECT_EQ(parallel, serial) << what << " threads " << setting[0] << " region " << setting[1] << " chunk "
-                                        << setting[2] << " level " << threshold;
+                                        << setting[2] << " direct reads from " << setting[3] << " level " << threshold;
         }
         Parallel = ParallelSettings{};
     }
@@ -128,5 +131,27 @@ TEST(ParallelRun, FailedReadsGiveTheOneThreadReport) {
             ExpectSameReports(corrupt, std::string(name) + " damaged at " + std::to_string(at));
         }
         ExpectSameReports(whole, name);
+    }
+}
+
+// Past the bytes read ahead to recognise the format, large parts of a
+// regular file are read at their offsets on several threads: pieces of
+// every size, a part ending inside a game, the file ending inside a part.
+TEST(ParallelRun, FileReadInPartsGivesTheOneThreadReport) {
+    const std::string games = ReadWholeFile(FixturePath("verdicts.pgn")) + ReadWholeFile(FixturePath("report_rules.pgn"));
+    std::string bytes;
+    while (bytes.size() < 300000) bytes += games;
+    for (const std::size_t size : {bytes.size(), std::size_t{200003}, std::size_t{65536 + 4097}}) {
+        const std::string input = bytes.substr(0, size);
+        for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{0}}) {
+            const std::string serial = RunOver(input, false, threshold);
+            const std::int64_t settings[][4] = {{4, 100000, 0, 1}, {3, 70001, 9, 5000}, {2, 1 << 20, 0, 4096}};
+            for (const auto& setting : settings) {
+                Parallel = ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2], setting[3]};
+                EXPECT_EQ(RunOver(input, true, threshold), serial)
+                    << size << " bytes, region " << setting[1] << " direct reads from " << setting[3];
+            }
+            Parallel = ParallelSettings{};
+        }
     }
 }
