@@ -386,6 +386,8 @@ bool CheckOpenedInputParallel(const char* inputName) {
     }
     bool inputEnded = false;
     WorkerPool pool;
+    // The last region's results, freed while the threads replay the next.
+    std::vector<ChunkResult> settledResults;
     StartPool(pool, threads);
 
     while (!inputEnded) {
@@ -411,6 +413,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
         std::vector<std::atomic<bool>> done(chunks);
         RegionJob job{&region, starts.data(), ends.data(), chunks, results.data(), done.data(), {0}, threshold};
         PostJob(pool, job);
+        settledResults.clear();
         if (!region.Final) FillRegion(ahead, regionBytes);
 
         // Settle each chunk as soon as it is done, while the others run.
@@ -466,6 +469,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
             region.Failed = ahead.Failed;
         }
         ahead.Final = ahead.Failed = false;
+        settledResults = std::move(results);
     }
 
     StopPool(pool);
