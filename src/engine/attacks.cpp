@@ -7,18 +7,6 @@
 
 namespace {
 
-// Walks from `square` by `step` while `steps` squares remain before the
-// edge; true when the first piece met is one of the two attacking codes.
-inline bool LineAttacked(int square, int step, int steps, int piece1, int piece2) {
-    for (int i = 0; i < steps; ++i) {
-        square += step;
-        int piece = Pos.Board[square];
-        if (piece != EMPTY) return piece == piece1 || piece == piece2;
-    }
-    return false;
-}
-
-
 }  // namespace
 
 bool SquareAttacked(int side, int square) {
@@ -32,10 +20,7 @@ bool SquareAttacked(int side, int square) {
         if (!(AttackShapes.Bits[from][square] & ShapeBit(piece))) continue;
         const int kind = KindOf(piece);
         if (kind == PAWN || kind == KNIGHT || kind == KING) return true;
-        const int step = Lines.Step[from][square];
-        int between = from + step;
-        while (between != square && Pos.Board[between] == EMPTY) between += step;
-        if (between == square) return true;
+        if ((Rays.Between[from][square] & Pos.Occupied) == 0) return true;
     }
     return false;
 }
@@ -55,9 +40,11 @@ inline bool IsDiagonalStep(int step) { return step == 7 || step == 9 || step == 
 bool LineThroughAttacked(int side, int square, int through) {
     const int step = Lines.Step[square][through];
     if (step == 0) return false;
+    const std::uint64_t pieces = Rays.Ray[square][DirectionOfStep(step)] & Pos.Occupied;
+    if (pieces == 0) return false;
     const int sign = side == BLACK ? -1 : 1;
-    const int slider = sign * (IsDiagonalStep(step) ? BISHOP : ROOK);
-    return LineAttacked(square, step, Lines.StepsToEdge[square][through], slider, sign * QUEEN);
+    const int met = Pos.Board[FirstOnRay(pieces, step)];
+    return met == sign * QUEEN || met == sign * (IsDiagonalStep(step) ? BISHOP : ROOK);
 }
 
 bool PieceAttacksSquare(int from, int target) {
@@ -75,7 +62,5 @@ bool PieceAttacksSquare(int from, int target) {
     if (kind == EMPTY) return false;
     const int step = Lines.Step[from][target];
     if (step == 0 || (kind == ROOK && IsDiagonalStep(step)) || (kind == BISHOP && !IsDiagonalStep(step))) return false;
-    for (int between = from + step; between != target; between += step)
-        if (Pos.Board[between] != EMPTY) return false;
-    return true;
+    return (Rays.Between[from][target] & Pos.Occupied) == 0;
 }

@@ -6,11 +6,9 @@
 #include "engine/position.h"
 
 // For two squares on one rank, file or diagonal: the step from the first
-// towards the second, and the steps from the first to the board's edge
-// that way; step 0 when they share no line.
+// towards the second; 0 when they share no line.
 struct LineTables {
     std::int8_t Step[64][64];
-    std::int8_t StepsToEdge[64][64];
 };
 
 constexpr LineTables MakeLineTables() {
@@ -20,10 +18,7 @@ constexpr LineTables MakeLineTables() {
             const int rows = RowOf(b) - RowOf(a), files = FileOf(b) - FileOf(a);
             if (a == b || (rows != 0 && files != 0 && rows != files && rows != -files)) continue;
             const int rowStep = (rows > 0) - (rows < 0), fileStep = (files > 0) - (files < 0);
-            const int rowRoom = rowStep > 0 ? 7 - RowOf(a) : rowStep < 0 ? RowOf(a) : 8;
-            const int fileRoom = fileStep > 0 ? 7 - FileOf(a) : fileStep < 0 ? FileOf(a) : 8;
             tables.Step[a][b] = static_cast<std::int8_t>(rowStep * 8 + fileStep);
-            tables.StepsToEdge[a][b] = static_cast<std::int8_t>(rowRoom < fileRoom ? rowRoom : fileRoom);
         }
     }
     return tables;
@@ -81,3 +76,52 @@ constexpr ShapeTable MakeAttackTable() {
 }
 
 inline constexpr ShapeTable AttackShapes = MakeAttackTable();
+
+// Bit masks of squares: the line from a square in each of the eight
+// directions to the edge (the square itself not included), and the squares
+// strictly between two squares on one line (none when they share no line).
+inline constexpr int DirectionOfStep(int step) {
+    switch (step) {
+        case -9: return 0;
+        case -8: return 1;
+        case -7: return 2;
+        case -1: return 3;
+        case 1: return 4;
+        case 7: return 5;
+        case 8: return 6;
+        default: return 7;  // 9
+    }
+}
+
+struct RayTables {
+    std::uint64_t Ray[64][8];
+    std::uint64_t Between[64][64];
+};
+
+constexpr RayTables MakeRayTables() {
+    RayTables tables{};
+    constexpr int rowSteps[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+    constexpr int fileSteps[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+    for (int a = 0; a < 64; ++a) {
+        for (int d = 0; d < 8; ++d) {
+            std::uint64_t passed = 0;
+            int row = RowOf(a) + rowSteps[d], file = FileOf(a) + fileSteps[d];
+            for (; row >= 0 && row < 8 && file >= 0 && file < 8; row += rowSteps[d], file += fileSteps[d]) {
+                const int b = row * 8 + file;
+                tables.Between[a][b] = passed;
+                passed |= std::uint64_t{1} << b;
+            }
+            tables.Ray[a][d] = passed;
+        }
+    }
+    return tables;
+}
+
+inline constexpr RayTables Rays = MakeRayTables();
+
+// The first square along the line from `square` by `step` among `squares`
+// (not empty): the nearest is the lowest bit going up the numbering, the
+// highest going down.
+inline int FirstOnRay(std::uint64_t squares, int step) {
+    return step > 0 ? __builtin_ctzll(squares) : 63 - __builtin_clzll(squares);
+}

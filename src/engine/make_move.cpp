@@ -38,6 +38,7 @@ bool MakeMove(Move move) {
     const int opponentBase = mover == WHITE ? 16 : 0;
 
     const bool wasInCheck = Pos.SideInCheck;
+    const std::uint64_t occupiedBefore = Pos.Occupied;
     if (move.Flags & MOVE_CASTLE) {
         if (wasInCheck) return false;
         CastleLayout layout = LayoutFor(move.To);
@@ -46,6 +47,7 @@ bool MakeMove(Move move) {
         Pos.Board[layout.RookTo] = Pos.Board[layout.RookFrom];
         Pos.Board[layout.RookFrom] = EMPTY;
         MoveEntry(layout.RookFrom, layout.RookTo);
+        Pos.Occupied ^= (std::uint64_t{1} << layout.RookFrom) | (std::uint64_t{1} << layout.RookTo);
     }
 
     UndoRecord& undo = Pos.Undo;
@@ -55,6 +57,7 @@ bool MakeMove(Move move) {
     undo.SavedEpSquare = Pos.EpSquare;
     undo.SavedHalfmoveClock = Pos.HalfmoveClock;
     undo.SavedSideInCheck = wasInCheck;
+    undo.SavedOccupied = occupiedBefore;
 
     Pos.CastleRights = Pos.CastleRights & CastleMask[move.From] & CastleMask[move.To];
 
@@ -86,6 +89,7 @@ bool MakeMove(Move move) {
         PieceSquare[index] = OFF_BOARD;
         Pos.EntryAt[victim] = NO_ENTRY;
         Pos.Board[victim] = EMPTY;
+        Pos.Occupied &= ~(std::uint64_t{1} << victim);
     } else if (move.Flags & MOVE_CAPTURE) {
         const int index = Pos.EntryAt[move.To];
         undo.CapturedIndex = static_cast<std::int8_t>(index);
@@ -93,6 +97,7 @@ bool MakeMove(Move move) {
     }
 
     MoveEntry(move.From, move.To);
+    Pos.Occupied = (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
 
     Pos.XSide = static_cast<std::uint8_t>(mover);
     Pos.Side = static_cast<std::int8_t>(opponent);
@@ -128,6 +133,7 @@ void UnmakeMove() {
     Pos.EpSquare = undo.SavedEpSquare;
     Pos.HalfmoveClock = undo.SavedHalfmoveClock;
     Pos.SideInCheck = undo.SavedSideInCheck;
+    Pos.Occupied = undo.SavedOccupied;
 
     MoveEntry(move.To, move.From);
     if (move.Flags & MOVE_PROMOTION)

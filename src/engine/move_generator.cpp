@@ -30,17 +30,18 @@ inline bool AcceptedByMakeMove(const Move& move) {
     }
     const int step = Lines.Step[king][move.From];
     if (step == 0) return true;
+    // The board after the move, along that line: the square left empty,
+    // the square reached held.
+    const std::uint64_t occupied =
+        (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
+    const std::uint64_t pieces = Rays.Ray[king][DirectionOfStep(step)] & occupied;
+    if (pieces == 0) return true;
+    const int first = FirstOnRay(pieces, step);
+    if (first == move.To) return true;
     const int enemy = Pos.Side == WHITE ? -1 : 1;
-    const int slider = enemy * (step == 7 || step == 9 || step == -7 || step == -9 ? BISHOP : ROOK);
-    int square = king;
-    for (int left = Lines.StepsToEdge[king][move.From]; left > 0; --left) {
-        square += step;
-        if (square == move.To) return true;
-        const int piece = Pos.Board[square];
-        if (square == move.From || piece == EMPTY) continue;
-        return piece != slider && piece != enemy * QUEEN;
-    }
-    return true;
+    const int met = Pos.Board[first];
+    const bool diagonal = step == 7 || step == 9 || step == -7 || step == -9;
+    return met != enemy * QUEEN && met != enemy * (diagonal ? BISHOP : ROOK);
 }
 
 template <bool kLegalOnly>

@@ -95,4 +95,7 @@ void IndexPieceSquares() {
     std::memset(Pos.EntryAt, NO_ENTRY, sizeof Pos.EntryAt);
     for (int entry = 0; entry < 32; ++entry)
         if (PieceSquare[entry] != OFF_BOARD) Pos.EntryAt[PieceSquare[entry]] = static_cast<std::uint8_t>(entry);
+    Pos.Occupied = 0;
+    for (int square = 0; square < 64; ++square)
+        if (Pos.Board[square] != EMPTY) Pos.Occupied |= std::uint64_t{1} << square;
 }

@@ -54,6 +54,7 @@ struct UndoRecord {
     std::int8_t SavedEpSquare;
     std::int32_t SavedHalfmoveClock;
     bool SavedSideInCheck;
+    std::uint64_t SavedOccupied;
 };
 
 // A position's identity for repetition: two positions are the same when
@@ -75,6 +76,9 @@ struct Position : PositionSnapshot {
     // The PieceSquare entry of the piece on each square, NO_ENTRY when
     // empty: the inverse of PieceSquare, kept with it by MakeMove.
     std::uint8_t EntryAt[64];
+    // A bit per square (1 << square) that holds a piece, kept with the
+    // board: the first piece along a line is its lowest or highest bit.
+    std::uint64_t Occupied;
     Move MoveList[MOVE_LIST_CAPACITY];  // legal moves, in generation order
     std::int16_t MoveCount;
     UndoRecord Undo;
@@ -106,5 +110,6 @@ constexpr int KindOf(int piece) { return piece < 0 ? -piece : piece; }
 
 void SetStartPosition();
 
-// Fills Pos.EntryAt from PieceSquare, after a position is set up.
+// Fills Pos.EntryAt from PieceSquare and Pos.Occupied from the board,
+// after a position is set up.
 void IndexPieceSquares();

@@ -14,7 +14,7 @@ namespace {
 std::string MateNote(const char* fen) {
     SetPositionFromFen(fen);
     GenerateMoves();
-    Pos.Undo = UndoRecord{{1, 2, 3, 4}, -5, 6, 7, 8, 9, true};
+    Pos.Undo = UndoRecord{{1, 2, 3, 4}, -5, 6, 7, 8, 9, true, 10};
     const Position before = Pos;
     std::uint8_t pieces[32];
     std::memcpy(pieces, PieceSquare, sizeof pieces);

@@ -176,7 +176,8 @@ TEST(MakeMove, CaptureOfAPromotedPieceRemovesItsPawnIndex) {
 
 namespace {
 
-// Pos.EntryAt is the inverse of PieceSquare.
+// Pos.EntryAt is the inverse of PieceSquare, and Pos.Occupied the board's
+// occupied squares.
 bool EntriesMatchPieceSquares() {
     for (int square = 0; square < 64; ++square) {
         const int entry = Pos.EntryAt[square];
@@ -184,6 +185,8 @@ bool EntriesMatchPieceSquares() {
     }
     for (int entry = 0; entry < 32; ++entry)
         if (PieceSquare[entry] != OFF_BOARD && Pos.EntryAt[PieceSquare[entry]] != entry) return false;
+    for (int square = 0; square < 64; ++square)
+        if (((Pos.Occupied >> square) & 1) != (Pos.Board[square] != EMPTY)) return false;
     return true;
 }
 

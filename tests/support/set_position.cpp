@@ -112,8 +112,8 @@ bool SetPositionFromFen(std::string_view fen) {
             (FileOf(arrival) < 7 && Pos.Board[arrival + 1] == enemyPawn))
             Pos.EpSquare = static_cast<std::int8_t>(target);
     }
-    Pos.SideInCheck = InCheck(Pos.Side);
     IndexPieceSquares();
+    Pos.SideInCheck = InCheck(Pos.Side);
     return true;
 }
 
