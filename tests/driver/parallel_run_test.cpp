@@ -132,6 +132,8 @@ TEST(ParallelRun, FailedReadsGiveTheOneThreadReport) {
         }
         ExpectSameReports(whole, name);
     }
+    // The damaged xz file the whole-run fuzz target found.
+    ExpectSameReports(ReadWholeFile(FixturePath("compressed/damaged.pgn.xz")), "damaged.pgn.xz");
 }
 
 // Past the bytes read ahead to recognise the format, large parts of a

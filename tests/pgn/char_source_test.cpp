@@ -129,6 +129,8 @@ TEST(CharSource, DamagedCompressedInputReadsTheSameBytesAtEveryWindowSize) {
             for (std::size_t i = at; i < at + 4; ++i) corrupt[i] = static_cast<char>(~corrupt[i]);
             damaged.push_back(corrupt);
         }
+        // The damaged file the whole-run fuzz target found.
+        if (std::string(extension) == ".xz") damaged.push_back(ReadWholeFile(FixturePath("compressed/damaged.pgn.xz")));
         for (std::size_t which = 0; which < damaged.size(); ++which) {
             std::string first;
             for (int window : {WINDOW_CAPACITY, 1, 7, 256, 4096}) {
