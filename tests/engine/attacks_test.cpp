@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "engine/attacks.h"
-#include "engine/make_move.h"
-#include "engine/move_generator.h"
 #include "engine/position.h"
+#include "support/random_game.h"
 #include "support/set_position.h"
 
 namespace {
@@ -105,13 +104,7 @@ TEST(SquareAttacked, AgreesWithWalkingFromTheSquareOnRandomGames) {
                 for (const int side : {WHITE, BLACK})
                     ASSERT_EQ(SquareAttacked(side, square), AttackedByWalking(side, square))
                         << "game " << game << " ply " << ply << " square " << square << " side " << side;
-            GenerateMoves();
-            if (Pos.MoveCount == 0) break;
-            int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
-            if (random() % 3 == 0)
-                for (int i = 0; i < Pos.MoveCount; ++i)
-                    if (Pos.MoveList[i].Flags & (MOVE_PAWN | MOVE_CAPTURE)) choice = i;
-            MakeMove(Pos.MoveList[choice]);
+            if (!PlayRandomMove(random, MOVE_PAWN | MOVE_CAPTURE)) break;
         }
     }
 }

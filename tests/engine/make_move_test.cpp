@@ -10,6 +10,7 @@
 #include "engine/move_generator.h"
 #include "engine/position.h"
 #include "support/set_position.h"
+#include "support/random_game.h"
 
 namespace {
 
@@ -248,11 +249,7 @@ TEST(MakeMove, CheckFlagEntryIndexAndShortLegalityTestAgreeWithFullScans) {
                 for (int i = 0; i < Pos.MoveCount; ++i)
                     ASSERT_EQ(std::memcmp(&Pos.MoveList[i], &acceptedMoves[i], sizeof(Move)), 0) << where << " " << i;
                 if (Pos.MoveCount == 0) break;
-                int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
-                if (random() % 3 == 0)
-                    for (int i = 0; i < Pos.MoveCount; ++i)
-                        if (Pos.MoveList[i].Flags & MOVE_PAWN) choice = i;
-                ASSERT_TRUE(MakeMove(Pos.MoveList[choice])) << where;
+                ASSERT_TRUE(PlayRandomMove(random, MOVE_PAWN)) << where;
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "engine/position.h"
 #include "notation/move_writers.h"
 #include "notation/san_reader.h"
+#include "support/random_game.h"
 
 namespace {
 
@@ -109,14 +110,7 @@ TEST(FastPath, AgreesWithTheLiteralGeneratorOnRandomGames) {
         for (int ply = 0; ply < 300; ++ply) {
             CompareAtPosition("game " + std::to_string(game) + " ply " + std::to_string(ply));
             if (HasFatalFailure()) return;
-            GenerateMoves();
-            if (Pos.MoveCount == 0) break;
-            // Prefer pawn moves now and then, so that games reach promotions.
-            int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
-            if (random() % 3 == 0)
-                for (int i = 0; i < Pos.MoveCount; ++i)
-                    if (Pos.MoveList[i].Flags & (MOVE_PAWN | MOVE_CASTLE)) choice = i;
-            MakeMove(Pos.MoveList[choice]);
+            if (!PlayRandomMove(random, MOVE_PAWN | MOVE_CASTLE)) break;
         }
     }
 }

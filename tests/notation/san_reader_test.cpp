@@ -10,6 +10,7 @@
 #include "engine/position.h"
 #include "notation/san_reader.h"
 #include "support/set_position.h"
+#include "support/random_game.h"
 
 namespace {
 
@@ -167,11 +168,7 @@ TEST(ParseSan, CommonShapesReadAsTheRuleSays) {
                     ASSERT_EQ(ParseSan(token.Text + "+"), expected) << token.Text << "+";
                 }
             }
-            int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
-            if (random() % 3 == 0)
-                for (int i = 0; i < Pos.MoveCount; ++i)
-                    if (Pos.MoveList[i].Flags & MOVE_PAWN) choice = i;
-            MakeMove(Pos.MoveList[choice]);
+            ASSERT_TRUE(PlayRandomMove(random, MOVE_PAWN));
         }
     }
 }
