@@ -5,9 +5,12 @@
 #include "engine/geometry.h"
 #include "engine/position.h"
 
-namespace {
-
-}  // namespace
+bool PieceAttacksSquare(int from, int target) {
+    const int piece = Pos.Board[from];
+    if (!(AttackShapes.Bits[from][target] & ShapeBit(piece))) return false;
+    const int kind = KindOf(piece);
+    return kind == PAWN || kind == KNIGHT || kind == KING || (Rays.Between[from][target] & Pos.Occupied) == 0;
+}
 
 bool SquareAttacked(int side, int square) {
     // Through the attacker's piece list: most pieces fail on the shape of
@@ -15,12 +18,7 @@ bool SquareAttacked(int side, int square) {
     const int base = side == BLACK ? 16 : 0;
     for (int entry = base; entry < base + 16; ++entry) {
         const int from = PieceSquare[entry];
-        if (from == OFF_BOARD) continue;
-        const int piece = Pos.Board[from];
-        if (!(AttackShapes.Bits[from][square] & ShapeBit(piece))) continue;
-        const int kind = KindOf(piece);
-        if (kind == PAWN || kind == KNIGHT || kind == KING) return true;
-        if ((Rays.Between[from][square] & Pos.Occupied) == 0) return true;
+        if (from != OFF_BOARD && PieceAttacksSquare(from, square)) return true;
     }
     return false;
 }
@@ -30,37 +28,19 @@ bool InCheck(int side) {
     return SquareAttacked(black ? WHITE : BLACK, PieceSquare[black ? 16 : 0]);
 }
 
-namespace {
+int FirstPieceOnLine(int square, int step, std::uint64_t occupied) {
+    const std::uint64_t pieces = Rays.Ray[square][DirectionOfStep(step)] & occupied;
+    return pieces == 0 ? NO_SQUARE : FirstOnRay(pieces, step);
+}
 
-
-inline bool IsDiagonalStep(int step) { return step == 7 || step == 9 || step == -7 || step == -9; }
-
-}  // namespace
+bool SliderAlong(int side, int step, int piece) {
+    const int sign = side == BLACK ? -1 : 1;
+    return piece == sign * QUEEN || piece == sign * (IsDiagonalStep(step) ? BISHOP : ROOK);
+}
 
 bool LineThroughAttacked(int side, int square, int through) {
     const int step = Lines.Step[square][through];
     if (step == 0) return false;
-    const std::uint64_t pieces = Rays.Ray[square][DirectionOfStep(step)] & Pos.Occupied;
-    if (pieces == 0) return false;
-    const int sign = side == BLACK ? -1 : 1;
-    const int met = Pos.Board[FirstOnRay(pieces, step)];
-    return met == sign * QUEEN || met == sign * (IsDiagonalStep(step) ? BISHOP : ROOK);
-}
-
-bool PieceAttacksSquare(int from, int target) {
-    const int piece = Pos.Board[from];
-    const int kind = KindOf(piece);
-    if (kind == PAWN || kind == KNIGHT || kind == KING) {
-        const int rowDistance = RowOf(target) - RowOf(from);
-        const int rows = rowDistance < 0 ? -rowDistance : rowDistance;
-        const int fileDistance = FileOf(target) - FileOf(from);
-        const int files = fileDistance < 0 ? -fileDistance : fileDistance;
-        if (kind == PAWN) return files == 1 && rowDistance == (piece > 0 ? -1 : 1);
-        if (kind == KNIGHT) return (files == 1 && rows == 2) || (files == 2 && rows == 1);
-        return files <= 1 && rows <= 1 && files + rows > 0;
-    }
-    if (kind == EMPTY) return false;
-    const int step = Lines.Step[from][target];
-    if (step == 0 || (kind == ROOK && IsDiagonalStep(step)) || (kind == BISHOP && !IsDiagonalStep(step))) return false;
-    return (Rays.Between[from][target] & Pos.Occupied) == 0;
+    const int first = FirstPieceOnLine(square, step, Pos.Occupied);
+    return first != NO_SQUARE && SliderAlong(side, step, Pos.Board[first]);
 }

@@ -1,6 +1,8 @@
 // Attack and check tests on the live position.
 #pragma once
 
+#include <cstdint>
+
 // True when a piece of `side` (1 Black, any other value White) attacks
 // `square`. Purely geometric: pins and the piece on the square itself do
 // not matter.
@@ -17,3 +19,10 @@ bool LineThroughAttacked(int side, int square, int through);
 // True when the piece on `from` attacks `target` by its own move pattern
 // (a pawn by its captures), with the squares between empty for a slider.
 bool PieceAttacksSquare(int from, int target);
+
+// The first square from `square` (not included) by `step` whose bit is set
+// in `occupied`, NO_SQUARE when there is none before the edge.
+int FirstPieceOnLine(int square, int step, std::uint64_t occupied);
+
+// Whether `piece` is a slider of `side` that moves along lines of `step`.
+bool SliderAlong(int side, int step, int piece);

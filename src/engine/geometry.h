@@ -26,6 +26,8 @@ constexpr LineTables MakeLineTables() {
 
 inline constexpr LineTables Lines = MakeLineTables();
 
+constexpr bool IsDiagonalStep(int step) { return step == 7 || step == 9 || step == -7 || step == -9; }
+
 // Which pieces' move patterns lead from one square to another, ignoring
 // what stands between or on them: a bit per ShapeBit.
 constexpr int ShapeBit(int piece) { return piece == -PAWN ? 1 << 7 : 1 << (piece < 0 ? -piece : piece); }

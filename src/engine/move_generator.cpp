@@ -1,5 +1,6 @@
 #include "engine/move_generator.h"
 
+#include "engine/attacks.h"
 #include "engine/geometry.h"
 #include "engine/make_move.h"
 #include "engine/position.h"
@@ -34,14 +35,8 @@ inline bool AcceptedByMakeMove(const Move& move) {
     // the square reached held.
     const std::uint64_t occupied =
         (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
-    const std::uint64_t pieces = Rays.Ray[king][DirectionOfStep(step)] & occupied;
-    if (pieces == 0) return true;
-    const int first = FirstOnRay(pieces, step);
-    if (first == move.To) return true;
-    const int enemy = Pos.Side == WHITE ? -1 : 1;
-    const int met = Pos.Board[first];
-    const bool diagonal = step == 7 || step == 9 || step == -7 || step == -9;
-    return met != enemy * QUEEN && met != enemy * (diagonal ? BISHOP : ROOK);
+    const int first = FirstPieceOnLine(king, step, occupied);
+    return first == NO_SQUARE || first == move.To || !SliderAlong(Pos.XSide, step, Pos.Board[first]);
 }
 
 template <bool kLegalOnly>
