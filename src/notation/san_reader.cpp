@@ -58,6 +58,12 @@ bool Matches(const SanQuery& query, const Move& move) {
     }
 }
 
+// A first piece letter in lower case is raised; a first "b" never is: it
+// is the b-file.
+inline char RaisedFirst(char c) {
+    return c == 'k' || c == 'n' || c == 'p' || c == 'q' || c == 'r' ? Upper(c) : c;
+}
+
 inline int PieceKindOfLetter(char c) {
     switch (c) {
         case 'K': return KING;
@@ -71,12 +77,11 @@ inline int PieceKindOfLetter(char c) {
 }
 
 // The shapes engines write most, read directly: "e4", "Nf3", "exd5",
-// "Nxe5", "Nbd7", "R1e2" (with a lower-case piece letter raised as below).
+// "Nxe5", "Nbd7", "R1e2" (a lower-case piece letter raised).
 // The text ends in a lower-case file and a rank digit; false for any other
 // shape, which the general reading below takes.
 bool ReadCommonShape(const char* text, std::size_t length, SanQuery& query) {
-    char first = text[0];
-    if (first == 'k' || first == 'n' || first == 'p' || first == 'q' || first == 'r') first = Upper(first);
+    const char first = RaisedFirst(text[0]);
     const int kind = PieceKindOfLetter(first);
     if (length == 2) {
         query.Kind = PAWN;
@@ -137,10 +142,7 @@ SanQuery ReadSanQuery(std::string_view token) {
         }
     }
 
-    // A first piece letter in lower case is raised; a first "b" never is:
-    // it is the b-file.
-    char first = length > 0 ? text[0] : '\0';
-    if (first == 'k' || first == 'n' || first == 'p' || first == 'q' || first == 'r') first = Upper(first);
+    const char first = length > 0 ? RaisedFirst(text[0]) : '\0';
     auto at = [&](std::size_t i) -> char { return i >= length ? '\0' : i == 0 ? first : text[i]; };
 
     if (!hasRankDigit) {
@@ -170,21 +172,16 @@ SanQuery ReadSanQuery(std::string_view token) {
         return query;
     }
 
-    std::size_t pos;
-    switch (at(0)) {
-        case 'K': query.Kind = KING; pos = 1; break;
-        case 'Q': query.Kind = QUEEN; pos = 1; break;
-        case 'R': query.Kind = ROOK; pos = 1; break;
-        case 'B': query.Kind = BISHOP; pos = 1; break;
-        case 'N': query.Kind = KNIGHT; pos = 1; break;
-        case 'P': query.Kind = PAWN; pos = 1; break;  // "Pe4", "pe4": a pawn move
-        default:
-            if (!IsLowerFile(at(0))) {
-                query.Form = SAN_NOTHING;
-                return query;
-            }
-            query.Kind = PAWN;
-            pos = 0;
+    // A piece letter ("Pe4", "pe4": a pawn move), or a pawn move from its file.
+    std::size_t pos = 1;
+    query.Kind = PieceKindOfLetter(at(0));
+    if (query.Kind == 0) {
+        if (!IsLowerFile(at(0))) {
+            query.Form = SAN_NOTHING;
+            return query;
+        }
+        query.Kind = PAWN;
+        pos = 0;
     }
 
     if (Upper(at(pos)) == 'X') {
