@@ -267,8 +267,9 @@ std::int64_t ReadFileAt(int descriptor, std::int64_t offset, unsigned char* out,
     constexpr int PIECES = 4;
     std::int64_t got[PIECES] = {};
     const std::int64_t piece = (count + PIECES - 1) / PIECES;
+    auto lengthOf = [&](int i) { return std::max<std::int64_t>(0, std::min(piece, count - i * piece)); };
     auto readPiece = [&](int i) {
-        const std::int64_t from = i * piece, length = std::max<std::int64_t>(0, std::min(piece, count - from));
+        const std::int64_t from = i * piece, length = lengthOf(i);
         while (got[i] < length) {
             const ssize_t n = pread(descriptor, out + from + got[i], static_cast<std::size_t>(length - got[i]),
                                     static_cast<off_t>(offset + from + got[i]));
@@ -286,7 +287,7 @@ std::int64_t ReadFileAt(int descriptor, std::int64_t offset, unsigned char* out,
     std::int64_t total = 0;
     for (int i = 0; i < PIECES; ++i) {
         total += got[i];
-        if (got[i] < std::max<std::int64_t>(0, std::min(piece, count - i * piece))) break;
+        if (got[i] < lengthOf(i)) break;
     }
     return total;
 }

@@ -97,21 +97,7 @@ std::int32_t ReadNextBlock(unsigned char* out) {
         Raw.Start += count;
         return count;
     }
-    while (!Raw.Ended) {
-        const ssize_t count = read(Source.Descriptor, out, static_cast<std::size_t>(Source.WindowSize));
-        if (count > 0) {
-            Raw.Consumed += static_cast<std::uint64_t>(count);
-            return static_cast<std::int32_t>(count);
-        }
-        if (count == 0) {
-            Raw.Ended = true;
-        } else if (errno != EINTR) {
-            Source.ReadFailed = true;
-            Source.ReadError = errno;
-            return 0;
-        }
-    }
-    return 0;
+    return ReadInput(out, Source.WindowSize);
 }
 
 std::int64_t PlainFileOffset() {

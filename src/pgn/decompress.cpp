@@ -189,42 +189,36 @@ std::int32_t DecodeZstd(unsigned char* out, std::int32_t capacity) {
 
 }  // namespace
 
-bool RefillRaw() {
-    Raw.Start = 0;
-    Raw.End = 0;
-    if (Raw.Ended || Source.ReadFailed) return false;
+std::int32_t ReadInput(unsigned char* out, std::int32_t capacity) {
+    if (Raw.Ended || Source.ReadFailed) return 0;
     for (;;) {
-        const ssize_t count = read(Source.Descriptor, Raw.Bytes, RAW_CAPACITY);
+        const ssize_t count = read(Source.Descriptor, out, static_cast<std::size_t>(capacity));
         if (count > 0) {
-            Raw.End = static_cast<std::int32_t>(count);
             Raw.Consumed += static_cast<std::uint64_t>(count);
-            return true;
+            return static_cast<std::int32_t>(count);
         }
         if (count == 0) {
             Raw.Ended = true;
-            return true;
+            return 0;
         }
         if (errno == EINTR) continue;
         Source.ReadFailed = true;
         Source.ReadError = errno;
-        return false;
+        return 0;
     }
+}
+
+bool RefillRaw() {
+    Raw.Start = 0;
+    Raw.End = 0;
+    if (Raw.Ended || Source.ReadFailed) return false;
+    Raw.End = ReadInput(Raw.Bytes, RAW_CAPACITY);
+    return !Source.ReadFailed;
 }
 
 InputFormat DetectFormat() {
     // Pipes may deliver the first bytes a few at a time.
-    while (Raw.End < 6 && !Raw.Ended && !Source.ReadFailed) {
-        const ssize_t count = read(Source.Descriptor, Raw.Bytes + Raw.End, static_cast<std::size_t>(RAW_CAPACITY - Raw.End));
-        if (count > 0) {
-            Raw.End += static_cast<std::int32_t>(count);
-            Raw.Consumed += static_cast<std::uint64_t>(count);
-        } else if (count == 0) {
-            Raw.Ended = true;
-        } else if (errno != EINTR) {
-            Source.ReadFailed = true;
-            Source.ReadError = errno;
-        }
-    }
+    while (Raw.End < 6 && !Raw.Ended && !Source.ReadFailed) Raw.End += ReadInput(Raw.Bytes + Raw.End, RAW_CAPACITY - Raw.End);
     const unsigned char* b = Raw.Bytes;
     const int n = Raw.End;
     if (n >= 2 && b[0] == 0x1F && b[1] == 0x8B) return FORMAT_GZIP;

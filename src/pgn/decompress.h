@@ -21,6 +21,12 @@ struct RawInput {
 
 extern constinit thread_local RawInput Raw;
 
+// One read of up to `capacity` bytes of the input into `out`: the count, 0
+// at its end (Raw.Ended is then set) or after a failed read
+// (Source.ReadFailed and Source.ReadError are then set). Interrupted reads
+// are repeated.
+std::int32_t ReadInput(unsigned char* out, std::int32_t capacity);
+
 // Reads more raw bytes when all held ones are used; false on a failed read
 // (Source.ReadFailed is then set).
 bool RefillRaw();
