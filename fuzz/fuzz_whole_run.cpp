@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "common/run_settings.h"
 #include "driver/parallel_run.h"
 #include "driver/report.h"
 #include "driver/run.h"
@@ -43,6 +44,9 @@ RunOutcome RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Half the inputs replay set-up games from their FEN tags.
+    Settings = RunSettings{};
+    Settings.SetUp = size > 3 && (data[3] & 1) != 0;
     const RunOutcome serial = RunOver(data, size, false);
     if (serial.Text.rfind("File: fuzz.pgn\r\nLevel of warnings: -1\r\n", 0) != 0) std::abort();
     if (serial.Text.ends_with(" found\r\n") == serial.ReadFailed) std::abort();

@@ -18,7 +18,7 @@ ResultCode Accept(int level, std::string_view text) {
 
 std::string PlyBeforeLast() {
     const std::int32_t ply = Game.PlyCount - 1;
-    return PlyLabel(ply) + std::string(MoveTextOfPly(ply));
+    return PlyLabel(AbsolutePly(ply)) + std::string(MoveTextOfPly(ply));
 }
 
 // The first legal move after which the position would stand a third time.
@@ -57,7 +57,7 @@ ResultCode DrawClaimVerdict(const MaterialCensus& census) {
 
     const int repeating = FirstRepeatingMove();
     if (repeating >= 0) {
-        const std::string label = PlyLabel(Game.PlyCount + 1);
+        const std::string label = PlyLabel(AbsolutePly(Game.PlyCount + 1));
         return Accept(3, "three repetition after next move " + label + FormatSan(Pos.MoveList[repeating]));
     }
 

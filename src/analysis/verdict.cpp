@@ -22,6 +22,12 @@ ResultCode AnalyseGame() {
     Game.WarningLevel = 0;
     Game.WhiteInsufficient = false;
     Game.BlackInsufficient = false;
+    if (Game.NotReplayedReason.Length != 0) {
+        // Nothing on the board to judge.
+        Game.WarningLevel = 4;
+        Game.AnalysisText = Game.NotReplayedReason;
+        return RESULT_UNFINISHED;
+    }
     GenerateMoves();
 
     if (Pos.MoveCount == 0) {
@@ -41,10 +47,10 @@ ResultCode AnalyseGame() {
     // moves, or an illegal move hands the game to the other side.
     ResultCode provisional = RESULT_NOT_OVER;
     if (Game.IllegalPly != 0) {
-        const bool whiteMoved = Game.IllegalPly % 2 != 0;
+        const bool whiteMoved = AbsolutePly(Game.IllegalPly) % 2 != 0;
         provisional = whiteMoved ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
         Game.WarningLevel = 1;
-        StoreText(Game.AnalysisText, "illegal move " + PlyLabel(Game.IllegalPly) +
+        StoreText(Game.AnalysisText, "illegal move " + PlyLabel(AbsolutePly(Game.IllegalPly)) +
                                          std::string(MoveTextOfPly(Game.IllegalPly)) + " ");
     } else {
         ClearText(Game.AnalysisText);

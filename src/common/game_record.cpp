@@ -6,6 +6,10 @@ void ResetMovetextFields() {
     Game.MovetextResult = RESULT_UNFINISHED;
     ClearText(Game.ResultComment);
     Game.IllegalPly = 0;
+    ClearText(Game.NotReplayedReason);
+    ClearText(Game.StartFen);
+    Game.PlyNumberOffset = 0;
+    Game.RejectedLastToken = false;
     Game.PlyCount = 0;
     Game.FiftyClaimPly = 0;
     Game.RepetitionClaimPly = 0;

@@ -26,11 +26,31 @@ struct GameRecord {
     // Which of the three the current game's section held (the others are
     // carried over from the game before).
     bool HasWhiteTag, HasBlackTag, HasResultTag;
+    // Read only for set-up games, and for the current game alone: the FEN
+    // tag (unless its SetUp tag is "0") and the Variant tag.
+    bool HasFenTag, HasVariantTag;
+    Text FenTag;
+    Text VariantTag;
+    // Decoded input offset of the game's first tag line.
+    std::int64_t Offset;
 
     // Movetext reader, reset at the start of every game.
     ResultCode MovetextResult;
     Text ResultComment;
     std::int32_t IllegalPly;
+    // Why the moves were not replayed (a FEN tag that cannot be read, a
+    // variant other than chess); empty for a game that was replayed.
+    Text NotReplayedReason;
+    // The set-up position the game starts from, six FEN fields; empty for
+    // the standard start.
+    Text StartFen;
+    // Plies before the game's first one, counted from the standard start:
+    // the move number and side to move of a set-up position give it, and
+    // every ply label and the final move number count on from it.
+    std::int32_t PlyNumberOffset;
+    // The last token handed to the move step named no legal move (an
+    // illegal move, or "*"); PlyCount counts it all the same.
+    bool RejectedLastToken;
 
     // Move-token step; the ply tables grow with the longest game and are
     // indexed by ply from 1 (entry 0 is unused).
@@ -54,6 +74,9 @@ extern constinit thread_local GameRecord Game;
 inline std::string_view PlyTextView(const PlyText& text) {
     return std::string_view(text.Chars, text.Length);
 }
+
+// The number of ply `ply` of the game counted from the standard start.
+inline std::int64_t AbsolutePly(std::int32_t ply) { return static_cast<std::int64_t>(ply) + Game.PlyNumberOffset; }
 
 inline std::string_view MoveTextOfPly(std::int32_t ply) {
     return PlyTextView(Game.MoveText[static_cast<std::size_t>(ply)]);

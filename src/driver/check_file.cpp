@@ -64,6 +64,8 @@ bool SettleVerdict() {
 
 void SettleClaims() {
     if (Game.AnalysedResult != Game.MovetextResult) Game.WarningLevel = 4;
+    // A game that was not replayed keeps its reason; no claim can be weighed.
+    if (Game.NotReplayedReason.Length != 0) return;
 
     // A mate named in the comment but not on the board turns against the
     // side that claimed it, unless an arbiter awarded the game.

@@ -1,14 +1,50 @@
 #include "driver/command_line.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "common/run_settings.h"
+#include "driver/parallel_run.h"
 
 constinit thread_local CommandLine Command{};
+constinit thread_local RunSettings Settings{};
 
 namespace {
 
-void WriteStandardOutputLine(const char* text) {
-    std::fputs(text, stdout);
-    std::fputs("\r\n", stdout);
+constexpr int MAX_THREADS = 1024;
+
+const char* const USAGE_LINES[] = {
+    "",
+    "Tarnwick is a program which verificates pgn files created by Winboard",
+    "for possible wrong result claims.",
+    "",
+    "Usage: tarnwick <Input_file> <Output_file> [warninglevel(0 by default)]",
+    "",
+    "Example:",
+    "",
+    "tarnwick 1.pgn 1.res 2",
+    "",
+    "will examine 1.pgn and create file 1.res",
+    "with all games which are with warning level higher than 2",
+};
+
+const char* const OPTION_LINES[] = {
+    "",
+    "Options (anywhere on the line; -- ends them):",
+    "  --setup             replay games with a FEN tag from that position",
+    "  --threads N         check on N threads (1: one thread; default: every core)",
+    "  --json FILE         write one JSON line for every game to FILE",
+    "  --summary[=csv]     print a table per player and per kind of finding",
+    "  --html FILE         write a page with a board for every reported game to FILE",
+    "  --max-plies N       stop replaying a game after N plies (default 1000000)",
+    "  --help              show this text",
+    "  --version           show the version line",
+};
+
+void WriteLine(std::FILE* stream, const char* text) {
+    std::fputs(text, stream);
+    std::fputs("\r\n", stream);
 }
 
 int HexDigitValue(char c) {
@@ -18,26 +54,120 @@ int HexDigitValue(char c) {
     return -1;
 }
 
+// A whole number from `least` to `most`, digits only; false otherwise.
+bool ParseCount(std::string_view text, std::int64_t least, std::int64_t most, std::int64_t& value) {
+    if (text.empty() || text.size() > 18) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= least && value <= most;
+}
+
+std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+
 }  // namespace
 
-void WriteBanner() { WriteStandardOutputLine("Tarnwick v1.18 - result claim checker for Winboard PGN files"); }
+CommandAction ParseCommandLine(int count, char** arguments, std::string& problem) {
+    Settings = RunSettings{};
+    int positional = 0;
+    bool help = false, version = false, optionsEnded = false;
+    for (int i = 0; i < count; ++i) {
+        char* argument = arguments[i];
+        const std::string_view text(argument);
+        if (optionsEnded || !text.starts_with("--")) {
+            arguments[positional++] = argument;
+            continue;
+        }
+        if (text == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = text.find('=');
+        const std::string_view name = text.substr(0, equals);
+        const bool inlineValue = equals != std::string_view::npos;
+        const char* value = inlineValue ? argument + equals + 1 : nullptr;
+
+        const bool takesValue = name == "--threads" || name == "--json" || name == "--html" || name == "--max-plies";
+        const bool flag = name == "--setup" || name == "--help" || name == "--version";
+        if (!takesValue && !flag && name != "--summary") {
+            problem = "tarnwick: unknown option " + Quote(name);
+            return COMMAND_BAD_OPTION;
+        }
+        if (flag && inlineValue) {
+            problem = "tarnwick: option " + Quote(name) + " takes no value";
+            return COMMAND_BAD_OPTION;
+        }
+        if (takesValue && !inlineValue) {
+            if (i + 1 >= count) {
+                problem = "tarnwick: option " + Quote(name) + " needs a value";
+                return COMMAND_BAD_OPTION;
+            }
+            value = arguments[++i];
+        }
+
+        std::int64_t number = 0;
+        if (name == "--setup") {
+            Settings.SetUp = true;
+        } else if (name == "--help") {
+            help = true;
+        } else if (name == "--version") {
+            version = true;
+        } else if (name == "--summary") {
+            if (!inlineValue) {
+                Settings.Summary = SUMMARY_TABLE;
+            } else if (std::strcmp(value, "csv") == 0) {
+                Settings.Summary = SUMMARY_CSV;
+            } else {
+                problem = "tarnwick: option '--summary': bad value " + Quote(value) + " (the only value is csv)";
+                return COMMAND_BAD_OPTION;
+            }
+        } else if (name == "--threads") {
+            if (!ParseCount(value, 1, MAX_THREADS, number)) {
+                problem = "tarnwick: option '--threads': bad value " + Quote(value) + " (a whole number from 1 to " +
+                          std::to_string(MAX_THREADS) + ")";
+                return COMMAND_BAD_OPTION;
+            }
+            Settings.Threads = static_cast<int>(number);
+        } else if (name == "--max-plies") {
+            if (!ParseCount(value, 1, 2000000000, number)) {
+                problem = "tarnwick: option '--max-plies': bad value " + Quote(value) +
+                          " (a whole number from 1 to 2000000000)";
+                return COMMAND_BAD_OPTION;
+            }
+            Settings.MaxPlies = static_cast<std::int32_t>(number);
+        } else if (*value == '\0') {
+            problem = "tarnwick: option " + Quote(name) + " needs a file name";
+            return COMMAND_BAD_OPTION;
+        } else if (name == "--json") {
+            Settings.JsonPath = value;
+        } else {
+            Settings.HtmlPath = value;
+        }
+    }
+    Command.Count = positional;
+    Command.Arguments = arguments;
+    Parallel.Threads = Settings.Threads;
+    if (help) return COMMAND_HELP;
+    if (version) return COMMAND_VERSION;
+    return positional < 2 ? COMMAND_USAGE : COMMAND_RUN;
+}
+
+void WriteBanner() { WriteLine(stdout, "Tarnwick v1.18 - result claim checker for Winboard PGN files"); }
 
 void WriteUsage() {
-    static const char* const lines[] = {
-        "",
-        "Tarnwick is a program which verificates pgn files created by Winboard",
-        "for possible wrong result claims.",
-        "",
-        "Usage: tarnwick <Input_file> <Output_file> [warninglevel(0 by default)]",
-        "",
-        "Example:",
-        "",
-        "tarnwick 1.pgn 1.res 2",
-        "",
-        "will examine 1.pgn and create file 1.res",
-        "with all games which are with warning level higher than 2",
-    };
-    for (const char* line : lines) WriteStandardOutputLine(line);
+    for (const char* line : USAGE_LINES) WriteLine(stdout, line);
+}
+
+void WriteUsageToStandardError() {
+    std::fflush(stdout);
+    for (const char* line : USAGE_LINES) WriteLine(stderr, line);
+}
+
+void WriteHelp() {
+    WriteUsage();
+    for (const char* line : OPTION_LINES) WriteLine(stdout, line);
 }
 
 std::int16_t ParseWarningThreshold(const char* argument) {

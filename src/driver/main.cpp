@@ -1,16 +1,27 @@
 #include <cstdio>
+#include <string>
 
 #include "driver/command_line.h"
 #include "driver/run.h"
 
 int main(int argc, char** argv) {
+    std::string problem;
+    const CommandAction action = ParseCommandLine(argc - 1, argv + 1, problem);
+    if (action == COMMAND_BAD_OPTION) {
+        std::fputs((problem + "\n").c_str(), stderr);
+        WriteUsageToStandardError();
+        return 2;
+    }
     WriteBanner();
-    if (argc < 3) {
+    if (action == COMMAND_VERSION) return 0;
+    if (action == COMMAND_HELP) {
+        WriteHelp();
+        return 0;
+    }
+    if (action == COMMAND_USAGE) {
         WriteUsage();
         return 0;
     }
-    Command.Count = argc - 1;
-    Command.Arguments = argv + 1;
     const int status = CheckFile();
     std::fflush(stdout);
     return status;

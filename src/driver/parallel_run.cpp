@@ -16,6 +16,7 @@
 
 #include "analysis/verdict.h"
 #include "common/game_record.h"
+#include "common/run_settings.h"
 #include "driver/progress.h"
 #include "driver/report.h"
 #include "driver/run.h"
@@ -96,19 +97,27 @@ struct ByteBuffer {
 struct Region {
     ByteBuffer Bytes;
     std::size_t Begin;  // the region's bytes are Bytes[Begin..]
+    std::int64_t Offset;  // the input offset of Bytes[Begin]
     bool Final;   // the input ends with these bytes
     bool Failed;  // ... because a read failed
+};
+
+// What a chunk's thread takes from the run driver's globals.
+struct ChunkSettings {
+    std::int16_t Threshold;
+    RunSettings Run;
 };
 
 // Replays the games from `start`, in the way the one-thread loop does,
 // until the next game's tag line lies at or past `end`, the input ends,
 // or the region's bytes run out before the input does.
-void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, std::int16_t threshold,
+void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, const ChunkSettings& settings,
                   ChunkResult& out) {
-    WarningThreshold = threshold;
+    WarningThreshold = settings.Threshold;
+    Settings = settings.Run;
     out = ChunkResult{};
     const auto size = static_cast<std::int64_t>(region.Bytes.size() - region.Begin);
-    OpenInputMemory(region.Bytes.data() + region.Begin + start, size - start);
+    OpenInputMemory(region.Bytes.data() + region.Begin + start, size - start, region.Offset + start);
     CreatePositionHistory();
     for (;;) {
         const std::int64_t readingFrom = start + MemoryOffset();
@@ -174,7 +183,7 @@ struct RegionJob {
     ChunkResult* Results;
     std::atomic<bool>* Done;
     std::atomic<std::size_t> Next;
-    std::int16_t Threshold;
+    ChunkSettings Settings;
 };
 
 // Threads kept for the whole run (a thread's start costs more than a
@@ -191,7 +200,7 @@ struct WorkerPool {
 
 void RunChunks(RegionJob& job) {
     for (std::size_t k; (k = job.Next.fetch_add(1)) < job.Chunks;) {
-        ProcessChunk(*job.Bytes, job.Starts[k], job.Ends[k], job.Threshold, job.Results[k]);
+        ProcessChunk(*job.Bytes, job.Starts[k], job.Ends[k], job.Settings, job.Results[k]);
         job.Done[k].store(true, std::memory_order_release);
         job.Done[k].notify_one();
     }
@@ -369,11 +378,11 @@ bool CheckOpenedInputParallel(const char* inputName) {
     // A small first region sets the threads to work sooner; the regions
     // then grow to their full size.
     std::int64_t regionBytes = std::max<std::int64_t>(fullRegion / 16, std::min<std::int64_t>(fullRegion, 1 << 20));
-    const std::int16_t threshold = WarningThreshold;
+    const ChunkSettings chunkSettings{WarningThreshold, Settings};
     TagsInForce tags{"", "", RESULT_DRAW};
-    Region region{{}, 0, false, false};
+    Region region{{}, 0, InputOffset(), false, false};
     // The bytes after the region, read while its chunks are replayed.
-    Region ahead{{}, 0, false, false};
+    Region ahead{{}, 0, 0, false, false};
     // Both buffers have room for a full region from the start.
     const auto fullCapacity = static_cast<std::size_t>(fullRegion) + CARRY_ROOM + WINDOW_CAPACITY;
     region.Bytes.reserve(fullCapacity);
@@ -412,7 +421,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
         for (std::size_t k = 0; k < chunks; ++k) ends[k] = endOf(k);
         std::vector<ChunkResult> results(chunks);
         std::vector<std::atomic<bool>> done(chunks);
-        RegionJob job{&region, starts.data(), ends.data(), chunks, results.data(), done.data(), {0}, threshold};
+        RegionJob job{&region, starts.data(), ends.data(), chunks, results.data(), done.data(), {0}, chunkSettings};
         PostJob(pool, job);
         settledResults.clear();
         if (!region.Final) FillRegion(ahead, regionBytes);
@@ -426,7 +435,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
             if (trueStart != starts[k]) {
                 // The game before ran past this chunk's start, or the reader
                 // lands elsewhere: do the chunk again from the true place.
-                std::thread redo([&] { ProcessChunk(region, trueStart, endOf(k), threshold, results[k]); });
+                std::thread redo([&] { ProcessChunk(region, trueStart, endOf(k), chunkSettings, results[k]); });
                 redo.join();
             }
             const ChunkResult& result = results[k];
@@ -457,6 +466,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
         // larger than a region makes the region grow.
         if (carryFrom == 0 || regionBytes < fullRegion) regionBytes *= 2;
         const auto carry = static_cast<std::size_t>(size - carryFrom);
+        ahead.Offset = region.Offset + carryFrom;
         if (carry <= ahead.Begin) {
             // The unfinished game goes in front of the bytes read ahead.
             ahead.Begin -= carry;
@@ -465,6 +475,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
         } else {
             region.Bytes.eraseFront(region.Begin + static_cast<std::size_t>(carryFrom));
             region.Begin = 0;
+            region.Offset = ahead.Offset;
             region.Bytes.append(ahead.Bytes.data() + ahead.Begin, ahead.Bytes.data() + ahead.Bytes.size());
             region.Final = ahead.Final;
             region.Failed = ahead.Failed;

@@ -31,7 +31,13 @@ void AppendMoveList(std::string& out) {
         }
     };
     for (std::int32_t ply = 1; ply <= Game.PlyCount; ++ply) {
-        if (ply % 2 != 0) appendPart(NumberText((static_cast<std::int64_t>(ply) + 1) / 2) + ".");
+        // Only White's moves carry a number, but a game set up with Black
+        // to move opens with the number of Black's move ("35... Kg7").
+        const std::int64_t absolute = AbsolutePly(ply);
+        if (absolute % 2 != 0)
+            appendPart(NumberText((absolute + 1) / 2) + ".");
+        else if (ply == 1)
+            appendPart(NumberText(absolute / 2) + "...");
         appendPart(MoveTextOfPly(ply));
     }
     if (!line.empty()) AppendLine(out, line);
@@ -42,7 +48,7 @@ void AppendClaimNote(std::string& out, std::string_view prefix, std::int32_t ply
     // The note is one text of at most 255 characters.
     Text note;
     StoreText(note, prefix);
-    AppendToText(note, PlyLabel(ply));
+    AppendToText(note, PlyLabel(AbsolutePly(ply)));
     AppendToText(note, MoveTextOfPly(ply));
     AppendLine(out, TextView(note));
 }
@@ -82,7 +88,7 @@ void AppendPositionAndAnalysis(std::string& out) {
     out.append(" ");
     out.append(NumberText(Pos.HalfmoveClock));
     out.append(" ");
-    AppendLine(out, NumberText((static_cast<std::int64_t>(Game.PlyCount) + 2) / 2));
+    AppendLine(out, NumberText((AbsolutePly(Game.PlyCount) + 2) / 2));
     out.append("Analyze result:");
     out.append(ResultText(Game.AnalysedResult));
     out.append(" {");

@@ -103,6 +103,7 @@ void CreatePositionHistory() {
     History.Entries.clear();
     History.EntryHash.clear();
     History.PreviousOccurrence.clear();
+    History.Base = 0;
     History.Top = -1;
     History.IndexedTop = -1;
     History.Slots.assign(INITIAL_SLOTS, PositionHistory::Slot{0, 0, -1});
@@ -123,8 +124,16 @@ bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b) {
     return std::memcmp(&a, &b, sizeof(PositionSnapshot)) == 0;
 }
 
+void StartGameHistory() {
+    History.Base = Pos.HalfmoveClock;
+    History.Top = -1;
+    DropIndex();
+}
+
 void RecordPosition() {
-    const std::int32_t clock = Pos.HalfmoveClock;
+    // The clock back at 0 starts a new run, whatever the game's first clock.
+    if (Pos.HalfmoveClock < History.Base) History.Base = 0;
+    const std::int32_t clock = Pos.HalfmoveClock - History.Base;
     const auto k = static_cast<std::size_t>(clock);
     if (History.Entries.size() <= k) {
         std::size_t size = History.Entries.size() < 64 ? 64 : History.Entries.size();
@@ -144,7 +153,7 @@ void RecordPosition() {
 bool ThreefoldNow() {
     CatchUpIndex();
     const PositionSnapshot& live = LiveSnapshot();
-    return CountOccurrences(live, HashSnapshot(live), Pos.HalfmoveClock - 2, 2) >= 2;
+    return CountOccurrences(live, HashSnapshot(live), Pos.HalfmoveClock - History.Base - 2, 2) >= 2;
 }
 
 bool ThreefoldAtLastRecord() {
@@ -154,7 +163,7 @@ bool ThreefoldAtLastRecord() {
 }
 
 bool ThreefoldBefore() {
-    const std::int32_t before = Pos.HalfmoveClock - 1;
+    const std::int32_t before = Pos.HalfmoveClock - History.Base - 1;
     if (before < 2) return false;
     CatchUpIndex();
     const auto k = static_cast<std::size_t>(before);

@@ -8,11 +8,14 @@
 
 #include "engine/position.h"
 
-// Entry k is the position that stood when the clock was k; entries above
-// the live clock are stale and never read. An index of the distinct
+// Entry k is the position that stood when the clock was Base + k; entries
+// above the live clock are stale and never read. Base is 0 but for a game
+// set up with a running clock, until its first capture or pawn move: the
+// positions before the set-up one are unknown. An index of the distinct
 // positions of the run, keyed by a hash of the snapshot, answers the
 // repetition questions without scanning the run.
 struct PositionHistory {
+    std::int32_t Base;
     std::vector<PositionSnapshot> Entries;
     std::vector<std::uint64_t> EntryHash;
     std::vector<std::int32_t> PreviousOccurrence;  // older entry of the same position, or -1
@@ -38,7 +41,11 @@ extern constinit thread_local PositionHistory History;
 void CreatePositionHistory();
 void ReleasePositionHistory();
 
-// Copies the live position into entry HalfmoveClock.
+// Starts the run of a new game at the live position's clock; the game's
+// first position is then recorded as entry 0.
+void StartGameHistory();
+
+// Copies the live position into entry HalfmoveClock - Base.
 void RecordPosition();
 
 bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b);
@@ -50,6 +57,6 @@ bool ThreefoldNow();
 // the index without looking the position up again.
 bool ThreefoldAtLastRecord();
 
-// The position before the last move (entry HalfmoveClock - 1) had stood at
+// The position before the last move (clock HalfmoveClock - 1) had stood at
 // least twice before that.
 bool ThreefoldBefore();

@@ -2,8 +2,8 @@
 
 std::string NumberText(std::int64_t n) { return std::to_string(n); }
 
-std::string PlyLabel(std::int32_t ply) {
-    std::string label = NumberText((static_cast<std::int64_t>(ply) + 1) / 2);
+std::string PlyLabel(std::int64_t ply) {
+    std::string label = NumberText((ply + 1) / 2);
     label += (ply % 2 != 0) ? ". " : "... ";
     return label;
 }

@@ -14,4 +14,4 @@ std::string NumberText(std::int64_t n);
 
 // "12. " for an odd (White) ply, "12... " for an even one: the label of a
 // ply as the report and the analysis texts write it.
-std::string PlyLabel(std::int32_t ply);
+std::string PlyLabel(std::int64_t ply);

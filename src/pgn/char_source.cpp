@@ -21,12 +21,14 @@ void FillWindow() {
         const std::int64_t used = static_cast<std::int64_t>(Source.Window - Source.Memory) + Source.ByteCount;
         Source.ReadIndex = 0;
         Source.Window = const_cast<unsigned char*>(Source.Memory) + used;
+        Source.WindowStart = Source.MemoryBase + used;
         const std::int64_t left = Source.MemorySize - used;
         Source.ByteCount = static_cast<std::int32_t>(std::min<std::int64_t>(left, 1 << 30));
         return;
     }
     Source.ReadIndex = 0;
     Source.Window = Source.Storage;
+    Source.WindowStart += Source.ByteCount;
     Source.ByteCount = ReadNextBlock(Source.Storage);
 }
 
@@ -48,6 +50,8 @@ void StartReading(int descriptor) {
     Raw.Start = Raw.End = 0;
     Raw.Ended = false;
     Raw.Consumed = 0;
+    Source.WindowStart = 0;
+    Source.ByteCount = 0;
     const InputFormat format = DetectFormat();
     Source.Format = format;
     if (!FormatSupported(format)) {
@@ -115,7 +119,7 @@ void SkipPlainBytes(std::int64_t count) {
     Raw.Consumed += static_cast<std::uint64_t>(count);
 }
 
-void OpenInputMemory(const unsigned char* bytes, std::int64_t size) {
+void OpenInputMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset) {
     Source.Descriptor = -1;
     Source.ReadFailed = false;
     Source.ReadError = 0;
@@ -124,6 +128,7 @@ void OpenInputMemory(const unsigned char* bytes, std::int64_t size) {
     Source.Format = FORMAT_PLAIN;
     Source.Memory = bytes;
     Source.MemorySize = size;
+    Source.MemoryBase = baseOffset;
     Source.Window = const_cast<unsigned char*>(bytes);
     Source.ByteCount = 0;
     FillWindow();

@@ -20,6 +20,8 @@ struct CharSource {
     unsigned char Storage[WINDOW_CAPACITY];
     const unsigned char* Memory;  // memory mode: the bytes, all in one window
     std::int64_t MemorySize;
+    std::int64_t MemoryBase;   // memory mode: the input offset of the memory's first byte
+    std::int64_t WindowStart;  // input offset (decoded) of the window's first slot
     std::int32_t ReadIndex;    // slot of the current character
     std::int32_t ByteCount;    // valid slots
     bool EndOfInput;           // every byte has been consumed
@@ -49,7 +51,11 @@ std::uint64_t InputBytesRead();
 
 // Reads bytes held in memory instead of a descriptor, with the read
 // position on the first of them.
-void OpenInputMemory(const unsigned char* bytes, std::int64_t size);
+// `baseOffset` is the input offset of the first byte, for InputOffset.
+void OpenInputMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset = 0);
+
+// The offset in the decoded input of the read position.
+inline std::int64_t InputOffset() { return Source.WindowStart + Source.ReadIndex; }
 
 // In memory mode: the offset of the read position from the first byte.
 inline std::int64_t MemoryOffset() {

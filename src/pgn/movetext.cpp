@@ -2,8 +2,11 @@
 
 
 #include "common/game_record.h"
+#include "common/run_settings.h"
 #include "engine/history.h"
 #include "engine/position.h"
+#include "notation/fen.h"
+#include "notation/fen_reader.h"
 #include "notation/move_token.h"
 #include "pgn/char_source.h"
 
@@ -80,20 +83,64 @@ bool ReadMoveToken(char& last) {
     const std::string_view text(token.Chars, static_cast<std::size_t>(token.Length));
     if (PlayMoveText(text)) return false;
     if (text == "*") {
+        Game.RejectedLastToken = true;
         ReadRestOfGame();
         return true;
     }
     Game.IllegalPly = Game.PlyCount;
+    Game.RejectedLastToken = true;
     ReadAfterIllegalMove();
+    return true;
+}
+
+bool IsStandardChessVariant(std::string_view name) {
+    for (std::string_view standard : {"normal", "standard", "chess"}) {
+        if (name.size() != standard.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i) {
+            const char c = name[i];
+            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == standard[i];
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+// A set-up game starts from its FEN tag; false, with the reason stored,
+// when the game is not to be replayed at all.
+bool SetUpFromTags() {
+    if (Game.HasVariantTag && !IsStandardChessVariant(TextView(Game.VariantTag))) {
+        StoreText(Game.NotReplayedReason, "variant not checked: ");
+        AppendToText(Game.NotReplayedReason, TextView(Game.VariantTag));
+        return false;
+    }
+    if (!Game.HasFenTag) return true;
+    std::int32_t fullmove = 1;
+    const std::string_view problem = SetUpFromFen(TextView(Game.FenTag), fullmove);
+    if (!problem.empty()) {
+        StoreText(Game.NotReplayedReason, "invalid FEN tag: ");
+        AppendToText(Game.NotReplayedReason, problem);
+        return false;
+    }
+    Game.PlyNumberOffset = 2 * (fullmove - 1) + (Pos.Side == BLACK ? 1 : 0);
+    StoreText(Game.StartFen, FormatFen(Pos) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove));
     return true;
 }
 
 }  // namespace
 
 void ReadMovetext() {
-    SetStartPosition();
-    RecordPosition();
     ResetMovetextFields();
+    SetStartPosition();
+    if (Settings.SetUp && !SetUpFromTags()) {
+        // Not replayed: its moves are passed over as after an illegal move.
+        StartGameHistory();
+        RecordPosition();
+        ReadAfterIllegalMove();
+        return;
+    }
+    StartGameHistory();
+    RecordPosition();
     char last = '*';
 
     for (;;) {

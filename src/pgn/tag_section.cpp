@@ -1,6 +1,7 @@
 #include "pgn/tag_section.h"
 
 #include "common/game_record.h"
+#include "common/run_settings.h"
 #include "pgn/char_source.h"
 
 namespace {
@@ -27,6 +28,10 @@ bool ReadTagSection() {
     while (!Source.EndOfInput && CurrentChar() != '[') ReadLine();
     if (Source.EndOfInput) return false;
     Game.HasWhiteTag = Game.HasBlackTag = Game.HasResultTag = false;
+    Game.HasFenTag = Game.HasVariantTag = false;
+    Game.Offset = InputOffset();
+    // A SetUp tag of "0" says the FEN tag, wherever it stands, is not used.
+    bool setUpOff = false;
     while (CurrentChar() == '[') {
         const std::string_view line = ReadLine();
         if (line.find('"') == line.npos) continue;
@@ -39,7 +44,18 @@ bool ReadTagSection() {
         } else if (line.find("[Result") != line.npos) {
             Game.HeaderResult = ResultOfTag(line);
             Game.HasResultTag = true;
+        } else if (Settings.SetUp) {
+            if (line.starts_with("[FEN ")) {
+                StoreText(Game.FenTag, QuotedValue(line));
+                Game.HasFenTag = true;
+            } else if (line.starts_with("[SetUp ")) {
+                setUpOff = QuotedValue(line) == "0";
+            } else if (line.starts_with("[Variant ")) {
+                StoreText(Game.VariantTag, QuotedValue(line));
+                Game.HasVariantTag = true;
+            }
         }
     }
+    if (setUpOff) Game.HasFenTag = false;
     return !Source.EndOfInput;
 }

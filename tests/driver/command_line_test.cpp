@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/run_settings.h"
 #include "driver/command_line.h"
 
 TEST(ParseWarningThreshold, ArgumentsTable) {
@@ -18,4 +23,93 @@ TEST(ParseWarningThreshold, ArgumentsTable) {
     };
     for (const Case& test : cases)
         EXPECT_EQ(ParseWarningThreshold(test.Argument), test.Level) << "'" << test.Argument << "'";
+}
+
+namespace {
+
+struct ParsedLine {
+    CommandAction Action;
+    std::vector<std::string> Positional;
+    std::string Problem;
+};
+
+// The settings keep pointers into the words, which must outlive them.
+ParsedLine Parse(std::vector<std::string>& words) {
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(word.data());
+    ParsedLine parsed;
+    parsed.Action = ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), parsed.Problem);
+    if (parsed.Action != COMMAND_BAD_OPTION)
+        for (int i = 0; i < Command.Count; ++i) parsed.Positional.push_back(Command.Arguments[i]);
+    return parsed;
+}
+
+}  // namespace
+
+TEST(ParseCommandLine, OptionsStandAnywhereAndDashArgumentsStayPositional) {
+    struct Case {
+        std::vector<std::string> Words;
+        CommandAction Action;
+        std::vector<std::string> Positional;
+    };
+    const Case cases[] = {
+        {{"in.pgn", "out.res"}, COMMAND_RUN, {"in.pgn", "out.res"}},
+        {{"--setup", "in.pgn", "out.res", "-1"}, COMMAND_RUN, {"in.pgn", "out.res", "-1"}},
+        {{"in.pgn", "--threads", "3", "out.res"}, COMMAND_RUN, {"in.pgn", "out.res"}},
+        {{"-", "out.res", "--threads=2", "2"}, COMMAND_RUN, {"-", "out.res", "2"}},
+        {{"--", "--x", "out.res", "--setup"}, COMMAND_RUN, {"--x", "out.res", "--setup"}},
+        {{"in.pgn", "--setup"}, COMMAND_USAGE, {"in.pgn"}},
+        {{"--threads", "4"}, COMMAND_USAGE, {}},
+        {{"in.pgn", "out.res", "--help"}, COMMAND_HELP, {"in.pgn", "out.res"}},
+        {{"--version", "in.pgn", "out.res"}, COMMAND_VERSION, {"in.pgn", "out.res"}},
+        {{"--json", "all.jsonl", "in.pgn", "out.res"}, COMMAND_RUN, {"in.pgn", "out.res"}},
+        {{"--summary", "in.pgn", "out.res"}, COMMAND_RUN, {"in.pgn", "out.res"}},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> words = test.Words;
+        const ParsedLine parsed = Parse(words);
+        EXPECT_EQ(parsed.Action, test.Action) << test.Words[0];
+        EXPECT_EQ(parsed.Positional, test.Positional) << test.Words[0];
+    }
+}
+
+TEST(ParseCommandLine, SettingsFromTheOptions) {
+    std::vector<std::string> words = {"--setup", "--threads=7", "--json", "a.jsonl", "--summary=csv",
+                                      "--max-plies", "300", "i", "o"};
+    Parse(words);
+    EXPECT_TRUE(Settings.SetUp);
+    EXPECT_EQ(Settings.Threads, 7);
+    EXPECT_STREQ(Settings.JsonPath, "a.jsonl");
+    EXPECT_EQ(Settings.Summary, SUMMARY_CSV);
+    EXPECT_EQ(Settings.MaxPlies, 300);
+    words = {"i", "o"};
+    Parse(words);
+    EXPECT_FALSE(Settings.SetUp);
+    EXPECT_EQ(Settings.Threads, 0);
+    EXPECT_EQ(Settings.JsonPath, nullptr);
+    EXPECT_EQ(Settings.Summary, SUMMARY_NONE);
+    EXPECT_EQ(PlyLimit(), DEFAULT_MAX_PLIES);
+}
+
+TEST(ParseCommandLine, BadOptionsNameTheOptionAndTheFault) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frobnicate", "i", "o"}, "tarnwick: unknown option '--frobnicate'"},
+        {{"i", "o", "--threads"}, "tarnwick: option '--threads' needs a value"},
+        {{"--threads", "0", "i", "o"}, "tarnwick: option '--threads': bad value '0' (a whole number from 1 to 1024)"},
+        {{"--threads=x", "i", "o"}, "tarnwick: option '--threads': bad value 'x' (a whole number from 1 to 1024)"},
+        {{"--threads=", "i", "o"}, "tarnwick: option '--threads': bad value '' (a whole number from 1 to 1024)"},
+        {{"--threads", "-2", "i", "o"}, "tarnwick: option '--threads': bad value '-2' (a whole number from 1 to 1024)"},
+        {{"--setup=1", "i", "o"}, "tarnwick: option '--setup' takes no value"},
+        {{"--summary=xml", "i", "o"}, "tarnwick: option '--summary': bad value 'xml' (the only value is csv)"},
+        {{"--json=", "i", "o"}, "tarnwick: option '--json' needs a file name"},
+        {{"--max-plies", "1e6", "i", "o"},
+         "tarnwick: option '--max-plies': bad value '1e6' (a whole number from 1 to 2000000000)"},
+        {{"--help", "--bogus"}, "tarnwick: unknown option '--bogus'"},
+    };
+    for (const auto& [given, problem] : cases) {
+        std::vector<std::string> words = given;
+        const ParsedLine parsed = Parse(words);
+        EXPECT_EQ(parsed.Action, COMMAND_BAD_OPTION) << words[0];
+        EXPECT_EQ(parsed.Problem, problem);
+    }
 }

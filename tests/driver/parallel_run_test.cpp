@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "common/run_settings.h"
 #include "driver/parallel_run.h"
 #include "driver/report.h"
 #include "driver/run.h"
@@ -60,6 +61,13 @@ TEST(ParallelRun, FixturesGiveTheOneThreadReport) {
     ExpectSameReports(ReadWholeFile(FixturePath("report_rules.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")) +
                           ReadWholeFile(FixturePath("worked_example/games.pgn")),
                       "all fixtures");
+}
+
+TEST(ParallelRun, SetUpGamesGiveTheOneThreadReport) {
+    Settings.SetUp = true;
+    const std::string games = ReadWholeFile(FixturePath("setup/set_up_games.pgn"));
+    ExpectSameReports(games + ReadWholeFile(FixturePath("verdicts.pgn")) + games, "set-up games");
+    Settings = RunSettings{};
 }
 
 TEST(ParallelRun, InputsThatMisleadTheCutGiveTheOneThreadReport) {

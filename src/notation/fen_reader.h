@@ -1,0 +1,21 @@
+// Reading a position from the six FEN fields of a game's FEN tag.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Sets Pos and PieceSquare to the position `fen` describes (placement, side
+// to move, castling rights, en-passant square, halfmove clock, fullmove
+// number) when it is a legal position, and returns an empty text with
+// `fullmoveNumber` set. Otherwise the position is left as it was and the
+// returned text says what is wrong ("two white kings").
+//
+// The en-passant square is kept, as everywhere in the engine, only when a
+// pawn of the side to move stands beside the pawn that made the double
+// step; the castling rights and the clock are taken as written.
+std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber);
+
+// Fullmove numbers above this are refused, so that ply numbers stay small.
+inline constexpr std::int32_t FEN_FULLMOVE_MAX = 1000000;
+// Halfmove clocks above this are refused.
+inline constexpr std::int32_t FEN_CLOCK_MAX = 1000000;
