@@ -12,6 +12,7 @@ command -v ninja >/dev/null || missing+=(ninja-build)
 [ -e /usr/include/bzlib.h ] || missing+=(libbz2-dev)
 [ -e /usr/include/lzma.h ] || missing+=(liblzma-dev)
 [ -e /usr/include/zstd.h ] || missing+=(libzstd-dev)
+[ -e /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
 command -v clang++ >/dev/null || missing+=(clang)
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -8,11 +9,14 @@
 
 #include "analysis/verdict.h"
 #include "common/game_record.h"
+#include "common/run_settings.h"
 #include "driver/command_line.h"
+#include "driver/output_files.h"
 #include "driver/parallel_run.h"
 #include "driver/progress.h"
 #include "driver/report.h"
 #include "driver/run.h"
+#include "driver/summary.h"
 #include "engine/history.h"
 #include "notation/fen.h"
 #include "pgn/char_source.h"
@@ -45,10 +49,42 @@ bool UseAllCores() {
     return fstat(Source.Descriptor, &input) != 0 || !S_ISREG(input.st_mode) || input.st_size >= SMALL_INPUT;
 }
 
-bool ReportIsInput(const char* reportName) {
-    struct stat input, report;
-    if (fstat(Source.Descriptor, &input) != 0 || stat(reportName, &report) != 0) return false;
-    return input.st_dev == report.st_dev && input.st_ino == report.st_ino;
+// Opens an output file for writing from scratch; false, with the message
+// written, when it cannot be created.
+bool CreateOutput(ReportFile& file, const char* kind, const char* name) {
+    file.Descriptor = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    file.Pending.clear();
+    file.WriteFailed = false;
+    if (file.Descriptor >= 0) return true;
+    Complain(std::string("cannot create ") + kind + " file " + Quoted(name), errno);
+    return false;
+}
+
+// The output paths of the run must name neither the input nor each other;
+// false, with the message written, when one does.
+bool OutputPathsAreSound(const char* reportName) {
+    struct Output {
+        const char* Kind;
+        const char* Name;
+    };
+    const Output outputs[] = {{"report", reportName}, {"JSON", Settings.JsonPath}, {"HTML", Settings.HtmlPath}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        if (outputs[i].Name == nullptr) continue;
+        if (NamesInput(outputs[i].Name)) {
+            Complain(std::string("cannot create ") + outputs[i].Kind + " file " + Quoted(outputs[i].Name) +
+                         ": it is the input file",
+                     0);
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            if (outputs[j].Name != nullptr && SamePlace(outputs[i].Name, outputs[j].Name)) {
+                Complain(std::string("cannot create ") + outputs[i].Kind + " file " + Quoted(outputs[i].Name) +
+                             ": it is the " + outputs[j].Kind + " file",
+                         0);
+                return false;
+            }
+    }
+    return true;
 }
 
 }  // namespace
@@ -113,17 +149,16 @@ int CheckFile() {
         CloseInput();
         return 1;
     }
-    if (ReportIsInput(reportName)) {
-        Complain("cannot create report file " + Quoted(reportName) + ": it is the input file", 0);
+    if (!OutputPathsAreSound(reportName) || !CreateOutput(Report, "report", reportName)) {
         CloseInput();
         return 1;
     }
-    Report.Descriptor = open(reportName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (Report.Descriptor < 0) {
-        Complain("cannot create report file " + Quoted(reportName), errno);
+    if (Settings.JsonPath != nullptr && !CreateOutput(Records, "JSON", Settings.JsonPath)) {
         CloseInput();
+        close(Report.Descriptor);
         return 1;
     }
+    ResetSummary();
 
     StartProgress(Source.Descriptor);
     bool writing = UseAllCores() ? CheckOpenedInputParallel(inputName) : CheckOpenedInput(inputName);
@@ -137,7 +172,8 @@ int CheckFile() {
         status = 1;
     }
     if (!writing) {
-        Complain("cannot write report file " + Quoted(reportName), Report.WriteError);
+        if (Report.WriteFailed) Complain("cannot write report file " + Quoted(reportName), Report.WriteError);
+        if (Records.WriteFailed) Complain("cannot write JSON file " + Quoted(Settings.JsonPath), Records.WriteError);
         status = 1;
     }
     CloseInput();
@@ -145,12 +181,23 @@ int CheckFile() {
         Complain("cannot write report file " + Quoted(reportName), errno);
         status = 1;
     }
+    if (Settings.JsonPath != nullptr && close(Records.Descriptor) != 0 && status == 0) {
+        Complain("cannot write JSON file " + Quoted(Settings.JsonPath), errno);
+        status = 1;
+    }
+    // A summary of a run cut short would look complete.
+    if (status == 0 && Settings.Summary != SUMMARY_NONE) {
+        std::fputs((Settings.Summary == SUMMARY_CSV ? SummaryCsvText() : SummaryTableText()).c_str(), stdout);
+        std::fflush(stdout);
+    }
     return status;
 }
 
 bool CheckOpenedInput(const char* inputName) {
     Report.WriteFailed = false;
     Report.Pending.clear();
+    Records.WriteFailed = false;
+    Records.Pending.clear();
     CreatePositionHistory();
     ResetGameRecord();
     WriteReportHeader(inputName);
@@ -164,11 +211,13 @@ bool CheckOpenedInput(const char* inputName) {
         // A game cut short by a failed read is not judged on half its moves.
         if (Source.ReadFailed) break;
         Game.AnalysedResult = AnalyseGame();
-        if (SettleVerdict()) {
+        const bool reported = SettleVerdict();
+        if (reported) {
             ++ReportedCount;
             if (Game.HeaderResult != Game.AnalysedResult) Game.WarningLevel = 4;
             WriteGameBlock();
         }
+        RecordSettledGame(reported);
         writing = FlushReport();
         UpdateProgress();
     }

@@ -17,9 +17,12 @@
 #include "analysis/verdict.h"
 #include "common/game_record.h"
 #include "common/run_settings.h"
+#include "driver/json_record.h"
+#include "driver/output_files.h"
 #include "driver/progress.h"
 #include "driver/report.h"
 #include "driver/run.h"
+#include "driver/summary.h"
 #include "engine/history.h"
 #include "notation/fen.h"
 #include "pgn/char_source.h"
@@ -42,6 +45,10 @@ struct GameOutcome {
     std::int16_t Level;
     bool Rendered;
     std::string MovesAndClaim, PositionAndAnalysis;
+    // For the JSON record and the summary, where they are asked for.
+    std::int64_t Offset;
+    std::string JsonClaims, JsonReplay;
+    GameFacts Facts;
 };
 
 enum ChunkEnding { CHUNK_LANDED, CHUNK_INPUT_ENDED, CHUNK_NEEDS_MORE };
@@ -167,6 +174,12 @@ void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, co
             AppendMovesAndClaim(game.MovesAndClaim);
             AppendPositionAndAnalysis(game.PositionAndAnalysis);
         }
+        game.Offset = Game.Offset;
+        if (Settings.JsonPath != nullptr) {
+            AppendJsonClaims(game.JsonClaims);
+            AppendJsonReplay(game.JsonReplay);
+        }
+        if (Settings.Summary != SUMMARY_NONE || Settings.HtmlPath != nullptr) game.Facts = TakeGameFacts();
         out.Games.push_back(std::move(game));
     }
     // The history stays for the thread's next chunk.
@@ -345,12 +358,19 @@ bool EmitGame(const GameOutcome& game, TagsInForce& tags) {
     if (game.HasBlack) tags.Black = game.Black;
     if (game.HasResult) tags.Header = game.Header;
     ++GameNumber;
-    if (IsReported(tags.Header, game.Movetext, game.Analysed, game.Level)) {
+    const bool reported = IsReported(tags.Header, game.Movetext, game.Analysed, game.Level);
+    std::int16_t level = game.Level;
+    if (reported) {
         ++ReportedCount;
-        const std::int16_t level = tags.Header != game.Analysed ? std::int16_t{4} : game.Level;
+        if (tags.Header != game.Analysed) level = 4;
         AppendGameBlock(Report.Pending, GameNumber, tags.White, tags.Black, game.MovesAndClaim, level,
                         game.PositionAndAnalysis, tags.Header, game.Movetext);
     }
+    if (Settings.JsonPath != nullptr)
+        AppendJsonLine(Records.Pending, GameNumber, game.Offset, tags.White, tags.Black, tags.Header, game.JsonClaims,
+                       level, reported, game.JsonReplay);
+    if (Settings.Summary != SUMMARY_NONE || Settings.HtmlPath != nullptr)
+        TallyGame(tags.White, tags.Black, tags.Header, game.Facts);
     const bool written = FlushReport();
     UpdateProgress();
     return written;
@@ -368,6 +388,8 @@ int AvailableCores() {
 bool CheckOpenedInputParallel(const char* inputName) {
     Report.WriteFailed = false;
     Report.Pending.clear();
+    Records.WriteFailed = false;
+    Records.Pending.clear();
     WriteReportHeader(inputName);
     GameNumber = 0;
     ReportedCount = 0;

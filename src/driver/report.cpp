@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "common/game_record.h"
+#include "common/run_settings.h"
+#include "driver/output_files.h"
 #include "driver/run.h"
 #include "engine/position.h"
 #include "notation/fen.h"
@@ -43,33 +45,45 @@ void AppendMoveList(std::string& out) {
     if (!line.empty()) AppendLine(out, line);
 }
 
-void AppendClaimNote(std::string& out, std::string_view prefix, std::int32_t ply) {
-    if (ply == 0) return;
-    // The note is one text of at most 255 characters.
+// The note is one text of at most 255 characters.
+std::string ClaimNoteText(std::string_view prefix, std::int32_t ply) {
     Text note;
     StoreText(note, prefix);
     AppendToText(note, PlyLabel(AbsolutePly(ply)));
     AppendToText(note, MoveTextOfPly(ply));
-    AppendLine(out, TextView(note));
+    return std::string(TextView(note));
 }
 
 }  // namespace
 
+std::vector<std::string> ClaimNotes() {
+    std::vector<std::string> notes;
+    if (Game.AnalysedResult == RESULT_DRAW) return notes;
+    if (Game.FiftyClaimPly != 0)
+        notes.push_back(
+            ClaimNoteText("!There was possible fifty moves rule draw claim first time after ", Game.FiftyClaimPly));
+    if (Game.RepetitionClaimPly != 0)
+        notes.push_back(ClaimNoteText("!There was possible three repetition rule draw claim last time after ",
+                                      Game.RepetitionClaimPly));
+    if (Game.MaterialClaimPly != 0)
+        notes.push_back(ClaimNoteText("!There was possible insufficient material draw claim last time after ",
+                                      Game.MaterialClaimPly));
+    return notes;
+}
+
+std::string FinalPositionText() {
+    std::string text = FormatFen(Pos);
+    text += ' ';
+    text += NumberText(Pos.HalfmoveClock);
+    text += ' ';
+    text += NumberText((AbsolutePly(Game.PlyCount) + 2) / 2);
+    return text;
+}
+
 bool FlushReport() {
-    std::size_t done = 0;
-    while (!Report.WriteFailed && done < Report.Pending.size()) {
-        const ssize_t count = write(Report.Descriptor, Report.Pending.data() + done, Report.Pending.size() - done);
-        if (count > 0) {
-            done += static_cast<std::size_t>(count);
-        } else if (count < 0 && errno == EINTR) {
-            continue;
-        } else {
-            Report.WriteFailed = true;
-            Report.WriteError = count < 0 ? errno : ENOSPC;
-        }
-    }
-    Report.Pending.clear();
-    return !Report.WriteFailed;
+    bool written = FlushFile(Report);
+    if (Settings.JsonPath != nullptr) written = FlushFile(Records) && written;
+    return written;
 }
 
 void AppendMovesAndClaim(std::string& out) {
@@ -84,23 +98,13 @@ void AppendMovesAndClaim(std::string& out) {
 
 void AppendPositionAndAnalysis(std::string& out) {
     out.append("Final position: ");
-    out.append(FormatFen(Pos));
-    out.append(" ");
-    out.append(NumberText(Pos.HalfmoveClock));
-    out.append(" ");
-    AppendLine(out, NumberText((AbsolutePly(Game.PlyCount) + 2) / 2));
+    AppendLine(out, FinalPositionText());
     out.append("Analyze result:");
     out.append(ResultText(Game.AnalysedResult));
     out.append(" {");
     out.append(TextView(Game.AnalysisText));
     AppendLine(out, "}");
-    if (Game.AnalysedResult != RESULT_DRAW) {
-        AppendClaimNote(out, "!There was possible fifty moves rule draw claim first time after ", Game.FiftyClaimPly);
-        AppendClaimNote(out, "!There was possible three repetition rule draw claim last time after ",
-                        Game.RepetitionClaimPly);
-        AppendClaimNote(out, "!There was possible insufficient material draw claim last time after ",
-                        Game.MaterialClaimPly);
-    }
+    for (const std::string& note : ClaimNotes()) AppendLine(out, note);
 }
 
 void AppendGameBlock(std::string& out, std::int64_t number, std::string_view white, std::string_view black,

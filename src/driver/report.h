@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/result.h"
 
@@ -35,7 +36,8 @@ inline void WriteReportLine(std::string_view text) {
 void WriteReportHeader(const char* inputName);
 void WriteClosingLine();
 
-// Writes the pending lines to the file; false once a write has failed.
+// Writes the pending lines to the report, and the pending records to the
+// JSON file where there is one; false once a write to either has failed.
 bool FlushReport();
 
 // The block of the current game: title, move list, claimed and analysed
@@ -47,6 +49,14 @@ void WriteGameBlock();
 // final-position line to the last draw-claim note. Lines end with CR LF.
 void AppendMovesAndClaim(std::string& out);
 void AppendPositionAndAnalysis(std::string& out);
+
+// The six fields of the current game's "Final position:" line.
+std::string FinalPositionText();
+
+// The current game's notes on draws that could have been claimed, each the
+// text of its line, in the report's order; none when the analysis found a
+// draw.
+std::vector<std::string> ClaimNotes();
 
 // The whole block from its parts.
 void AppendGameBlock(std::string& out, std::int64_t number, std::string_view white, std::string_view black,

@@ -108,7 +108,7 @@ bool IsStandardChessVariant(std::string_view name) {
 
 // A set-up game starts from its FEN tag; false, with the reason stored,
 // when the game is not to be replayed at all.
-bool SetUpFromTags() {
+[[gnu::noinline]] bool SetUpFromTags() {
     if (Game.HasVariantTag && !IsStandardChessVariant(TextView(Game.VariantTag))) {
         StoreText(Game.NotReplayedReason, "variant not checked: ");
         AppendToText(Game.NotReplayedReason, TextView(Game.VariantTag));

@@ -22,6 +22,21 @@ ResultCode ResultOfTag(std::string_view line) {
     return RESULT_UNFINISHED;
 }
 
+// The tags of a set-up game, read only with --setup; kept out of line so
+// that the common path stays small. True when a SetUp tag of "0" was read.
+[[gnu::noinline]] bool ReadSetUpTag(std::string_view line) {
+    if (line.starts_with("[FEN ")) {
+        StoreText(Game.FenTag, QuotedValue(line));
+        Game.HasFenTag = true;
+    } else if (line.starts_with("[SetUp ")) {
+        return QuotedValue(line) == "0";
+    } else if (line.starts_with("[Variant ")) {
+        StoreText(Game.VariantTag, QuotedValue(line));
+        Game.HasVariantTag = true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ReadTagSection() {
@@ -45,15 +60,7 @@ bool ReadTagSection() {
             Game.HeaderResult = ResultOfTag(line);
             Game.HasResultTag = true;
         } else if (Settings.SetUp) {
-            if (line.starts_with("[FEN ")) {
-                StoreText(Game.FenTag, QuotedValue(line));
-                Game.HasFenTag = true;
-            } else if (line.starts_with("[SetUp ")) {
-                setUpOff = QuotedValue(line) == "0";
-            } else if (line.starts_with("[Variant ")) {
-                StoreText(Game.VariantTag, QuotedValue(line));
-                Game.HasVariantTag = true;
-            }
+            setUpOff = ReadSetUpTag(line) || setUpOff;
         }
     }
     if (setUpOff) Game.HasFenTag = false;

@@ -6,31 +6,40 @@
 #include <unistd.h>
 
 #include "common/run_settings.h"
+#include "driver/output_files.h"
 #include "driver/parallel_run.h"
 #include "driver/report.h"
 #include "driver/run.h"
+#include "driver/summary.h"
 #include "pgn/char_source.h"
 #include "support/memory_file.h"
 #include "support/run_program.h"
 
 namespace {
 
-// The report of a run over the bytes: one thread, or with the settings.
+// The report of a run over the bytes: one thread, or with the settings;
+// with the JSON records and the summary where Settings ask for them.
 std::string RunOver(const std::string& bytes, bool parallel, std::int16_t threshold) {
     const int input = MemoryFile("input", bytes.data(), bytes.size());
     const int report = memfd_create("report", 0);
+    const int records = memfd_create("records", 0);
     Source.WindowSize = WINDOW_CAPACITY;
     OpenInputDescriptor(input);
     Report.Descriptor = report;
+    Records.Descriptor = records;
     WarningThreshold = threshold;
+    ResetSummary();
     if (parallel)
         CheckOpenedInputParallel("in.pgn");
     else
         CheckOpenedInput("in.pgn");
-    const std::string text = ReadMemoryFile(report);
+    std::string text = ReadMemoryFile(report);
+    if (Settings.JsonPath != nullptr) text += "--- records\n" + ReadMemoryFile(records);
+    if (Settings.Summary != SUMMARY_NONE) text += "--- summary\n" + SummaryCsvText();
     CloseInput();
     close(input);
     close(report);
+    close(records);
     return text;
 }
 
@@ -63,8 +72,18 @@ TEST(ParallelRun, FixturesGiveTheOneThreadReport) {
                       "all fixtures");
 }
 
+TEST(ParallelRun, JsonRecordsAndSummaryAreTheOneThreadOnes) {
+    Settings.JsonPath = "records.jsonl";
+    Settings.Summary = SUMMARY_CSV;
+    ExpectSameReports(ReadWholeFile(FixturePath("summary/seven_games.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")) +
+                          ReadWholeFile(FixturePath("report_rules.pgn")),
+                      "records and summary");
+    Settings = RunSettings{};
+}
+
 TEST(ParallelRun, SetUpGamesGiveTheOneThreadReport) {
     Settings.SetUp = true;
+    Settings.JsonPath = "records.jsonl";
     const std::string games = ReadWholeFile(FixturePath("setup/set_up_games.pgn"));
     ExpectSameReports(games + ReadWholeFile(FixturePath("verdicts.pgn")) + games, "set-up games");
     Settings = RunSettings{};

@@ -1,0 +1,138 @@
+#include "driver/json_record.h"
+
+#include "common/game_record.h"
+#include "driver/report.h"
+#include "notation/fen.h"
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `text`, or 0.
+// Overlong forms, surrogates and values past U+10FFFF are not valid.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length;
+    unsigned int low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+void AppendResult(std::string& out, std::string_view key, ResultCode result) {
+    out += '"';
+    out += key;
+    out += "\":\"";
+    out += ResultText(result);
+    out += "\",";
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text.substr(i));
+            if (length > 0) {
+                out.append(text.substr(i, length));
+                i += length;
+            } else {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+                ++i;
+            }
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+void AppendJsonClaims(std::string& out) {
+    AppendResult(out, "movetext_result", Game.MovetextResult);
+    AppendResult(out, "analysed_result", Game.AnalysedResult);
+    // The comment is kept with its braces; the record holds what is between.
+    std::string_view comment = TextView(Game.ResultComment);
+    if (comment.starts_with('{')) comment.remove_prefix(1);
+    if (comment.ends_with('}')) comment.remove_suffix(1);
+    out += "\"result_comment\":";
+    AppendJsonString(out, comment);
+    out += ",\"analysis\":";
+    AppendJsonString(out, TextView(Game.AnalysisText));
+    out += ',';
+}
+
+void AppendJsonReplay(std::string& out) {
+    out += "\"plies\":";
+    out += NumberText(Game.PlyCount - (Game.RejectedLastToken ? 1 : 0));
+    out += ",\"illegal_ply\":";
+    out += Game.IllegalPly != 0 ? NumberText(Game.IllegalPly) : "null";
+    out += ",\"final_fen\":";
+    AppendJsonString(out, FinalPositionText());
+    out += ",\"start_fen\":";
+    if (Game.StartFen.Length != 0)
+        AppendJsonString(out, TextView(Game.StartFen));
+    else
+        out += "null";
+    out += ",\"notes\":[";
+    bool first = true;
+    for (const std::string& note : ClaimNotes()) {
+        if (!first) out += ',';
+        first = false;
+        AppendJsonString(out, note);
+    }
+    out += "]}";
+}
+
+void AppendJsonLine(std::string& out, std::int64_t number, std::int64_t offset, std::string_view white,
+                    std::string_view black, ResultCode header, std::string_view claims, std::int16_t level,
+                    bool reported, std::string_view replay) {
+    out += "{\"game\":";
+    out += NumberText(number);
+    out += ",\"offset\":";
+    out += NumberText(offset);
+    out += ",\"white\":";
+    AppendJsonString(out, white);
+    out += ",\"black\":";
+    AppendJsonString(out, black);
+    out += ',';
+    AppendResult(out, "header_result", header);
+    out += claims;
+    out += "\"level\":";
+    out += NumberText(level);
+    out += reported ? ",\"reported\":true," : ",\"reported\":false,";
+    out += replay;
+    out += '\n';
+}

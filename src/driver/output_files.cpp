@@ -1,0 +1,75 @@
+#include "driver/output_files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/game_record.h"
+#include "common/run_settings.h"
+#include "driver/json_record.h"
+#include "driver/run.h"
+#include "driver/summary.h"
+#include "pgn/char_source.h"
+
+thread_local ReportFile Records;
+
+namespace {
+
+// The folder of the path resolved, and the last name in it.
+std::string ResolvedPlace(const char* path) {
+    const std::string text(path);
+    const std::size_t slash = text.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
+    const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    char resolved[PATH_MAX];
+    if (realpath(folder.c_str(), resolved) == nullptr) return text;
+    return std::string(resolved) + "/" + name;
+}
+
+}  // namespace
+
+bool SamePlace(const char* first, const char* second) {
+    struct stat a, b;
+    const bool firstExists = stat(first, &a) == 0, secondExists = stat(second, &b) == 0;
+    if (firstExists && secondExists) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    if (firstExists != secondExists) return false;
+    return ResolvedPlace(first) == ResolvedPlace(second);
+}
+
+bool NamesInput(const char* path) {
+    struct stat input, file;
+    if (fstat(Source.Descriptor, &input) != 0 || stat(path, &file) != 0) return false;
+    return input.st_dev == file.st_dev && input.st_ino == file.st_ino;
+}
+
+bool FlushFile(ReportFile& file) {
+    std::size_t done = 0;
+    while (!file.WriteFailed && done < file.Pending.size()) {
+        const ssize_t count = write(file.Descriptor, file.Pending.data() + done, file.Pending.size() - done);
+        if (count > 0) {
+            done += static_cast<std::size_t>(count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            file.WriteFailed = true;
+            file.WriteError = count < 0 ? errno : ENOSPC;
+        }
+    }
+    file.Pending.clear();
+    return !file.WriteFailed;
+}
+
+void RecordSettledGame(bool reported) {
+    if (Settings.JsonPath != nullptr) {
+        std::string claims, replay;
+        AppendJsonClaims(claims);
+        AppendJsonReplay(replay);
+        AppendJsonLine(Records.Pending, GameNumber, Game.Offset, TextView(Game.WhiteName), TextView(Game.BlackName),
+                       Game.HeaderResult, claims, Game.WarningLevel, reported, replay);
+    }
+    if (Settings.Summary != SUMMARY_NONE || Settings.HtmlPath != nullptr)
+        TallyGame(TextView(Game.WhiteName), TextView(Game.BlackName), Game.HeaderResult, TakeGameFacts());
+}
