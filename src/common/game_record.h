@@ -39,7 +39,9 @@ struct GameRecord {
     Text ResultComment;
     std::int32_t IllegalPly;
     // Why the moves were not replayed (a FEN tag that cannot be read, a
-    // variant other than chess); empty for a game that was replayed.
+    // variant other than chess) or not to the end (more plies than the
+    // limit); empty for a game replayed to its end. Such a game gets no
+    // verdict: it is reported with "*" and this text.
     Text NotReplayedReason;
     // The set-up position the game starts from, six FEN fields; empty for
     // the standard start.

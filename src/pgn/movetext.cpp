@@ -75,12 +75,23 @@ void TakeRestOfToken(TokenText& token, char& last) {
     if (!Source.EndOfInput && CurrentChar() == ' ') last = NextChar();
 }
 
+// A game longer than the ply limit is replayed no further: its moves are
+// passed over as after an illegal move, and it gets no verdict.
+[[gnu::noinline]] void StopAtPlyLimit() {
+    StoreText(Game.NotReplayedReason, "game too long: more than " + NumberText(PlyLimit()) + " plies");
+    ReadAfterIllegalMove();
+}
+
 bool ReadMoveToken(char& last) {
     TokenText token;
     token.Length = 0;
     AppendToToken(token, NextChar());
     TakeRestOfToken(token, last);
     const std::string_view text(token.Chars, static_cast<std::size_t>(token.Length));
+    if (Game.PlyCount >= PlyLimit() && text != "*") {
+        StopAtPlyLimit();
+        return true;
+    }
     if (PlayMoveText(text)) return false;
     if (text == "*") {
         Game.RejectedLastToken = true;

@@ -81,6 +81,13 @@ TEST(ParallelRun, JsonRecordsAndSummaryAreTheOneThreadOnes) {
     Settings = RunSettings{};
 }
 
+TEST(ParallelRun, TheLimitOnPliesGivesTheOneThreadReport) {
+    Settings.MaxPlies = 3;
+    ExpectSameReports(ReadWholeFile(FixturePath("ply_limit/long_and_short.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")),
+                      "ply limit");
+    Settings = RunSettings{};
+}
+
 TEST(ParallelRun, SetUpGamesGiveTheOneThreadReport) {
     Settings.SetUp = true;
     Settings.JsonPath = "records.jsonl";
