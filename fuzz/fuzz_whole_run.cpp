@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/run_settings.h"
+#include "driver/output_files.h"
 #include "driver/parallel_run.h"
 #include "driver/report.h"
 #include "driver/run.h"
@@ -19,6 +20,7 @@ namespace {
 
 struct RunOutcome {
     std::string Text;
+    std::string Records;
     bool ReadFailed;
     bool operator==(const RunOutcome&) const = default;
 };
@@ -27,6 +29,8 @@ struct RunOutcome {
 RunOutcome RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
     const int input = MemoryFile("input", data, size);
     const int report = memfd_create("report", 0);
+    const int records = memfd_create("records", 0);
+    Records.Descriptor = records;
     // Small windows make every boundary of the character source reachable.
     Source.WindowSize = parallel ? WINDOW_CAPACITY : (size > 0 ? 1 + data[0] % 64 : 1);
     OpenInputDescriptor(input);
@@ -34,10 +38,11 @@ RunOutcome RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
     WarningThreshold = -1;  // report every game, so that every block is written
     const bool written = parallel ? CheckOpenedInputParallel("fuzz.pgn") : CheckOpenedInput("fuzz.pgn");
     if (!written) std::abort();
-    RunOutcome outcome{ReadMemoryFile(report), Source.ReadFailed};
+    RunOutcome outcome{ReadMemoryFile(report), ReadMemoryFile(records), Source.ReadFailed};
     CloseInput();
     close(input);
     close(report);
+    close(records);
     return outcome;
 }
 
@@ -47,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Half the inputs replay set-up games from their FEN tags.
     Settings = RunSettings{};
     Settings.SetUp = size > 3 && (data[3] & 1) != 0;
+    if (size > 3 && (data[3] & 2) != 0) Settings.JsonPath = "fuzz.jsonl";
+    if (size > 3 && (data[3] & 4) != 0) Settings.MaxPlies = 1 + data[3] / 8;
     const RunOutcome serial = RunOver(data, size, false);
     if (serial.Text.rfind("File: fuzz.pgn\r\nLevel of warnings: -1\r\n", 0) != 0) std::abort();
     if (serial.Text.ends_with(" found\r\n") == serial.ReadFailed) std::abort();

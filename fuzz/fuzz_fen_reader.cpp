@@ -1,0 +1,139 @@
+// libFuzzer target: any text as a FEN tag. A position the reader accepts
+// must be legal by checks made here from the board alone, must be written
+// back the same and read back to the same position, and the engine must
+// list exactly the moves a plain move-by-move test finds legal in it.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/attacks.h"
+#include "engine/make_move.h"
+#include "engine/move_generator.h"
+#include "engine/position.h"
+#include "notation/fen.h"
+#include "notation/fen_reader.h"
+
+namespace {
+
+void Check(bool holds) {
+    if (!holds) std::abort();
+}
+
+// Whether `side` attacks `target` on `board`, walking out from the target.
+bool Attacked(const std::int8_t* board, int side, int target) {
+    const int sign = side == WHITE ? 1 : -1;
+    const int file = FileOf(target), row = RowOf(target);
+    auto at = [&](int f, int r) { return (f < 0 || f > 7 || r < 0 || r > 7) ? 100 : board[8 * r + f]; };
+    // A white pawn attacks from the row below (higher row number).
+    const int pawnRow = side == WHITE ? row + 1 : row - 1;
+    if (at(file - 1, pawnRow) == sign * PAWN || at(file + 1, pawnRow) == sign * PAWN) return true;
+    static const int knight[8][2] = {{1, 2}, {2, 1}, {-1, 2}, {-2, 1}, {1, -2}, {2, -1}, {-1, -2}, {-2, -1}};
+    for (const auto& k : knight)
+        if (at(file + k[0], row + k[1]) == sign * KNIGHT) return true;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (df == 0 && dr == 0) continue;
+            if (at(file + df, row + dr) == sign * KING) return true;
+            const int slider = (df == 0 || dr == 0) ? ROOK : BISHOP;
+            for (int step = 1;; ++step) {
+                const int piece = at(file + step * df, row + step * dr);
+                if (piece == 100) break;
+                if (piece == sign * slider || piece == sign * QUEEN) return true;
+                if (piece != EMPTY) break;
+            }
+        }
+    return false;
+}
+
+int KingSquare(const std::int8_t* board, int side) {
+    for (int square = 0; square < 64; ++square)
+        if (board[square] == (side == WHITE ? KING : -KING)) return square;
+    return -1;
+}
+
+// The candidate played on a copy of the board, its legality decided there.
+bool LegalOnCopy(Move move) {
+    std::int8_t board[64];
+    std::memcpy(board, Pos.Board, sizeof board);
+    const int side = Pos.Side, other = 1 - side;
+    if (move.Flags & MOVE_CASTLE) {
+        const int king = KingSquare(board, side);
+        const int step = move.To > move.From ? 1 : -1;
+        if (Attacked(board, other, king) || Attacked(board, other, king + step) || Attacked(board, other, king + 2 * step))
+            return false;
+        const int rookFrom = step > 0 ? move.From + 3 : move.From - 4;
+        board[move.From + step] = board[rookFrom];
+        board[rookFrom] = EMPTY;
+    }
+    if (move.Flags & MOVE_EN_PASSANT) board[side == WHITE ? move.To + 8 : move.To - 8] = EMPTY;
+    board[move.To] = (move.Flags & MOVE_PROMOTION) ? static_cast<std::int8_t>(side == WHITE ? move.Promote : -move.Promote)
+                                                    : board[move.From];
+    board[move.From] = EMPTY;
+    return !Attacked(board, other, KingSquare(board, side));
+}
+
+void CheckLegalPosition() {
+    int kings[2] = {}, pieces[2] = {}, pawns[2] = {};
+    for (int square = 0; square < 64; ++square) {
+        const int piece = Pos.Board[square];
+        if (piece == EMPTY) continue;
+        const int side = piece > 0 ? WHITE : BLACK;
+        ++pieces[side];
+        kings[side] += KindOf(piece) == KING;
+        pawns[side] += KindOf(piece) == PAWN;
+        Check(KindOf(piece) != PAWN || (RowOf(square) != 0 && RowOf(square) != 7));
+    }
+    Check(kings[WHITE] == 1 && kings[BLACK] == 1 && pieces[WHITE] <= 16 && pieces[BLACK] <= 16 && pawns[WHITE] <= 8 &&
+          pawns[BLACK] <= 8);
+    Check(!Attacked(Pos.Board, Pos.Side, KingSquare(Pos.Board, 1 - Pos.Side)));
+    Check(Pos.SideInCheck == Attacked(Pos.Board, 1 - Pos.Side, KingSquare(Pos.Board, Pos.Side)));
+    const int rights = Pos.CastleRights;
+    if (rights & CASTLE_WHITE_KING) Check(Pos.Board[60] == KING && Pos.Board[63] == ROOK);
+    if (rights & CASTLE_WHITE_QUEEN) Check(Pos.Board[60] == KING && Pos.Board[56] == ROOK);
+    if (rights & CASTLE_BLACK_KING) Check(Pos.Board[4] == -KING && Pos.Board[7] == -ROOK);
+    if (rights & CASTLE_BLACK_QUEEN) Check(Pos.Board[4] == -KING && Pos.Board[0] == -ROOK);
+    for (int entry = 0; entry < 32; ++entry)
+        if (PieceSquare[entry] != OFF_BOARD) Check((Pos.Board[PieceSquare[entry]] > 0) == (entry < 16));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view fen(reinterpret_cast<const char*>(data), size > 300 ? 300 : size);
+    std::int32_t fullmove = 0;
+    if (!SetUpFromFen(fen, fullmove).empty()) return 0;
+    CheckLegalPosition();
+
+    const std::string written = FormatFen(Pos) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove);
+    const Position read = Pos;
+    std::int32_t again = 0;
+    Check(SetUpFromFen(written, again).empty() && again == fullmove);
+    Check(std::memcmp(static_cast<const PositionSnapshot*>(&read), static_cast<const PositionSnapshot*>(&Pos),
+                      sizeof(PositionSnapshot)) == 0 &&
+          read.HalfmoveClock == Pos.HalfmoveClock);
+    Check(FormatFen(Pos) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove) == written);
+
+    // The legal moves are exactly the candidates legal on a copy, in order.
+    GenerateCandidateMoves();
+    const CandidateMoves candidates = Candidates;
+    GenerateMoves();
+    int listed = 0;
+    for (int i = 0; i < candidates.Count; ++i) {
+        if (!LegalOnCopy(candidates.List[i])) continue;
+        Check(listed < Pos.MoveCount && std::memcmp(&Pos.MoveList[listed], &candidates.List[i], sizeof(Move)) == 0);
+        ++listed;
+    }
+    Check(listed == Pos.MoveCount);
+    // Each one played and taken back leaves the position as it was.
+    const Position before = Pos;
+    for (int i = 0; i < before.MoveCount; ++i) {
+        Check(MakeMove(before.MoveList[i]));
+        Check(Pos.SideInCheck == Attacked(Pos.Board, 1 - Pos.Side, KingSquare(Pos.Board, Pos.Side)));
+        UnmakeMove();
+        Check(std::memcmp(static_cast<const PositionSnapshot*>(&before), static_cast<const PositionSnapshot*>(&Pos),
+                          sizeof(PositionSnapshot)) == 0);
+    }
+    return 0;
+}
