@@ -1,11 +1,13 @@
 // libFuzzer target: any bytes as a PGN file through the one-thread run,
 // every game reported, the options chosen by the first byte (--setup,
-// --json, a small --max-plies). The checks cost little: the report opens
+// --json, a small --max-plies, --html). The checks cost little: the report opens
 // with its header and ends with its closing line exactly when the input
 // did not fail to read; game numbers rise one by one; every final
 // position is a legal position the FEN reader takes back; every JSON line
-// parses and there is one for every game.
+// parses and there is one for every game; the page holds no script but
+// its own and a section for every game.
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -13,9 +15,11 @@
 #include <unistd.h>
 
 #include "common/run_settings.h"
+#include "driver/html_page.h"
 #include "driver/output_files.h"
 #include "driver/report.h"
 #include "driver/run.h"
+#include "driver/summary.h"
 #include "json_lines_check.h"
 #include "notation/fen_reader.h"
 #include "pgn/char_source.h"
@@ -33,10 +37,15 @@ void CheckReport(const std::string& report, bool readFailed, std::int64_t& games
     Check(report.starts_with(HEADER));
     Check(report.ends_with(" found\r\n") != readFailed);
     games = 0;
-    for (std::size_t at = HEADER.size(); (at = report.find("\r\nGame ", at - 2)) != std::string::npos; at += 7) {
-        at += 2;
-        Check(std::stoll(report.substr(at + 5, 20)) > games);
-        games = std::stoll(report.substr(at + 5, 20));
+    // A block starts after a rule line; a move list line may well begin
+    // with "Game ", as any text can be a (rejected) move.
+    static constexpr std::string_view TITLE = "=\r\nGame ";
+    for (std::size_t at = HEADER.size() - 3; (at = report.find(TITLE, at)) != std::string::npos;) {
+        at += TITLE.size();
+        std::int64_t number = 0;
+        while (at < report.size() && report[at] >= '0' && report[at] <= '9') number = number * 10 + (report[at++] - '0');
+        Check(report.compare(at, 2, ": ") == 0 && number == games + 1);
+        games = number;
         const std::size_t position = report.find("\r\nFinal position: ", at);
         Check(position != std::string::npos);
         const std::size_t end = report.find("\r\n", position + 2);
@@ -52,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings = RunSettings{};
     Settings.SetUp = (data[0] & 1) != 0;
     if (data[0] & 2) Settings.JsonPath = "fuzz.jsonl";
-    if (data[0] & 4) Settings.MaxPlies = 1 + data[0] / 8;
+    if (data[0] & 4) Settings.MaxPlies = 1 + data[0] / 16;
+    if (data[0] & 8) Settings.HtmlPath = "fuzz.html";
     ++data;
     --size;
 
@@ -61,6 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Records.Descriptor = memfd_create("records", 0);
     Source.WindowSize = WINDOW_CAPACITY;
     OpenInputDescriptor(input);
+    ResetSummary();
+    if (Settings.HtmlPath != nullptr) {
+        Page.File = ReportFile{memfd_create("page", 0), {}, false, 0};
+        Check(StartHtmlPage());
+    }
     WarningThreshold = -1;  // every game reported, every block written
     Check(CheckOpenedInput("fuzz.pgn"));
     const bool readFailed = Source.ReadFailed;
@@ -69,9 +84,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::int64_t games = 0;
     CheckReport(ReadMemoryFile(Report.Descriptor), readFailed, games);
-    Check(games == GameNumber);
+    // A game cut short by a failed read is counted but not judged.
+    Check(games == GameNumber || (readFailed && games + 1 == GameNumber));
     if (Settings.JsonPath != nullptr) {
         Check(CountJsonGameLines(ReadMemoryFile(Records.Descriptor)) == games);
+    }
+    if (Settings.HtmlPath != nullptr) {
+        // The page's own script only, whatever the input holds, and a
+        // section for every game.
+        Check(FinishHtmlPage("fuzz.pgn", !readFailed));
+        const std::string page = ReadMemoryFile(Page.File.Descriptor);
+        Check(page.ends_with("</html>\n"));
+        std::int64_t scripts = 0, sections = 0;
+        for (std::size_t at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1)) ++scripts;
+        for (std::size_t at = page.find("<section"); at != std::string::npos; at = page.find("<section", at + 1))
+            ++sections;
+        Check(scripts == 1 && sections == std::min<std::int64_t>(games, HTML_SECTION_LIMIT));
+        close(Page.File.Descriptor);
     }
     close(Report.Descriptor);
     close(Records.Descriptor);

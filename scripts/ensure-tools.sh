@@ -14,6 +14,8 @@ command -v ninja >/dev/null || missing+=(ninja-build)
 [ -e /usr/include/zstd.h ] || missing+=(libzstd-dev)
 [ -e /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
 command -v clang++ >/dev/null || missing+=(clang)
+# The HTML page is tested in a real browser, headless.
+[ -x /usr/bin/chromium ] || missing+=(chromium)
 
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then

@@ -11,6 +11,7 @@
 #include "common/game_record.h"
 #include "common/run_settings.h"
 #include "driver/command_line.h"
+#include "driver/html_page.h"
 #include "driver/output_files.h"
 #include "driver/parallel_run.h"
 #include "driver/progress.h"
@@ -158,6 +159,13 @@ int CheckFile() {
         close(Report.Descriptor);
         return 1;
     }
+    if (Settings.HtmlPath != nullptr && (!CreateOutput(Page.File, "HTML", Settings.HtmlPath) || !StartHtmlPage())) {
+        if (Page.File.Descriptor >= 0) Complain("cannot write HTML file " + Quoted(Settings.HtmlPath), errno);
+        CloseInput();
+        close(Report.Descriptor);
+        if (Settings.JsonPath != nullptr) close(Records.Descriptor);
+        return 1;
+    }
     ResetSummary();
 
     StartProgress(Source.Descriptor);
@@ -184,6 +192,13 @@ int CheckFile() {
     if (Settings.JsonPath != nullptr && close(Records.Descriptor) != 0 && status == 0) {
         Complain("cannot write JSON file " + Quoted(Settings.JsonPath), errno);
         status = 1;
+    }
+    if (Settings.HtmlPath != nullptr) {
+        const bool pageWritten = FinishHtmlPage(inputName, !Source.ReadFailed);
+        if ((!pageWritten || close(Page.File.Descriptor) != 0) && status == 0) {
+            Complain("cannot write HTML file " + Quoted(Settings.HtmlPath), Page.File.WriteError);
+            status = 1;
+        }
     }
     // A summary of a run cut short would look complete.
     if (status == 0 && Settings.Summary != SUMMARY_NONE) {

@@ -9,6 +9,7 @@
 
 #include "common/game_record.h"
 #include "common/run_settings.h"
+#include "driver/html_page.h"
 #include "driver/json_record.h"
 #include "driver/run.h"
 #include "driver/summary.h"
@@ -70,6 +71,14 @@ void RecordSettledGame(bool reported) {
         AppendJsonLine(Records.Pending, GameNumber, Game.Offset, TextView(Game.WhiteName), TextView(Game.BlackName),
                        Game.HeaderResult, claims, Game.WarningLevel, reported, replay);
     }
-    if (Settings.Summary != SUMMARY_NONE || Settings.HtmlPath != nullptr)
-        TallyGame(TextView(Game.WhiteName), TextView(Game.BlackName), Game.HeaderResult, TakeGameFacts());
+    if (Settings.Summary == SUMMARY_NONE && Settings.HtmlPath == nullptr) return;
+    const GameFacts facts = TakeGameFacts();
+    TallyGame(TextView(Game.WhiteName), TextView(Game.BlackName), Game.HeaderResult, facts);
+    if (Settings.HtmlPath != nullptr && reported) {
+        std::string claims, body;
+        AppendHtmlClaims(claims);
+        AppendHtmlBody(body);
+        AddHtmlSection(GameNumber, TextView(Game.WhiteName), TextView(Game.BlackName), Game.HeaderResult,
+                       Game.WarningLevel, facts.Kind, claims, body);
+    }
 }

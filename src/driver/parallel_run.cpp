@@ -17,6 +17,7 @@
 #include "analysis/verdict.h"
 #include "common/game_record.h"
 #include "common/run_settings.h"
+#include "driver/html_page.h"
 #include "driver/json_record.h"
 #include "driver/output_files.h"
 #include "driver/progress.h"
@@ -49,6 +50,7 @@ struct GameOutcome {
     std::int64_t Offset;
     std::string JsonClaims, JsonReplay;
     GameFacts Facts;
+    std::string HtmlClaims, HtmlBody;
 };
 
 enum ChunkEnding { CHUNK_LANDED, CHUNK_INPUT_ENDED, CHUNK_NEEDS_MORE };
@@ -180,6 +182,10 @@ void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, co
             AppendJsonReplay(game.JsonReplay);
         }
         if (Settings.Summary != SUMMARY_NONE || Settings.HtmlPath != nullptr) game.Facts = TakeGameFacts();
+        if (Settings.HtmlPath != nullptr && game.Rendered) {
+            AppendHtmlClaims(game.HtmlClaims);
+            AppendHtmlBody(game.HtmlBody);
+        }
         out.Games.push_back(std::move(game));
     }
     // The history stays for the thread's next chunk.
@@ -371,6 +377,9 @@ bool EmitGame(const GameOutcome& game, TagsInForce& tags) {
                        level, reported, game.JsonReplay);
     if (Settings.Summary != SUMMARY_NONE || Settings.HtmlPath != nullptr)
         TallyGame(tags.White, tags.Black, tags.Header, game.Facts);
+    if (Settings.HtmlPath != nullptr && reported)
+        AddHtmlSection(GameNumber, tags.White, tags.Black, tags.Header, level, game.Facts.Kind, game.HtmlClaims,
+                       game.HtmlBody);
     const bool written = FlushReport();
     UpdateProgress();
     return written;

@@ -1,0 +1,274 @@
+#include "driver/html_page.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include "common/game_record.h"
+#include "driver/html_board.h"
+#include "driver/output_files.h"
+#include "driver/run.h"
+#include "driver/summary.h"
+#include "driver/utf8_text.h"
+#include "engine/position.h"
+#include "notation/fen.h"
+
+thread_local HtmlPage Page;
+
+namespace {
+
+// The page's one script: it shows the filter (hidden without scripts, when
+// every section shows) and hides the sections it leaves out. The page's
+// security policy allows this script alone, by its hash.
+constexpr const char* FILTER_SCRIPT =
+    "(function () {\n"
+    "  var form = document.getElementById(\"filter\");\n"
+    "  form.hidden = false;\n"
+    "  var boxes = form.querySelectorAll(\"input\");\n"
+    "  var wanted = new URLSearchParams(location.hash.slice(1));\n"
+    "  boxes.forEach(function (box) {\n"
+    "    var given = wanted.get(box.name);\n"
+    "    if (given !== null) box.checked = given.split(\",\").indexOf(box.value) >= 0;\n"
+    "  });\n"
+    "  function apply() {\n"
+    "    var on = {};\n"
+    "    boxes.forEach(function (box) { on[box.name + box.value] = box.checked; });\n"
+    "    document.querySelectorAll(\"section.game\").forEach(function (section) {\n"
+    "      section.hidden = !(on[\"level\" + section.dataset.level] && on[\"kind\" + section.dataset.kind]);\n"
+    "    });\n"
+    "  }\n"
+    "  form.addEventListener(\"change\", apply);\n"
+    "  apply();\n"
+    "})();";
+constexpr const char* FILTER_SCRIPT_HASH = "sha256-kOXXBJxQ70LRcG7ENyNL+3E2pXzCgVloDJ3nbDsuuV4=";
+
+constexpr const char* STYLE =
+    "body{font-family:sans-serif;margin:1em 2em;color:#222;background:#fafafa}"
+    "h1{font-size:1.4em}h2{font-size:1.1em;margin:0 0 .5em}"
+    "table{border-collapse:collapse}th,td{padding:2px 8px;text-align:left}"
+    "table.players td.n,table.players th.n{text-align:right}table.players tr:nth-child(even){background:#eee}"
+    "section.game{background:#fff;border:1px solid #ccc;border-radius:6px;padding:1em;margin:1em 0}"
+    ".columns{display:flex;flex-wrap:wrap;gap:2em}.text{flex:1;min-width:20em}"
+    ".moves{font-family:monospace;line-height:1.5}mark.illegal{background:#ffcdd2;outline:2px solid #b71c1c}"
+    "figure{margin:0;flex:none}svg.board{width:300px;height:300px}rect.light{fill:#f0d9b5}rect.dark{fill:#b58863}"
+    ".coordinate{font-size:14px;text-anchor:middle;fill:#444}"
+    "code.fen{user-select:all;display:block;margin-top:.3em;font-size:.9em}"
+    ".level{color:#fff;border-radius:4px;padding:1px 6px;font-weight:bold}"
+    ".level0{background:#2e7d32}.level1{background:#827717}.level2{background:#ef6c00}"
+    ".level3{background:#d84315}.level4{background:#b71c1c}"
+    "#filter fieldset{display:inline-block;margin-right:1em}"
+    "svg.symbols{position:absolute}";
+
+void AppendResultCell(std::string& out, const char* label, std::string_view value) {
+    out += "<tr><th>";
+    out += label;
+    out += "</th><td>";
+    out += value;
+    out += "</td></tr>";
+}
+
+void AppendNumberCell(std::string& out, const std::string& value) {
+    out += "<td class=\"n\">";
+    out += value;
+    out += "</td>";
+}
+
+std::string PointsText(std::int64_t halfPoints) {
+    return NumberText(halfPoints / 2) + (halfPoints % 2 != 0 ? ".5" : ".0");
+}
+
+void AppendPlayerTable(std::string& out) {
+    out += "<table class=\"players\"><tr><th>player</th><th class=\"n\">games</th><th class=\"n\">tag points</th>"
+           "<th class=\"n\">analysed points</th><th class=\"n\">time wins</th><th class=\"n\">time losses</th>"
+           "<th class=\"n\">illegal moves</th><th class=\"n\">false claims</th><th class=\"n\">adjudicated</th>"
+           "<th class=\"n\">unfinished</th></tr>";
+    std::vector<std::pair<std::string_view, const PlayerTally*>> rows;
+    for (const auto& [name, tally] : Summary.Players) rows.emplace_back(name, &tally);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        if (a.second->AnalysedHalfPoints != b.second->AnalysedHalfPoints)
+            return a.second->AnalysedHalfPoints > b.second->AnalysedHalfPoints;
+        return a.first < b.first;
+    });
+    for (const auto& [name, t] : rows) {
+        out += "<tr><td>";
+        AppendHtmlText(out, name);
+        out += "</td>";
+        AppendNumberCell(out, NumberText(t->Games));
+        AppendNumberCell(out, PointsText(t->TagHalfPoints));
+        AppendNumberCell(out, PointsText(t->AnalysedHalfPoints));
+        for (std::int64_t count : {t->TimeWins, t->TimeLosses, t->IllegalMoves, t->FalseClaims, t->Adjudicated,
+                                   t->Unfinished})
+            AppendNumberCell(out, NumberText(count));
+        out += "</tr>";
+    }
+    out += "</table>\n";
+}
+
+void AppendFilter(std::string& out) {
+    out += "<form id=\"filter\" hidden><fieldset><legend>warning level</legend>";
+    for (int level = 0; level <= 4; ++level) {
+        out += "<label><input type=\"checkbox\" name=\"level\" value=\"" + NumberText(level) + "\" checked> " +
+               NumberText(level) + "</label> ";
+    }
+    out += "</fieldset><fieldset><legend>finding</legend>";
+    for (int kind = 0; kind < FINDING_KIND_COUNT; ++kind) {
+        if (Summary.KindCounts[kind] == 0) continue;
+        out += "<label><input type=\"checkbox\" name=\"kind\" value=\"" + NumberText(kind) + "\" checked> ";
+        out += FINDING_NAMES[kind];
+        out += "</label> ";
+    }
+    out += "</fieldset></form>\n";
+}
+
+}  // namespace
+
+void AppendHtmlText(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text.substr(i));
+            if (length > 0) {
+                out.append(text.substr(i, length));
+                i += length;
+            } else {
+                AppendLatin1Char(out, c);
+                ++i;
+            }
+            continue;
+        }
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default:
+                // Control characters have no place in a page.
+                if (c < 0x20 && c != '\t')
+                    out += "\xEF\xBF\xBD";
+                else
+                    out += static_cast<char>(c);
+        }
+        ++i;
+    }
+}
+
+void AppendHtmlClaims(std::string& out) {
+    AppendResultCell(out, "Result token", ResultText(Game.MovetextResult));
+    std::string comment;
+    AppendHtmlText(comment, TextView(Game.ResultComment));
+    AppendResultCell(out, "Comment", comment);
+}
+
+void AppendHtmlBody(std::string& out) {
+    std::string analysed(ResultText(Game.AnalysedResult));
+    analysed += " {";
+    AppendHtmlText(analysed, TextView(Game.AnalysisText));
+    analysed += '}';
+    AppendResultCell(out, "Analysed", analysed);
+    out += "</table>";
+    const std::vector<std::string> notes = ClaimNotes();
+    if (!notes.empty()) {
+        out += "<ul class=\"notes\">";
+        for (const std::string& note : notes) {
+            out += "<li>";
+            AppendHtmlText(out, note);
+            out += "</li>";
+        }
+        out += "</ul>";
+    }
+    out += "<p class=\"moves\">";
+    for (std::int32_t ply = 1; ply <= Game.PlyCount; ++ply) {
+        const std::int64_t absolute = AbsolutePly(ply);
+        if (absolute % 2 != 0)
+            out += NumberText((absolute + 1) / 2) + ". ";
+        else if (ply == 1)
+            out += NumberText(absolute / 2) + "... ";
+        const bool illegal = ply == Game.IllegalPly;
+        if (illegal) out += "<mark class=\"illegal\" title=\"illegal move\">";
+        AppendHtmlText(out, MoveTextOfPly(ply));
+        if (illegal) out += "</mark>";
+        out += ' ';
+    }
+    out += "</p></div><figure>";
+    const std::string fen = FinalPositionText();
+    AppendBoardSvg(out, Pos, fen);
+    out += "<figcaption><code class=\"fen\">";
+    out += fen;
+    out += "</code></figcaption></figure></div></section>\n";
+}
+
+bool StartHtmlPage() {
+    Page.Sections = std::tmpfile();
+    Page.Written = Page.LeftOut = 0;
+    Page.Failed = Page.Sections == nullptr;
+    return !Page.Failed;
+}
+
+void AddHtmlSection(std::int64_t number, std::string_view white, std::string_view black, ResultCode header,
+                    std::int16_t level, int kind, std::string_view claims, std::string_view body) {
+    if (Page.Written >= HTML_SECTION_LIMIT) {
+        ++Page.LeftOut;
+        return;
+    }
+    ++Page.Written;
+    std::string out = "<section class=\"game\" id=\"game-" + NumberText(number) + "\" data-level=\"" +
+                      NumberText(level) + "\" data-kind=\"" + NumberText(kind) + "\"><h2>Game " +
+                      NumberText(number) + ": ";
+    AppendHtmlText(out, white);
+    out += " &ndash; ";
+    AppendHtmlText(out, black);
+    out += " <span class=\"level level" + NumberText(level) + "\">level " + NumberText(level) + "</span></h2>";
+    out += "<div class=\"columns\"><div class=\"text\"><table class=\"results\">";
+    AppendResultCell(out, "Result tag", ResultText(header));
+    out += claims;
+    out += body;
+    if (std::fwrite(out.data(), 1, out.size(), Page.Sections) != out.size()) Page.Failed = true;
+}
+
+bool FinishHtmlPage(const char* inputName, bool inputComplete) {
+    std::string& out = Page.File.Pending;
+    out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+           "script-src '";
+    out += FILTER_SCRIPT_HASH;
+    out += "'\">\n<meta name=\"viewport\" content=\"width=device-width\">\n<title>tarnwick: ";
+    AppendHtmlText(out, inputName);
+    out += "</title>\n<style>";
+    out += STYLE;
+    out += "</style></head>\n<body>\n<header><h1>Doubtful games of <code>";
+    AppendHtmlText(out, inputName);
+    out += "</code></h1>\n<p>Level of warnings: " + NumberText(WarningThreshold) +
+           " &middot; games read: <span id=\"games-read\">" + NumberText(GameNumber) +
+           "</span> &middot; games reported: <span id=\"games-reported\">" + NumberText(ReportedCount) + "</span></p>\n";
+    if (!inputComplete)
+        out += "<p class=\"left-out\">The input could not be read to its end: the games after the failure are "
+               "missing.</p>\n";
+    if (Page.LeftOut > 0)
+        out += "<p class=\"left-out\">This page shows the first " + NumberText(HTML_SECTION_LIMIT) +
+               " reported games; " + NumberText(Page.LeftOut) + " more are in the text report.</p>\n";
+    AppendPlayerTable(out);
+    AppendFilter(out);
+    out += "</header>\n";
+    AppendPieceSymbols(out);
+    out += "<main>\n";
+    bool written = !Page.Failed && FlushFile(Page.File) && std::fflush(Page.Sections) == 0;
+    if (written) {
+        std::rewind(Page.Sections);
+        char buffer[1 << 16];
+        std::size_t count;
+        while (written && (count = std::fread(buffer, 1, sizeof buffer, Page.Sections)) > 0) {
+            out.assign(buffer, count);
+            written = FlushFile(Page.File);
+        }
+        written = written && !std::ferror(Page.Sections);
+    }
+    out += "</main>\n<script>";
+    out += FILTER_SCRIPT;
+    out += "</script>\n</body></html>\n";
+    written = written && FlushFile(Page.File);
+    std::fclose(Page.Sections);
+    Page.Sections = nullptr;
+    return written;
+}

@@ -1,0 +1,19 @@
+// Input bytes made valid UTF-8 for the outputs that must be: a byte that is
+// not part of a valid UTF-8 sequence is taken as the Latin-1 character of
+// the same number, as old PGN files mostly are Latin-1.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The length of the valid UTF-8 sequence at the start of `text`, or 0 (for
+// ASCII too). Overlong forms, surrogates and values past U+10FFFF are not
+// valid.
+std::size_t Utf8SequenceLength(std::string_view text);
+
+// The byte as the UTF-8 form of the Latin-1 character of its number.
+inline void AppendLatin1Char(std::string& out, unsigned char byte) {
+    out += static_cast<char>(0xC0 | (byte >> 6));
+    out += static_cast<char>(0x80 | (byte & 0x3F));
+}
