@@ -40,7 +40,7 @@ ResultCode DrawClaimVerdict(const MaterialCensus& census) {
     if (TextContains(Game.ResultComment, "agree")) return Accept(2, "agreement?");
     if (ThreefoldBefore()) return Accept(2, "three repetitions one ply before after " + PlyBeforeLast());
 
-    if (Game.PlyCount >= 2 && Game.PlyHalfmoveClock[static_cast<std::size_t>(Game.PlyCount - 1)] >= 100)
+    if (Game.PlyCount >= 2 && ClockAfterPly(Game.PlyCount - 1) >= 100)
         return Accept(3, "fifty moves rule one ply before after " + PlyBeforeLast());
 
     if (Pos.HalfmoveClock == 99) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/result.h"
@@ -54,11 +55,14 @@ struct GameRecord {
     // illegal move, or "*"); PlyCount counts it all the same.
     bool RejectedLastToken;
 
-    // Move-token step; the ply tables grow with the longest game and are
-    // indexed by ply from 1 (entry 0 is unused).
+    // Move-token step. The texts grow with the longest game, a block of
+    // PLY_BLOCK plies at a time (never copied as they grow), and are
+    // indexed by ply from 1 (entry 0 is unused). Only the clocks after the
+    // last two plies are ever read: entry p % 2 holds the clock after ply
+    // p for the newest ply p of each parity.
     std::int32_t PlyCount;
-    std::vector<PlyText> MoveText;
-    std::vector<std::int32_t> PlyHalfmoveClock;
+    std::vector<std::unique_ptr<PlyText[]>> MoveText;
+    std::int32_t PlyHalfmoveClock[2];
     std::int32_t FiftyClaimPly;
     std::int32_t RepetitionClaimPly;
     std::int32_t MaterialClaimPly;
@@ -80,9 +84,17 @@ inline std::string_view PlyTextView(const PlyText& text) {
 // The number of ply `ply` of the game counted from the standard start.
 inline std::int64_t AbsolutePly(std::int32_t ply) { return static_cast<std::int64_t>(ply) + Game.PlyNumberOffset; }
 
-inline std::string_view MoveTextOfPly(std::int32_t ply) {
-    return PlyTextView(Game.MoveText[static_cast<std::size_t>(ply)]);
+inline constexpr int PLY_BLOCK_BITS = 12;
+inline constexpr std::int32_t PLY_BLOCK = 1 << PLY_BLOCK_BITS;
+
+inline PlyText& PlyTextSlot(std::int32_t ply) {
+    return Game.MoveText[static_cast<std::size_t>(ply >> PLY_BLOCK_BITS)][ply & (PLY_BLOCK - 1)];
 }
+
+inline std::string_view MoveTextOfPly(std::int32_t ply) { return PlyTextView(PlyTextSlot(ply)); }
+
+// The clock after ply `ply`, one of the last two plies played.
+inline std::int32_t& ClockAfterPly(std::int32_t ply) { return Game.PlyHalfmoveClock[ply & 1]; }
 
 // Clears the fields that the movetext reader owns, at the start of a game.
 void ResetMovetextFields();

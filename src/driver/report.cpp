@@ -107,24 +107,40 @@ void AppendPositionAndAnalysis(std::string& out) {
     for (const std::string& note : ClaimNotes()) AppendLine(out, note);
 }
 
-void AppendGameBlock(std::string& out, std::int64_t number, std::string_view white, std::string_view black,
-                     std::string_view movesAndClaim, std::int16_t level, std::string_view positionAndAnalysis,
-                     ResultCode header, ResultCode movetext) {
+namespace {
+
+void AppendBlockTitle(std::string& out, std::int64_t number, std::string_view white, std::string_view black) {
     out.append("Game ");
     out.append(NumberText(number));
     out.append(": ");
     out.append(white);
     out.append("-");
     AppendLine(out, black);
-    out.append(movesAndClaim);
+}
+
+void AppendBlockLevel(std::string& out, std::int16_t level) {
     out.append("Warning level :");
     AppendLine(out, NumberText(level));
-    out.append(positionAndAnalysis);
+}
+
+void AppendBlockEnd(std::string& out, ResultCode header, ResultCode movetext) {
     if (header != movetext) {
         out.append("Inconsistent header result :");
         AppendLine(out, ResultText(header));
     }
     AppendLine(out, RULE_LINE);
+}
+
+}  // namespace
+
+void AppendGameBlock(std::string& out, std::int64_t number, std::string_view white, std::string_view black,
+                     std::string_view movesAndClaim, std::int16_t level, std::string_view positionAndAnalysis,
+                     ResultCode header, ResultCode movetext) {
+    AppendBlockTitle(out, number, white, black);
+    out.append(movesAndClaim);
+    AppendBlockLevel(out, level);
+    out.append(positionAndAnalysis);
+    AppendBlockEnd(out, header, movetext);
 }
 
 void WriteReportHeader(const char* inputName) {
@@ -145,9 +161,10 @@ void WriteClosingLine() {
 }
 
 void WriteGameBlock() {
-    std::string movesAndClaim, positionAndAnalysis;
-    AppendMovesAndClaim(movesAndClaim);
-    AppendPositionAndAnalysis(positionAndAnalysis);
-    AppendGameBlock(Report.Pending, GameNumber, TextView(Game.WhiteName), TextView(Game.BlackName), movesAndClaim,
-                    Game.WarningLevel, positionAndAnalysis, Game.HeaderResult, Game.MovetextResult);
+    // Straight into the pending text: the move list of a long game is large.
+    AppendBlockTitle(Report.Pending, GameNumber, TextView(Game.WhiteName), TextView(Game.BlackName));
+    AppendMovesAndClaim(Report.Pending);
+    AppendBlockLevel(Report.Pending, Game.WarningLevel);
+    AppendPositionAndAnalysis(Report.Pending);
+    AppendBlockEnd(Report.Pending, Game.HeaderResult, Game.MovetextResult);
 }

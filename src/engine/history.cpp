@@ -1,6 +1,9 @@
 #include "engine/history.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 constinit thread_local PositionHistory History{};
 
@@ -8,32 +11,31 @@ namespace {
 
 constexpr std::size_t INITIAL_SLOTS = 64;
 
-std::uint64_t HashSnapshot(const PositionSnapshot& snapshot) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&snapshot);
+std::uint64_t HashPacked(const PackedPosition& packed) {
     std::uint64_t hash = 0x9E3779B97F4A7C15ull;
-    for (int word = 0; word < 8; ++word) {
+    for (int word = 0; word < 4; ++word) {
         std::uint64_t value;
-        std::memcpy(&value, bytes + 8 * word, 8);
+        std::memcpy(&value, packed.Bytes + 8 * word, 8);
         hash = (hash ^ value) * 0xBF58476D1CE4E5B9ull;
         hash ^= hash >> 29;
     }
-    std::uint64_t tail = bytes[64] | (std::uint64_t{bytes[65]} << 8) | (std::uint64_t{bytes[66]} << 16);
+    std::uint32_t tail;
+    std::memcpy(&tail, packed.Bytes + 32, 4);
     hash = (hash ^ tail) * 0x94D049BB133111EBull;
     return hash ^ (hash >> 31);
 }
 
-const PositionSnapshot& LiveSnapshot() { return Pos; }
+bool SamePacked(const PackedPosition& a, const PackedPosition& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The slot of the snapshot's position in the index, or of the empty slot
-// where it would go.
-std::size_t FindSlot(const PositionSnapshot& snapshot, std::uint64_t hash) {
+// The slot of the position in the index, or of the empty slot where it
+// would go.
+std::size_t FindSlot(const PackedPosition& packed, std::uint64_t hash) {
     const std::size_t mask = History.Slots.size() - 1;
     std::size_t at = static_cast<std::size_t>(hash) & mask;
     for (;;) {
         const PositionHistory::Slot& slot = History.Slots[at];
         if (slot.Generation != History.Generation) return at;
-        if (slot.Hash == hash && SamePosition(History.Entries[static_cast<std::size_t>(slot.Newest)], snapshot))
-            return at;
+        if (slot.Hash == hash && SamePacked(HistoryEntryAt(slot.Newest).Position, packed)) return at;
         at = (at + 1) & mask;
     }
 }
@@ -41,15 +43,15 @@ std::size_t FindSlot(const PositionSnapshot& snapshot, std::uint64_t hash) {
 bool SlotInUse(std::size_t at) { return History.Slots[at].Generation == History.Generation; }
 
 void IndexEntry(std::int32_t entry) {
-    const auto k = static_cast<std::size_t>(entry);
-    const std::size_t at = FindSlot(History.Entries[k], History.EntryHash[k]);
+    HistoryEntry& held = HistoryEntryAt(entry);
+    const std::size_t at = FindSlot(held.Position, held.Hash);
     PositionHistory::Slot& slot = History.Slots[at];
     if (SlotInUse(at)) {
-        History.PreviousOccurrence[k] = slot.Newest;
+        held.PreviousOccurrence = slot.Newest;
     } else {
-        History.PreviousOccurrence[k] = -1;
+        held.PreviousOccurrence = -1;
         slot.Generation = History.Generation;
-        slot.Hash = History.EntryHash[k];
+        slot.Hash = held.Hash;
         ++History.DistinctCount;
     }
     slot.Newest = entry;
@@ -66,8 +68,14 @@ void DropIndex() {
     History.IndexedTop = -1;
 }
 
+void EnsureBlockFor(std::int32_t entry) {
+    const auto block = static_cast<std::size_t>(entry >> HISTORY_BLOCK_BITS);
+    while (History.Blocks.size() <= block) History.Blocks.emplace_back(new HistoryEntry[HISTORY_BLOCK]);
+}
+
 // Brings the index up to entry Top, growing it when it gets half full.
 void CatchUpIndex() {
+    if (History.IndexedTop < History.Top) PackRecordedPositions();
     while (History.IndexedTop < History.Top) {
         if (static_cast<std::size_t>(History.DistinctCount + 1) * 2 > History.Slots.size()) {
             History.Slots.assign(History.Slots.size() * 2, PositionHistory::Slot{0, 0, -1});
@@ -75,8 +83,8 @@ void CatchUpIndex() {
             continue;
         }
         const std::int32_t entry = History.IndexedTop + 1;
-        const auto k = static_cast<std::size_t>(entry);
-        History.EntryHash[k] = HashSnapshot(History.Entries[k]);
+        HistoryEntry& held = HistoryEntryAt(entry);
+        held.Hash = HashPacked(held.Position);
         IndexEntry(entry);
         History.IndexedTop = entry;
     }
@@ -84,13 +92,12 @@ void CatchUpIndex() {
 
 // Counts, up to `enough`, the entries at or below `highest` that hold the
 // snapshot's position.
-int CountOccurrences(const PositionSnapshot& snapshot, std::uint64_t hash, std::int32_t highest, int enough) {
+int CountOccurrences(const PackedPosition& packed, std::uint64_t hash, std::int32_t highest, int enough) {
     if (highest < 0) return 0;
-    const std::size_t at = FindSlot(snapshot, hash);
+    const std::size_t at = FindSlot(packed, hash);
     if (!SlotInUse(at)) return 0;
     int count = 0;
-    for (std::int32_t entry = History.Slots[at].Newest; entry >= 0;
-         entry = History.PreviousOccurrence[static_cast<std::size_t>(entry)]) {
+    for (std::int32_t entry = History.Slots[at].Newest; entry >= 0; entry = HistoryEntryAt(entry).PreviousOccurrence) {
         if (entry > highest) continue;
         if (++count >= enough) break;
     }
@@ -100,24 +107,58 @@ int CountOccurrences(const PositionSnapshot& snapshot, std::uint64_t hash, std::
 }  // namespace
 
 void CreatePositionHistory() {
-    History.Entries.clear();
-    History.EntryHash.clear();
-    History.PreviousOccurrence.clear();
+    History.Blocks.clear();
     History.Base = 0;
     History.Top = -1;
     History.IndexedTop = -1;
+    History.PackedTop = -1;
     History.Slots.assign(INITIAL_SLOTS, PositionHistory::Slot{0, 0, -1});
     History.Generation = 1;
     History.DistinctCount = 0;
 }
 
 void ReleasePositionHistory() {
-    History.Entries = {};
-    History.EntryHash = {};
-    History.PreviousOccurrence = {};
+    History.Blocks = std::vector<std::unique_ptr<HistoryEntry[]>>();
     History.Slots = {};
     History.Top = -1;
     History.IndexedTop = -1;
+    History.PackedTop = -1;
+}
+
+void PackRecordedPositions() {
+    const std::int32_t last = History.Top < PositionHistory::RECENT_ENTRIES ? History.Top
+                                                                            : PositionHistory::RECENT_ENTRIES - 1;
+    if (History.PackedTop >= last) return;
+    EnsureBlockFor(last);
+    for (std::int32_t entry = History.PackedTop + 1; entry <= last; ++entry)
+        HistoryEntryAt(entry).Position = PackPosition(History.Recent[entry]);
+    History.PackedTop = last;
+}
+
+PackedPosition PackPosition(const PositionSnapshot& snapshot) {
+    PackedPosition packed;
+#if defined(__SSE2__)
+    // Each byte pair (a, b), as piece codes plus 6 (0 to 12), becomes the
+    // byte a | b << 4.
+    const __m128i six = _mm_set1_epi8(6), low = _mm_set1_epi16(0x000F), high = _mm_set1_epi16(0x00F0);
+    for (int half = 0; half < 2; ++half) {
+        __m128i pairs[2];
+        for (int i = 0; i < 2; ++i) {
+            const __m128i bytes = _mm_add_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(snapshot.Board + 32 * half + 16 * i)), six);
+            pairs[i] = _mm_or_si128(_mm_and_si128(bytes, low), _mm_and_si128(_mm_srli_epi16(bytes, 4), high));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(packed.Bytes + 16 * half), _mm_packus_epi16(pairs[0], pairs[1]));
+    }
+#else
+    for (int i = 0; i < 32; ++i)
+        packed.Bytes[i] = static_cast<std::uint8_t>((snapshot.Board[2 * i] + 6) | (snapshot.Board[2 * i + 1] + 6) << 4);
+#endif
+    packed.Bytes[32] = static_cast<std::uint8_t>(snapshot.Side);
+    packed.Bytes[33] = snapshot.CastleRights;
+    packed.Bytes[34] = static_cast<std::uint8_t>(snapshot.EpSquare);
+    packed.Bytes[35] = 0;
+    return packed;
 }
 
 bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b) {
@@ -127,6 +168,7 @@ bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b) {
 void StartGameHistory() {
     History.Base = Pos.HalfmoveClock;
     History.Top = -1;
+    History.PackedTop = -1;
     DropIndex();
 }
 
@@ -134,15 +176,15 @@ void RecordPosition() {
     // The clock back at 0 starts a new run, whatever the game's first clock.
     if (Pos.HalfmoveClock < History.Base) History.Base = 0;
     const std::int32_t clock = Pos.HalfmoveClock - History.Base;
-    const auto k = static_cast<std::size_t>(clock);
-    if (History.Entries.size() <= k) {
-        std::size_t size = History.Entries.size() < 64 ? 64 : History.Entries.size();
-        while (size <= k) size *= 2;
-        History.Entries.resize(size);
-        History.EntryHash.resize(size);
-        History.PreviousOccurrence.resize(size);
+    if (clock < PositionHistory::RECENT_ENTRIES) {
+        History.Recent[clock] = Pos;
+        if (History.PackedTop >= clock) History.PackedTop = clock - 1;
+    } else {
+        if (History.PackedTop < clock - 1) PackRecordedPositions();
+        EnsureBlockFor(clock);
+        HistoryEntryAt(clock).Position = PackPosition(Pos);
+        History.PackedTop = clock;
     }
-    History.Entries[k] = LiveSnapshot();
     // A new run (the clock went back to 0) or an entry rewritten in place:
     // the entries above the clock no longer belong to the run.
     if (clock != History.Top + 1) DropIndex();
@@ -152,20 +194,20 @@ void RecordPosition() {
 
 bool ThreefoldNow() {
     CatchUpIndex();
-    const PositionSnapshot& live = LiveSnapshot();
-    return CountOccurrences(live, HashSnapshot(live), Pos.HalfmoveClock - History.Base - 2, 2) >= 2;
+    const PackedPosition live = PackPosition(Pos);
+    return CountOccurrences(live, HashPacked(live), Pos.HalfmoveClock - History.Base - 2, 2) >= 2;
 }
 
 bool ThreefoldAtLastRecord() {
     if (History.Top < THIRD_OCCURRENCE_FROM) return false;
-    const std::int32_t earlier = History.PreviousOccurrence[static_cast<std::size_t>(History.Top)];
-    return earlier >= 0 && History.PreviousOccurrence[static_cast<std::size_t>(earlier)] >= 0;
+    const std::int32_t earlier = HistoryEntryAt(History.Top).PreviousOccurrence;
+    return earlier >= 0 && HistoryEntryAt(earlier).PreviousOccurrence >= 0;
 }
 
 bool ThreefoldBefore() {
     const std::int32_t before = Pos.HalfmoveClock - History.Base - 1;
     if (before < 2) return false;
     CatchUpIndex();
-    const auto k = static_cast<std::size_t>(before);
-    return CountOccurrences(History.Entries[k], History.EntryHash[k], before - 2, 2) >= 2;
+    const HistoryEntry& held = HistoryEntryAt(before);
+    return CountOccurrences(held.Position, held.Hash, before - 2, 2) >= 2;
 }

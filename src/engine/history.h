@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/position.h"
@@ -14,12 +15,34 @@
 // positions before the set-up one are unknown. An index of the distinct
 // positions of the run, keyed by a hash of the snapshot, answers the
 // repetition questions without scanning the run.
+// A snapshot packed in 36 bytes: two squares a byte (the piece code plus
+// 6), then the side, the castling rights and the en-passant square. Two
+// positions are the same exactly when their packed bytes are.
+struct PackedPosition {
+    std::uint8_t Bytes[36];
+};
+
+struct HistoryEntry {
+    PackedPosition Position;
+    std::int32_t PreviousOccurrence;  // older entry of the same position, or -1
+    std::uint64_t Hash;               // set once the entry is in the index
+};
+
+inline constexpr int HISTORY_BLOCK_BITS = 12;
+inline constexpr std::int32_t HISTORY_BLOCK = 1 << HISTORY_BLOCK_BITS;
+
 struct PositionHistory {
     std::int32_t Base;
-    std::vector<PositionSnapshot> Entries;
-    std::vector<std::uint64_t> EntryHash;
-    std::vector<std::int32_t> PreviousOccurrence;  // older entry of the same position, or -1
-    std::int32_t Top;                              // newest recorded entry, -1 when none
+    // Blocks of HISTORY_BLOCK entries, added as the run grows and never
+    // copied: 48 bytes a ply.
+    std::vector<std::unique_ptr<HistoryEntry[]>> Blocks;
+    std::int32_t Top;  // newest recorded entry, -1 when none
+    // The first RECENT_ENTRIES entries of a run are kept as they are and
+    // packed only once the run grows past them or a question is asked:
+    // most runs end sooner. Entries 0..PackedTop are packed in Blocks.
+    static constexpr std::int32_t RECENT_ENTRIES = 8;
+    PositionSnapshot Recent[RECENT_ENTRIES];
+    std::int32_t PackedTop;
     // Entries 0..IndexedTop are in the index. A run shorter than eight
     // plies cannot hold a third occurrence, so short runs, the most
     // common, are indexed only when a question is asked of them.
@@ -49,6 +72,16 @@ void StartGameHistory();
 void RecordPosition();
 
 bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b);
+
+PackedPosition PackPosition(const PositionSnapshot& snapshot);
+
+// Packs every recorded entry, so that HistoryEntryAt may read any of them.
+void PackRecordedPositions();
+
+// Entry `entry` of the run, once packed.
+inline HistoryEntry& HistoryEntryAt(std::int32_t entry) {
+    return History.Blocks[static_cast<std::size_t>(entry >> HISTORY_BLOCK_BITS)][entry & (HISTORY_BLOCK - 1)];
+}
 
 // The live position has stood at least twice before within the run.
 bool ThreefoldNow();

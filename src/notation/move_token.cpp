@@ -11,14 +11,9 @@ namespace {
 
 void StorePlyText(std::int32_t ply, std::string_view token) {
     GameRecord& game = Game;
-    const auto index = static_cast<std::size_t>(ply);
-    if (game.MoveText.size() <= index) {
-        std::size_t size = game.MoveText.size() < 1024 ? 1024 : game.MoveText.size() * 2;
-        while (size <= index) size *= 2;
-        game.MoveText.resize(size);
-        game.PlyHalfmoveClock.resize(size);
-    }
-    PlyText& text = game.MoveText[index];
+    const auto block = static_cast<std::size_t>(ply >> PLY_BLOCK_BITS);
+    while (game.MoveText.size() <= block) game.MoveText.emplace_back(new PlyText[PLY_BLOCK]);
+    PlyText& text = PlyTextSlot(ply);
     text.Length = static_cast<std::uint8_t>(token.size() < MOVE_TEXT_MAX ? token.size() : MOVE_TEXT_MAX);
     for (int i = 0; i < text.Length; ++i) text.Chars[i] = token[static_cast<std::size_t>(i)];
 }
@@ -51,7 +46,7 @@ bool PlayMoveText(std::string_view token) {
     // stands on the board, and with it the material answer.
     const bool materialChanged =
         game.PlyCount == 1 || (Pos.Undo.Played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION));
-    game.PlyHalfmoveClock[static_cast<std::size_t>(game.PlyCount)] = Pos.HalfmoveClock;
+    ClockAfterPly(game.PlyCount) = Pos.HalfmoveClock;
     RecordPosition();
 
     // The replies matter only to the fifty-move claim: a ply that reaches

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "engine/history.h"
@@ -11,19 +12,24 @@
 
 namespace {
 
+bool SameEntries(const PackedPosition& a, std::int32_t entry) {
+    return std::memcmp(&a, &HistoryEntryAt(entry).Position, sizeof a) == 0;
+}
+
 // The repetition questions answered by scanning the run, newest first.
 bool ThreefoldNowByScan() {
+    PackRecordedPositions();
     int count = 0;
     for (int i = 2; i <= Pos.HalfmoveClock; i += 2)
-        if (SamePosition(Pos, History.Entries[Pos.HalfmoveClock - i]) && ++count > 1) return true;
+        if (SameEntries(PackPosition(Pos), Pos.HalfmoveClock - i) && ++count > 1) return true;
     return false;
 }
 
 bool ThreefoldBeforeByScan() {
+    PackRecordedPositions();
     int count = 0;
     for (int i = 3; i <= Pos.HalfmoveClock; i += 2)
-        if (SamePosition(History.Entries[Pos.HalfmoveClock - 1], History.Entries[Pos.HalfmoveClock - i]) &&
-            ++count > 1)
+        if (SameEntries(HistoryEntryAt(Pos.HalfmoveClock - 1).Position, Pos.HalfmoveClock - i) && ++count > 1)
             return true;
     return false;
 }
@@ -147,4 +153,31 @@ TEST_F(HistoryTest, RunsLongerThanAHundredPliesAreKept) {
         }
     EXPECT_GT(Pos.HalfmoveClock, 150);
     EXPECT_GT(repeats, 0);
+}
+
+TEST(PositionHistory, PackedPositionsAreTheSameExactlyWhenTheSnapshotsAre) {
+    // Every piece code on every square, and each of the other fields.
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        PositionSnapshot a{}, b{};
+        for (int square = 0; square < 64; ++square)
+            a.Board[square] = static_cast<std::int8_t>(static_cast<int>(random() % 13) - 6);
+        a.Side = static_cast<std::int8_t>(random() % 2);
+        a.CastleRights = static_cast<std::uint8_t>(random() % 16);
+        a.EpSquare = static_cast<std::int8_t>(static_cast<int>(random() % 65) - 1);
+        b = a;
+        EXPECT_EQ(std::memcmp(PackPosition(a).Bytes, PackPosition(b).Bytes, 36), 0);
+        const int change = static_cast<int>(random() % 67);
+        if (change < 64) {
+            b.Board[change] = static_cast<std::int8_t>((b.Board[change] + 7 + static_cast<int>(random() % 12)) % 13 - 6);
+        } else if (change == 64) {
+            b.Side = static_cast<std::int8_t>(1 - b.Side);
+        } else if (change == 65) {
+            b.CastleRights = static_cast<std::uint8_t>((b.CastleRights + 1 + random() % 15) % 16);
+        } else {
+            b.EpSquare = static_cast<std::int8_t>(b.EpSquare == NO_SQUARE ? 20 : NO_SQUARE);
+        }
+        ASSERT_FALSE(SamePosition(a, b));
+        EXPECT_NE(std::memcmp(PackPosition(a).Bytes, PackPosition(b).Bytes, 36), 0) << change;
+    }
 }

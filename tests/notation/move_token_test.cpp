@@ -38,16 +38,16 @@ TEST(PlayMoveText, RecordsTextClockAndPlyCount) {
     ASSERT_TRUE(PlayMoveText("e4"));
     EXPECT_EQ(Game.PlyCount, 1);
     EXPECT_EQ(MoveTextOfPly(1), "e4");
-    EXPECT_EQ(Game.PlyHalfmoveClock[1], 0);
+    EXPECT_EQ(ClockAfterPly(1), 0);
     ASSERT_TRUE(PlayMoveText("Nf6"));
-    EXPECT_EQ(Game.PlyHalfmoveClock[2], 1);
+    EXPECT_EQ(ClockAfterPly(2), 1);
 
     const PositionSnapshot before = Pos;
-    Game.PlyHalfmoveClock[3] = -7;
+    ClockAfterPly(3) = -7;
     EXPECT_FALSE(PlayMoveText("Ke3"));
     EXPECT_EQ(Game.PlyCount, 3);
     EXPECT_EQ(MoveTextOfPly(3), "Ke3");
-    EXPECT_EQ(Game.PlyHalfmoveClock[3], -7);
+    EXPECT_EQ(ClockAfterPly(3), -7);
     EXPECT_TRUE(SamePosition(Pos, before));
 }
 
@@ -136,7 +136,7 @@ TEST(PlayMoveText, GamesLongerThanAThousandPliesAreRecordedInFull) {
     for (int ply = 1; ply <= 1500; ++ply) ASSERT_TRUE(PlayMoveText(cycle[(ply - 1) % 4])) << ply;
     EXPECT_EQ(Game.PlyCount, 1500);
     EXPECT_EQ(MoveTextOfPly(1500), "Ng8");
-    EXPECT_EQ(Game.PlyHalfmoveClock[1500], 1500);
+    EXPECT_EQ(ClockAfterPly(1500), 1500);
     EXPECT_EQ(Game.FiftyClaimPly, 100);
     EXPECT_EQ(Game.RepetitionClaimPly, 1500);
 }
