@@ -2,6 +2,10 @@
 
 constinit thread_local GameRecord Game{};
 
+void TrimMoveTexts() {
+    if (Game.MoveText.size() > 1) Game.MoveText.resize(1);
+}
+
 void ResetMovetextFields() {
     Game.MovetextResult = RESULT_UNFINISHED;
     ClearText(Game.ResultComment);

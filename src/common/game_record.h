@@ -96,6 +96,9 @@ inline std::string_view MoveTextOfPly(std::int32_t ply) { return PlyTextView(Ply
 // The clock after ply `ply`, one of the last two plies played.
 inline std::int32_t& ClockAfterPly(std::int32_t ply) { return Game.PlyHalfmoveClock[ply & 1]; }
 
+// Gives back the move-text blocks past the first, once a long game is done.
+void TrimMoveTexts();
+
 // Clears the fields that the movetext reader owns, at the start of a game.
 void ResetMovetextFields();
 

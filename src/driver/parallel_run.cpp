@@ -111,6 +111,11 @@ struct Region {
     bool Failed;  // ... because a read failed
 };
 
+void TrimGameStorage() {
+    TrimMoveTexts();
+    TrimPositionHistory();
+}
+
 // What a chunk's thread takes from the run driver's globals.
 struct ChunkSettings {
     std::int16_t Threshold;
@@ -188,7 +193,10 @@ void ProcessChunk(const Region& region, std::int64_t start, std::int64_t end, co
         }
         out.Games.push_back(std::move(game));
     }
-    // The history stays for the thread's next chunk.
+    // The history stays for the thread's next chunk, but what a very long
+    // game made it grow to is given back: otherwise every thread that once
+    // replayed (a part of) such a game would keep its size.
+    TrimGameStorage();
     CloseInput();
 }
 

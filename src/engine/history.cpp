@@ -117,6 +117,14 @@ void CreatePositionHistory() {
     History.DistinctCount = 0;
 }
 
+void TrimPositionHistory() {
+    if (History.Blocks.size() > 1) History.Blocks.resize(1);
+    // The entries past the first block are gone; a new game starts a run.
+    History.Top = -1;
+    History.IndexedTop = -1;
+    History.PackedTop = -1;
+}
+
 void ReleasePositionHistory() {
     History.Blocks = std::vector<std::unique_ptr<HistoryEntry[]>>();
     History.Slots = {};

@@ -63,6 +63,8 @@ extern constinit thread_local PositionHistory History;
 
 void CreatePositionHistory();
 void ReleasePositionHistory();
+// Gives back the blocks past the first, between games.
+void TrimPositionHistory();
 
 // Starts the run of a new game at the live position's clock; the game's
 // first position is then recorded as entry 0.
