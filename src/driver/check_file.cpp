@@ -41,13 +41,16 @@ void Complain(const std::string& what, int error) {
 
 std::string Quoted(const char* name) { return std::string("'") + name + "'"; }
 
-// True when the report path names the input itself, under any spelling.
-// Several threads pay only on inputs of more than a few megabytes.
+// Several threads pay only on inputs that yield more than a few megabytes:
+// a plain file of that size, a compressed one a tenth of it (games
+// compress about ten times), and any pipe.
 bool UseAllCores() {
     constexpr off_t SMALL_INPUT = 4 << 20;
+    constexpr off_t SMALL_COMPRESSED_INPUT = 256 << 10;
     if (Parallel.Threads == 1 || (Parallel.Threads == 0 && AvailableCores() < 2)) return false;
     struct stat input;
-    return fstat(Source.Descriptor, &input) != 0 || !S_ISREG(input.st_mode) || input.st_size >= SMALL_INPUT;
+    if (fstat(Source.Descriptor, &input) != 0 || !S_ISREG(input.st_mode)) return true;
+    return input.st_size >= (Source.Format == FORMAT_PLAIN ? SMALL_INPUT : SMALL_COMPRESSED_INPUT);
 }
 
 // Opens an output file for writing from scratch; false, with the message

@@ -5,17 +5,24 @@
 #include <cerrno>
 #include <cstring>
 #include <lzma.h>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 #ifdef TARNWICK_HAVE_ZSTD
 #include <zstd.h>
 #endif
 
+#include "common/run_settings.h"
 #include "pgn/char_source.h"
 
 constinit thread_local RawInput Raw{};
 
 namespace {
+
+// Threads of the xz decoder, and the memory they may take before it keeps
+// to one.
+constexpr unsigned XZ_DECODER_THREADS = 4;
+constexpr std::uint64_t XZ_THREADED_MEMORY = 256u << 20;
 
 // The decoder always fills a buffer of the same size, so that what it
 // gives, damaged data included, does not depend on how many bytes the
@@ -259,9 +266,23 @@ bool StartDecoder(InputFormat format) {
         case FORMAT_BZIP2:
             std::memset(&Decoder.Bzip2, 0, sizeof Decoder.Bzip2);
             return BZ2_bzDecompressInit(&Decoder.Bzip2, 0, 0) == BZ_OK;
-        case FORMAT_XZ:
+        case FORMAT_XZ: {
             Decoder.Xz = LZMA_STREAM_INIT;
-            return lzma_stream_decoder(&Decoder.Xz, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK;
+            // Files of several blocks (xz -T0) are decoded on several
+            // threads unless the run keeps to one. Without LZMA_FAIL_FAST
+            // the threaded decoder gives out every byte before damage, as
+            // the plain one does. Each thread holds a block, so they are
+            // few, and past the memory limit it decodes on one.
+            const unsigned cores = std::thread::hardware_concurrency();
+            if (Settings.Threads == 1 || cores < 2)
+                return lzma_stream_decoder(&Decoder.Xz, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK;
+            lzma_mt options{};
+            options.flags = LZMA_CONCATENATED;
+            options.threads = std::min(cores, XZ_DECODER_THREADS);
+            options.memlimit_threading = XZ_THREADED_MEMORY;
+            options.memlimit_stop = UINT64_MAX;
+            return lzma_stream_decoder_mt(&Decoder.Xz, &options) == LZMA_OK;
+        }
 #ifdef TARNWICK_HAVE_ZSTD
         case FORMAT_ZSTD:
             Decoder.Zstd = ZSTD_createDStream();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <lzma.h>
+#include <utility>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,5 +124,51 @@ TEST(CompressedInput, TruncatedAndCorruptDataAreReadErrors) {
             EXPECT_EQ(report.rfind("File: " + input + "\r\nLevel of warnings: 0\r\n" + RULE + "\r\n", 0), 0u);
             EXPECT_EQ(report.find("warnings/errors found"), std::string::npos) << format.Name << " " << kind;
         }
+    }
+}
+
+namespace {
+
+// The bytes as an xz file of many small blocks, as xz -T0 writes them.
+std::string XzOfManyBlocks(const std::string& bytes) {
+    lzma_mt options{};
+    options.threads = 2;
+    options.block_size = 16 << 10;
+    options.preset = 1;
+    options.check = LZMA_CHECK_CRC64;
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_stream_encoder_mt(&stream, &options) != LZMA_OK) return {};
+    std::string out(bytes.size() + (1 << 20), '\0');
+    stream.next_in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    stream.avail_in = bytes.size();
+    stream.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+    stream.avail_out = out.size();
+    while (lzma_code(&stream, LZMA_FINISH) == LZMA_OK) {
+    }
+    out.resize(out.size() - stream.avail_out);
+    lzma_end(&stream);
+    return out;
+}
+
+}  // namespace
+
+TEST(CompressedInput, XzOfManyBlocksDecodedOnThreadsGivesTheOneThreadReport) {
+    std::string games;
+    while (games.size() < (1u << 20)) games += ReadWholeFile(FixturePath("verdicts.pgn"));
+    const std::string whole = XzOfManyBlocks(games);
+    ASSERT_GT(whole.size(), 1000u);
+    std::string corrupt = whole, truncated = whole.substr(0, whole.size() / 2);
+    corrupt[corrupt.size() / 3] = static_cast<char>(corrupt[corrupt.size() / 3] ^ 0x55);
+    const std::string directory = MakeScratchDirectory();
+    for (const auto& [name, bytes] : {std::pair<const char*, const std::string&>{"whole.pgn.xz", whole},
+                                      {"corrupt.pgn.xz", corrupt}, {"truncated.pgn.xz", truncated}}) {
+        WriteWholeFile(directory + "/" + name, bytes);
+        const ProgramRun one = RunTarnwick({name, "one.res", "-1", "--threads=1"}, directory);
+        const std::string oneReport = ReadWholeFile(directory + "/one.res");
+        const ProgramRun all = RunTarnwick({name, "all.res", "-1", "--threads=4"}, directory);
+        EXPECT_EQ(all.ExitStatus, one.ExitStatus) << name;
+        EXPECT_EQ(all.StandardError, one.StandardError) << name;
+        EXPECT_EQ(ReadWholeFile(directory + "/all.res"), oneReport) << name;
+        EXPECT_EQ(one.ExitStatus, std::string(name) == "whole.pgn.xz" ? 0 : 1) << one.StandardError;
     }
 }
