@@ -441,6 +441,17 @@ bool CheckOpenedInputParallel(const char* inputName) {
 
     while (!inputEnded) {
         FillRegion(region, regionBytes);
+        // A region that holds no second likely game start is one game so
+        // far: read on before replaying it, so that a game larger than a
+        // region is replayed once rather than once for each size the
+        // region grows through.
+        while (!region.Final &&
+               LikelyGameStart(region.Bytes.data() + region.Begin,
+                               static_cast<std::int64_t>(region.Bytes.size() - region.Begin),
+                               1) >= static_cast<std::int64_t>(region.Bytes.size() - region.Begin)) {
+            regionBytes *= 2;
+            FillRegion(region, regionBytes);
+        }
         // Room in front for the unfinished game; what it holds is not read.
         ahead.Bytes.resize(CARRY_ROOM);
         ahead.Begin = CARRY_ROOM;
