@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Two checks that the run stays in proportion to its input:
+# Checks that the run stays in proportion to its input:
 #  1. one game of N quiet plies (knights touring without a capture or pawn
 #     move) and one of 2N: the time should roughly double, not quadruple;
-#  2. inputs of 20 MB and 400 MB built from the same games: the peak memory
+#  2. the memory a ply of such a game takes (the peak of the 2N-ply game
+#     less that of the N-ply one, over N), on one core and on all, with a
+#     ply limit above both;
+#  3. a game of three times the default limit: reported as too long, and
+#     the peak memory that of a game at the limit;
+#  4. inputs of 20 MB and 400 MB built from the same games: the peak memory
 #     should stay the same (it follows the longest game, not the file).
 #   bench/scaling.sh [PLIES [PGN...]]   (PLIES defaults to 200000)
 set -euo pipefail
@@ -48,6 +53,23 @@ short=$(median_of_3 "$tarnwick" "$work/short.pgn" "$work/short.res")
 long=$(median_of_3 "$tarnwick" "$work/long.pgn" "$work/long.res")
 awk -v n="$plies" -v a="$short" -v b="$long" 'BEGIN {
     printf "one game of %d quiet plies: %.2f s; of %d: %.2f s; ratio %.2f\n", n, a, 2 * n, b, (a > 0 ? b / a : 0) }'
+
+peak() { seconds "$@" | cut -d' ' -f2; }
+limit=$((plies * 3))
+for threads in 1 0; do
+    option=$([ "$threads" = 1 ] && echo --threads=1 || echo --threads="$(nproc)")
+    a=$(peak "$tarnwick" "$option" --max-plies="$limit" "$work/short.pgn" "$work/short.res")
+    b=$(peak "$tarnwick" "$option" --max-plies="$limit" "$work/long.pgn" "$work/long.res")
+    awk -v n="$plies" -v a="$a" -v b="$b" -v o="$option" 'BEGIN {
+        printf "%s: peak %.1f MB for %d plies, %.1f MB for %d; %.0f bytes a ply\n", o, a / 1024, n, b / 1024, 2 * n, (b - a) * 1024 / n }'
+done
+quiet_game 3000000 > "$work/endless.pgn"
+for option in --threads=1 --threads="$(nproc)"; do
+    endless=$(peak "$tarnwick" "$option" "$work/endless.pgn" "$work/endless.res")
+    verdict=$(grep -a -m1 -o 'game too long: [^}]*' "$work/endless.res" || echo "not reported as too long")
+    awk -v a="$endless" -v o="$option" -v v="$verdict" 'BEGIN {
+        printf "%s: a game of 3000000 plies: %s; peak %.1f MB\n", o, v, a / 1024 }'
+done
 
 python3 "$root/bench/make_input.py" "$work/small.pgn" 20 "${sources[@]}" >/dev/null
 python3 "$root/bench/make_input.py" "$work/large.pgn" 400 "${sources[@]}" >/dev/null

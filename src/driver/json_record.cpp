@@ -23,14 +23,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(text.substr(i));
-            if (length > 0) {
-                out.append(text.substr(i, length));
-                i += length;
-            } else {
-                AppendLatin1Char(out, c);
-                ++i;
-            }
+            i += AppendNonAsciiChar(out, text.substr(i));
             continue;
         }
         if (c == '"' || c == '\\') {

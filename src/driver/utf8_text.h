@@ -12,8 +12,17 @@
 // valid.
 std::size_t Utf8SequenceLength(std::string_view text);
 
-// The byte as the UTF-8 form of the Latin-1 character of its number.
-inline void AppendLatin1Char(std::string& out, unsigned char byte) {
+// For `text` starting with a byte of 128 or more: appends the valid UTF-8
+// character it starts, or else that byte as the Latin-1 character of its
+// number; returns the bytes taken.
+inline std::size_t AppendNonAsciiChar(std::string& out, std::string_view text) {
+    const std::size_t length = Utf8SequenceLength(text);
+    if (length > 0) {
+        out.append(text.substr(0, length));
+        return length;
+    }
+    const auto byte = static_cast<unsigned char>(text[0]);
     out += static_cast<char>(0xC0 | (byte >> 6));
     out += static_cast<char>(0x80 | (byte & 0x3F));
+    return 1;
 }
