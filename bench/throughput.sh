@@ -63,6 +63,37 @@ awk -v a="$level0" -v b="$all" -v c="$(nproc)" 'BEGIN { printf "all %d cores: %.
 cmp -s "$work/report0.res" "$work/report-all.res" && echo "reports of one core and all cores: identical" ||
     echo "reports of one core and all cores: DIFFERENT"
 
+# What the outputs of the options cost on one core, against level 0.
+for option in "--json=$work/records.jsonl" "--html=$work/page.html" --summary --setup; do
+    read -r seconds memory < <(measure "$tarnwick" "$option" "$work/input.pgn" "$work/option.res" 0)
+    name="${option%%=*}"
+    report "tarnwick $name" "$seconds" "$memory"
+    awk -v a="$level0" -v b="$seconds" -v n="$name" 'BEGIN { printf "%s costs %+.1f %% of the level-0 time\n", n, (b - a) * 100 / a }'
+done
+
+# Speed-up on 1, 2, 4, 8 and all cores (the first N cores).
+cores=$(nproc)
+for n in 1 2 4 8 "$cores"; do
+    [ "$n" -gt "$cores" ] && continue
+    read -r seconds memory < <(ALL_CORES=1 measure taskset -c "0-$((n - 1))" "$tarnwick" "$work/input.pgn" "$work/cores.res" 0)
+    awk -v a="$level0" -v b="$seconds" -v n="$n" -v m="$memory" -v s="$bytes" 'BEGIN {
+        printf "%2d cores: %6.2f s, %.2f times one core (%.2f per core), %7.1f MB/s, %.1f MB peak\n", n, b, a / b, a / b / n, s / b / 1e6, m / 1024 }'
+done
+
+# Compressed copies on all cores, each against its decoder alone.
+for format in "xz -T0 -6" "zstd -T0 -q -3" "gzip -6"; do
+    tool="${format%% *}"
+    command -v "$tool" >/dev/null || continue
+    $format -c "$work/input.pgn" > "$work/input.pgn.$tool"
+    read -r decoder _ < <(ALL_CORES=1 measure sh -c "$tool -dc '$work/input.pgn.$tool' > /dev/null")
+    read -r seconds memory < <(ALL_CORES=1 measure "$tarnwick" "$work/input.pgn.$tool" "$work/compressed.res" 0)
+    same=0
+    tail -n +2 "$work/report0.res" | cmp -s - <(tail -n +2 "$work/compressed.res") || same=1
+    awk -v t="$tool" -v d="$decoder" -v s="$seconds" -v m="$memory" -v same="$same" 'BEGIN {
+        printf "%-4s all cores: %6.2f s against %.2f s for %s -dc alone (%.2f times), %.1f MB peak%s\n", t, s, d, t, s / d, m / 1024, same == 0 ? ", same report" : ", REPORT DIFFERS" }'
+    rm -f "$work/input.pgn.$tool"
+done
+
 peer=""
 command -v pgn-extract >/dev/null && peer="$(command -v pgn-extract)"
 [ -z "$peer" ] && [ -x /usr/games/pgn-extract ] && peer=/usr/games/pgn-extract
