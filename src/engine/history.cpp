@@ -107,7 +107,9 @@ int CountOccurrences(const PackedPosition& packed, std::uint64_t hash, std::int3
 }  // namespace
 
 void CreatePositionHistory() {
-    History.Blocks.clear();
+    // The first block is kept from run to run (a thread of the threaded
+    // run starts one for every chunk); the others go.
+    if (History.Blocks.size() > 1) History.Blocks.resize(1);
     History.Base = 0;
     History.Top = -1;
     History.IndexedTop = -1;
