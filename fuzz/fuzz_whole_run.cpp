@@ -59,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (serial.Text.ends_with(" found\r\n") == serial.ReadFailed) std::abort();
     // Chunks of a few bytes put a boundary everywhere.
     const int chunk = size > 1 ? 1 + data[1] % 97 : 1;
-    Parallel = ParallelSettings{3, 64 + (size > 2 ? data[2] : 0), chunk, 0};
+    // A game of more than a region goes to the main thread for a quarter
+    // of the inputs, and never for the others.
+    const std::int64_t region = 64 + (size > 2 ? data[2] : 0);
+    const std::int64_t serialFrom = size > 1 && data[1] % 4 == 0 ? region : std::int64_t{1} << 40;
+    Parallel = ParallelSettings{3, region, chunk, 0, serialFrom};
     if (RunOver(data, size, true) != serial) std::abort();
     return 0;
 }

@@ -222,7 +222,11 @@ bool CheckOpenedInput(const char* inputName) {
     GameNumber = 0;
     ReportedCount = 0;
 
-    bool writing = FlushReport();
+    return FlushReport() && CheckRestOfInput();
+}
+
+bool CheckRestOfInput() {
+    bool writing = true;
     while (writing && ReadTagSection()) {
         ++GameNumber;
         ReadMovetext();

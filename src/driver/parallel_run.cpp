@@ -414,6 +414,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
 
     const int threads = Parallel.Threads > 0 ? Parallel.Threads : AvailableCores();
     const std::int64_t fullRegion = Parallel.RegionBytes > 0 ? Parallel.RegionBytes : DEFAULT_REGION_BYTES;
+    const std::int64_t serialFrom = Parallel.SerialFromBytes > 0 ? Parallel.SerialFromBytes : fullRegion;
     // A small first region sets the threads to work sooner; the regions
     // then grow to their full size.
     std::int64_t regionBytes = std::max<std::int64_t>(fullRegion / 16, std::min<std::int64_t>(fullRegion, 1 << 20));
@@ -449,6 +450,20 @@ bool CheckOpenedInputParallel(const char* inputName) {
                LikelyGameStart(region.Bytes.data() + region.Begin,
                                static_cast<std::int64_t>(region.Bytes.size() - region.Begin),
                                1) >= static_cast<std::int64_t>(region.Bytes.size() - region.Begin)) {
+            if (static_cast<std::int64_t>(region.Bytes.size() - region.Begin) >= serialFrom) {
+                // A game larger than a region would be held whole in memory
+                // and replayed by one thread anyway: it and the rest of the
+                // input are read on by this thread, as the one-thread run
+                // reads, from the bytes held on.
+                StopPool(pool);
+                StoreText(Game.WhiteName, tags.White);
+                StoreText(Game.BlackName, tags.Black);
+                Game.HeaderResult = tags.Header;
+                CreatePositionHistory();
+                ContinueFromMemory(region.Bytes.data() + region.Begin,
+                                   static_cast<std::int64_t>(region.Bytes.size() - region.Begin), region.Offset);
+                return CheckRestOfInput();
+            }
             regionBytes *= 2;
             FillRegion(region, regionBytes);
         }

@@ -7,11 +7,14 @@
 // How the input is cut and read. Zero fields take their defaults: every
 // core the process may use, 16 MB regions, chunks of a region split among
 // threads, parts of a regular file of 4 MB or more read on several threads.
+// A single game larger than SerialFromBytes (default: the region size) is
+// checked, with the rest of the input, on the main thread.
 struct ParallelSettings {
     int Threads;
     std::int64_t RegionBytes;
     std::int64_t ChunkBytes;
     std::int64_t DirectReadBytes;
+    std::int64_t SerialFromBytes;
 };
 
 // Set by the run driver (and by tests, to force small regions and chunks).

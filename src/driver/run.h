@@ -22,6 +22,13 @@ int CheckFile();
 // not be written.
 bool CheckOpenedInput(const char* inputName);
 
+// The games from the read position of Source to the end of the input, and
+// the closing line unless the input failed: the loop of CheckOpenedInput,
+// which the threaded run also ends with when it meets a game too large
+// for its regions. GameNumber, ReportedCount and the tags of the game
+// before carry on as they stand.
+bool CheckRestOfInput();
+
 // Settles the current game's verdict and warning level after its analysis;
 // true when the game is to be reported.
 bool SettleVerdict();

@@ -19,12 +19,19 @@ void FillWindow() {
     if (Source.Memory != nullptr) {
         // Memory mode: the window moves on over the rest of the memory.
         const std::int64_t used = static_cast<std::int64_t>(Source.Window - Source.Memory) + Source.ByteCount;
-        Source.ReadIndex = 0;
-        Source.Window = const_cast<unsigned char*>(Source.Memory) + used;
-        Source.WindowStart = Source.MemoryBase + used;
         const std::int64_t left = Source.MemorySize - used;
-        Source.ByteCount = static_cast<std::int32_t>(std::min<std::int64_t>(left, 1 << 30));
-        return;
+        if (left > 0 || !Source.InputAfterMemory) {
+            Source.ReadIndex = 0;
+            Source.Window = const_cast<unsigned char*>(Source.Memory) + used;
+            Source.WindowStart = Source.MemoryBase + used;
+            Source.ByteCount = static_cast<std::int32_t>(std::min<std::int64_t>(left, 1 << 30));
+            return;
+        }
+        // The memory is read: on from the input, after its last byte.
+        Source.Memory = nullptr;
+        Source.InputAfterMemory = false;
+        Source.WindowStart = Source.MemoryBase + used;
+        Source.ByteCount = 0;
     }
     Source.ReadIndex = 0;
     Source.Window = Source.Storage;
@@ -41,6 +48,7 @@ void SetFlagsAfterFill() {
 void StartReading(int descriptor) {
     Source.Descriptor = descriptor;
     Source.Memory = nullptr;
+    Source.InputAfterMemory = false;
     Source.Window = Source.Storage;
     if (Source.WindowSize <= 0 || Source.WindowSize > WINDOW_CAPACITY) Source.WindowSize = WINDOW_CAPACITY;
     Source.ReadFailed = false;
@@ -129,6 +137,18 @@ void OpenInputMemory(const unsigned char* bytes, std::int64_t size, std::int64_t
     Source.Memory = bytes;
     Source.MemorySize = size;
     Source.MemoryBase = baseOffset;
+    Source.InputAfterMemory = false;
+    Source.Window = const_cast<unsigned char*>(bytes);
+    Source.ByteCount = 0;
+    FillWindow();
+    SetFlagsAfterFill();
+}
+
+void ContinueFromMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset) {
+    Source.Memory = bytes;
+    Source.MemorySize = size;
+    Source.MemoryBase = baseOffset;
+    Source.InputAfterMemory = true;
     Source.Window = const_cast<unsigned char*>(bytes);
     Source.ByteCount = 0;
     FillWindow();

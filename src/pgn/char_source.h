@@ -21,6 +21,7 @@ struct CharSource {
     const unsigned char* Memory;  // memory mode: the bytes, all in one window
     std::int64_t MemorySize;
     std::int64_t MemoryBase;   // memory mode: the input offset of the memory's first byte
+    bool InputAfterMemory;     // memory mode: once the memory is read, reading goes on from the input
     std::int64_t WindowStart;  // input offset (decoded) of the window's first slot
     std::int32_t ReadIndex;    // slot of the current character
     std::int32_t ByteCount;    // valid slots
@@ -53,6 +54,10 @@ std::uint64_t InputBytesRead();
 // position on the first of them.
 // `baseOffset` is the input offset of the first byte, for InputOffset.
 void OpenInputMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset = 0);
+
+// Reads the bytes held in memory, which are the input's bytes up to where
+// it has been read, and then the rest of the input as usual.
+void ContinueFromMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset);
 
 // The offset in the decoded input of the read position.
 inline std::int64_t InputOffset() { return Source.WindowStart + Source.ReadIndex; }

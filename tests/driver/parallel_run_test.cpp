@@ -47,16 +47,23 @@ void ExpectSameReports(const std::string& bytes, const std::string& what) {
     for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{0}}) {
         const std::string serial = RunOver(bytes, false, threshold);
         // Threads, region and chunk bytes, and from how many bytes on a
-        // part of the file is read on several threads (0: the default).
-        const std::int64_t settings[][4] = {
-            {4, 1 << 20, 0, 0}, {3, 1 << 20, 1, 0}, {4, 1 << 20, 7, 0}, {2, 1 << 20, 64, 0}, {4, 64, 16, 0},
-            {4, 256, 1, 0},     {1, 97, 13, 0},     {3, 1 << 20, 5, 1}, {4, 300, 3, 2},
+        // part of the file is read on several threads (0: the default), and
+        // from how many bytes on one game goes to the main thread with the
+        // rest of the input (NEVER: no game is that large here).
+        constexpr std::int64_t NEVER = std::int64_t{1} << 40;
+        const std::int64_t settings[][5] = {
+            {4, 1 << 20, 0, 0, NEVER}, {3, 1 << 20, 1, 0, NEVER}, {4, 1 << 20, 7, 0, NEVER},
+            {2, 1 << 20, 64, 0, NEVER}, {4, 64, 16, 0, NEVER},    {4, 256, 1, 0, NEVER},
+            {1, 97, 13, 0, NEVER},      {3, 1 << 20, 5, 1, NEVER}, {4, 300, 3, 2, NEVER},
+            {4, 64, 16, 0, 0},          {3, 97, 5, 0, 300},       {2, 1 << 20, 9, 1, 200},
         };
         for (const auto& setting : settings) {
-            Parallel = ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2], setting[3]};
+            Parallel =
+                ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2], setting[3], setting[4]};
             const std::string parallel = RunOver(bytes, true, threshold);
             EXPECT_EQ(parallel, serial) << what << " threads " << setting[0] << " region " << setting[1] << " chunk "
-                                        << setting[2] << " direct reads from " << setting[3] << " level " << threshold;
+                                        << setting[2] << " direct reads from " << setting[3] << " one thread from "
+                                        << setting[4] << " level " << threshold;
         }
         Parallel = ParallelSettings{};
     }
@@ -181,9 +188,11 @@ TEST(ParallelRun, FileReadInPartsGivesTheOneThreadReport) {
         const std::string input = bytes.substr(0, size);
         for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{0}}) {
             const std::string serial = RunOver(input, false, threshold);
-            const std::int64_t settings[][4] = {{4, 100000, 0, 1}, {3, 70001, 9, 5000}, {2, 1 << 20, 0, 4096}};
+            const std::int64_t settings[][5] = {
+                {4, 100000, 0, 1, 0}, {3, 70001, 9, 5000, 0}, {2, 1 << 20, 0, 4096, 0}, {4, 100000, 0, 1, 3000}};
             for (const auto& setting : settings) {
-                Parallel = ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2], setting[3]};
+                Parallel =
+                    ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2], setting[3], setting[4]};
                 EXPECT_EQ(RunOver(input, true, threshold), serial)
                     << size << " bytes, region " << setting[1] << " direct reads from " << setting[3];
             }
