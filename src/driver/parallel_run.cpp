@@ -36,6 +36,8 @@ namespace {
 
 constexpr std::int64_t DEFAULT_REGION_BYTES = 16 << 20;
 constexpr std::int64_t DEFAULT_DIRECT_READ_BYTES = 4 << 20;
+// No real game comes near this; one that does is checked on the main thread.
+constexpr std::int64_t DEFAULT_SERIAL_FROM_BYTES = 2 << 20;
 
 // A game as a chunk's thread leaves it: everything that does not depend
 // on the tags carried over from the game before.
@@ -414,7 +416,8 @@ bool CheckOpenedInputParallel(const char* inputName) {
 
     const int threads = Parallel.Threads > 0 ? Parallel.Threads : AvailableCores();
     const std::int64_t fullRegion = Parallel.RegionBytes > 0 ? Parallel.RegionBytes : DEFAULT_REGION_BYTES;
-    const std::int64_t serialFrom = Parallel.SerialFromBytes > 0 ? Parallel.SerialFromBytes : fullRegion;
+    const std::int64_t serialFrom =
+        Parallel.SerialFromBytes > 0 ? Parallel.SerialFromBytes : std::min(fullRegion, DEFAULT_SERIAL_FROM_BYTES);
     // A small first region sets the threads to work sooner; the regions
     // then grow to their full size.
     std::int64_t regionBytes = std::max<std::int64_t>(fullRegion / 16, std::min<std::int64_t>(fullRegion, 1 << 20));

@@ -7,8 +7,9 @@
 // How the input is cut and read. Zero fields take their defaults: every
 // core the process may use, 16 MB regions, chunks of a region split among
 // threads, parts of a regular file of 4 MB or more read on several threads.
-// A single game larger than SerialFromBytes (default: the region size) is
-// checked, with the rest of the input, on the main thread.
+// A single game larger than SerialFromBytes (default: 2 MB, or the region
+// size when that is smaller) is checked, with the rest of the input, on
+// the main thread.
 struct ParallelSettings {
     int Threads;
     std::int64_t RegionBytes;
