@@ -49,8 +49,9 @@ median_of_3() {
 
 quiet_game "$plies" > "$work/short.pgn"
 quiet_game $((plies * 2)) > "$work/long.pgn"
-short=$(median_of_3 "$tarnwick" "$work/short.pgn" "$work/short.res")
-long=$(median_of_3 "$tarnwick" "$work/long.pgn" "$work/long.res")
+# A limit on plies above both games, so that both are replayed whole.
+short=$(median_of_3 "$tarnwick" --max-plies=$((plies * 3)) "$work/short.pgn" "$work/short.res")
+long=$(median_of_3 "$tarnwick" --max-plies=$((plies * 3)) "$work/long.pgn" "$work/long.res")
 awk -v n="$plies" -v a="$short" -v b="$long" 'BEGIN {
     printf "one game of %d quiet plies: %.2f s; of %d: %.2f s; ratio %.2f\n", n, a, 2 * n, b, (a > 0 ? b / a : 0) }'
 
