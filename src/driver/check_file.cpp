@@ -243,10 +243,8 @@ bool CheckRestOfInput() {
         writing = FlushReport();
         UpdateProgress();
     }
-    if (writing && !Source.ReadFailed) {
-        WriteClosingLine();
-        writing = FlushReport();
-    }
+    if (writing && !Source.ReadFailed) WriteClosingLine();
+    writing = FlushAllOutput() && writing;
     ReleasePositionHistory();
     return writing;
 }

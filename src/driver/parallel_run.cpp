@@ -527,6 +527,7 @@ bool CheckOpenedInputParallel(const char* inputName) {
         WaitForJob(pool);
         if (!written) {
             StopPool(pool);
+            FlushAllOutput();
             return false;
         }
         if (inputEnded) break;
@@ -553,7 +554,6 @@ bool CheckOpenedInputParallel(const char* inputName) {
     }
 
     StopPool(pool);
-    if (Source.ReadFailed) return true;
-    WriteClosingLine();
-    return FlushReport();
+    if (!Source.ReadFailed) WriteClosingLine();
+    return FlushAllOutput();
 }

@@ -82,6 +82,15 @@ std::string FinalPositionText() {
 
 bool FlushReport() {
     bool written = FlushFile(Report);
+    // The records go out some dozens of kilobytes of whole lines at a time:
+    // a write for every game would cost more than making the lines.
+    if (Settings.JsonPath != nullptr && Records.Pending.size() >= RECORDS_BATCH_BYTES)
+        written = FlushFile(Records) && written;
+    return written;
+}
+
+bool FlushAllOutput() {
+    bool written = FlushFile(Report);
     if (Settings.JsonPath != nullptr) written = FlushFile(Records) && written;
     return written;
 }

@@ -37,8 +37,11 @@ void WriteReportHeader(const char* inputName);
 void WriteClosingLine();
 
 // Writes the pending lines to the report, and the pending records to the
-// JSON file where there is one; false once a write to either has failed.
+// JSON file where there is one once they make a batch; false once a write
+// to either has failed. FlushAllOutput writes every record too, at the end.
+inline constexpr std::size_t RECORDS_BATCH_BYTES = 64 << 10;
 bool FlushReport();
+bool FlushAllOutput();
 
 // The block of the current game: title, move list, claimed and analysed
 // results, final position, draw-claim notes and the header note.
