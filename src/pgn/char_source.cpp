@@ -72,6 +72,18 @@ void StartReading(int descriptor) {
     SetFlagsAfterFill();
 }
 
+// Memory mode from the first of the bytes.
+void StartMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset, bool inputAfter) {
+    Source.Memory = bytes;
+    Source.MemorySize = size;
+    Source.MemoryBase = baseOffset;
+    Source.InputAfterMemory = inputAfter;
+    Source.Window = const_cast<unsigned char*>(bytes);
+    Source.ByteCount = 0;
+    FillWindow();
+    SetFlagsAfterFill();
+}
+
 }  // namespace
 
 bool OpenInput(const char* name) {
@@ -134,25 +146,11 @@ void OpenInputMemory(const unsigned char* bytes, std::int64_t size, std::int64_t
     Source.ReadErrorText = nullptr;
     Source.FormatUnsupported = false;
     Source.Format = FORMAT_PLAIN;
-    Source.Memory = bytes;
-    Source.MemorySize = size;
-    Source.MemoryBase = baseOffset;
-    Source.InputAfterMemory = false;
-    Source.Window = const_cast<unsigned char*>(bytes);
-    Source.ByteCount = 0;
-    FillWindow();
-    SetFlagsAfterFill();
+    StartMemory(bytes, size, baseOffset, false);
 }
 
 void ContinueFromMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset) {
-    Source.Memory = bytes;
-    Source.MemorySize = size;
-    Source.MemoryBase = baseOffset;
-    Source.InputAfterMemory = true;
-    Source.Window = const_cast<unsigned char*>(bytes);
-    Source.ByteCount = 0;
-    FillWindow();
-    SetFlagsAfterFill();
+    StartMemory(bytes, size, baseOffset, true);
 }
 
 void AdvancePastWindow() {
