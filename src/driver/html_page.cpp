@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -248,14 +249,27 @@ bool FinishHtmlPage(const char* inputName, bool inputComplete) {
     out += "<main>\n";
     bool written = !Page.Failed && FlushFile(Page.File) && std::fflush(Page.Sections) == 0;
     if (written) {
-        std::rewind(Page.Sections);
-        char buffer[1 << 16];
-        std::size_t count;
-        while (written && (count = std::fread(buffer, 1, sizeof buffer, Page.Sections)) > 0) {
-            out.assign(buffer, count);
-            written = FlushFile(Page.File);
+        // The kernel copies the sections file to file where it can; else
+        // they go through a buffer.
+        const int sections = fileno(Page.Sections);
+        off_t from = 0;
+        const off_t size = lseek(sections, 0, SEEK_END);
+        while (written && from < size) {
+            const ssize_t copied = copy_file_range(sections, &from, Page.File.Descriptor, nullptr,
+                                                   static_cast<std::size_t>(size - from), 0);
+            if (copied > 0) continue;
+            if (copied < 0 && errno == EINTR) continue;
+            // No copy in the kernel (or nothing copied): read and write.
+            std::fseek(Page.Sections, from, SEEK_SET);
+            char buffer[1 << 16];
+            std::size_t count;
+            while (written && (count = std::fread(buffer, 1, sizeof buffer, Page.Sections)) > 0) {
+                out.assign(buffer, count);
+                written = FlushFile(Page.File);
+            }
+            written = written && !std::ferror(Page.Sections);
+            break;
         }
-        written = written && !std::ferror(Page.Sections);
     }
     out += "</main>\n<script>";
     out += FILTER_SCRIPT;

@@ -38,6 +38,10 @@ void AppendHtmlBody(std::string& out);
 
 // Opens the temporary file of the sections; false when it cannot be made.
 bool StartHtmlPage();
+// Whether the page holds all the sections it may: the others are only
+// counted, and need not be built.
+inline bool HtmlPageFull() { return Page.Written >= HTML_SECTION_LIMIT; }
+
 // One reported game's section from its parts.
 void AddHtmlSection(std::int64_t number, std::string_view white, std::string_view black, ResultCode header,
                     std::int16_t level, int kind, std::string_view claims, std::string_view body);

@@ -74,7 +74,9 @@ void RecordSettledGame(bool reported) {
     if (Settings.Summary == SUMMARY_NONE && Settings.HtmlPath == nullptr) return;
     const GameFacts facts = TakeGameFacts();
     TallyGame(TextView(Game.WhiteName), TextView(Game.BlackName), Game.HeaderResult, facts);
-    if (Settings.HtmlPath != nullptr && reported) {
+    if (Settings.HtmlPath != nullptr && reported && HtmlPageFull()) {
+        AddHtmlSection(GameNumber, {}, {}, RESULT_UNFINISHED, 0, 0, {}, {});  // counted as left out
+    } else if (Settings.HtmlPath != nullptr && reported) {
         std::string claims, body;
         AppendHtmlClaims(claims);
         AppendHtmlBody(body);
