@@ -75,32 +75,19 @@ void AppendNumberCell(std::string& out, const std::string& value) {
     out += "</td>";
 }
 
-std::string PointsText(std::int64_t halfPoints) {
-    return NumberText(halfPoints / 2) + (halfPoints % 2 != 0 ? ".5" : ".0");
-}
-
 void AppendPlayerTable(std::string& out) {
-    out += "<table class=\"players\"><tr><th>player</th><th class=\"n\">games</th><th class=\"n\">tag points</th>"
-           "<th class=\"n\">analysed points</th><th class=\"n\">time wins</th><th class=\"n\">time losses</th>"
-           "<th class=\"n\">illegal moves</th><th class=\"n\">false claims</th><th class=\"n\">adjudicated</th>"
-           "<th class=\"n\">unfinished</th></tr>";
-    std::vector<std::pair<std::string_view, const PlayerTally*>> rows;
-    for (const auto& [name, tally] : Summary.Players) rows.emplace_back(name, &tally);
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        if (a.second->AnalysedHalfPoints != b.second->AnalysedHalfPoints)
-            return a.second->AnalysedHalfPoints > b.second->AnalysedHalfPoints;
-        return a.first < b.first;
-    });
-    for (const auto& [name, t] : rows) {
+    out += "<table class=\"players\"><tr><th>player</th>";
+    for (const char* header : PLAYER_HEADERS) {
+        out += "<th class=\"n\">";
+        out += header;
+        out += "</th>";
+    }
+    out += "</tr>";
+    for (const PlayerRow& row : PlayersByStanding()) {
         out += "<tr><td>";
-        AppendHtmlText(out, name);
+        AppendHtmlText(out, row.Name);
         out += "</td>";
-        AppendNumberCell(out, NumberText(t->Games));
-        AppendNumberCell(out, PointsText(t->TagHalfPoints));
-        AppendNumberCell(out, PointsText(t->AnalysedHalfPoints));
-        for (std::int64_t count : {t->TimeWins, t->TimeLosses, t->IllegalMoves, t->FalseClaims, t->Adjudicated,
-                                   t->Unfinished})
-            AppendNumberCell(out, NumberText(count));
+        for (const std::string& cell : PlayerCells(*row.Tally)) AppendNumberCell(out, cell);
         out += "</tr>";
     }
     out += "</table>\n";

@@ -78,31 +78,6 @@ void PadLeft(std::string& out, std::string_view text, std::size_t width) {
     out += text;
 }
 
-struct Row {
-    std::string Name;
-    const PlayerTally* Tally;
-};
-
-// Most points by the analysis first, then by name.
-std::vector<Row> SortedPlayers() {
-    std::vector<Row> rows;
-    for (const auto& [name, tally] : Summary.Players) rows.push_back({PrintableName(name), &tally});
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        if (a.Tally->AnalysedHalfPoints != b.Tally->AnalysedHalfPoints)
-            return a.Tally->AnalysedHalfPoints > b.Tally->AnalysedHalfPoints;
-        return a.Name < b.Name;
-    });
-    return rows;
-}
-
-std::vector<std::string> PlayerCells(const PlayerTally& t) {
-    return {NumberText(t.Games),        PointsText(t.TagHalfPoints), PointsText(t.AnalysedHalfPoints),
-            NumberText(t.TimeWins),     NumberText(t.TimeLosses),    NumberText(t.IllegalMoves),
-            NumberText(t.FalseClaims),  NumberText(t.Adjudicated),   NumberText(t.Unfinished)};
-}
-
-const char* const PLAYER_HEADERS[] = {"games",         "tag points",   "analysed points", "time wins",  "time losses",
-                                      "illegal moves", "false claims", "adjudicated",     "unfinished"};
 const char* const PLAYER_CSV_HEADERS[] = {"games",         "tag_points",   "analysed_points", "time_wins", "time_losses",
                                           "illegal_moves", "false_claims", "adjudicated",     "unfinished"};
 
@@ -117,6 +92,26 @@ std::string CsvField(std::string_view text) {
 }
 
 }  // namespace
+
+const char* const PLAYER_HEADERS[PLAYER_COLUMNS] = {"games",       "tag points",    "analysed points",
+                                                    "time wins",   "time losses",   "illegal moves",
+                                                    "false claims", "adjudicated",  "unfinished"};
+
+std::vector<PlayerRow> PlayersByStanding() {
+    std::vector<PlayerRow> rows;
+    for (const auto& [name, tally] : Summary.Players) rows.push_back({name, &tally});
+    // The map is ordered by name, so a stable sort by points keeps names in order.
+    std::stable_sort(rows.begin(), rows.end(), [](const PlayerRow& a, const PlayerRow& b) {
+        return a.Tally->AnalysedHalfPoints > b.Tally->AnalysedHalfPoints;
+    });
+    return rows;
+}
+
+std::vector<std::string> PlayerCells(const PlayerTally& t) {
+    return {NumberText(t.Games),        PointsText(t.TagHalfPoints), PointsText(t.AnalysedHalfPoints),
+            NumberText(t.TimeWins),     NumberText(t.TimeLosses),    NumberText(t.IllegalMoves),
+            NumberText(t.FalseClaims),  NumberText(t.Adjudicated),   NumberText(t.Unfinished)};
+}
 
 GameFacts TakeGameFacts() {
     GameFacts facts{static_cast<std::int8_t>(KindOfGame()), NO_SIDE, NO_SIDE, Game.AnalysedResult};
@@ -166,9 +161,11 @@ void TallyGame(std::string_view white, std::string_view black, ResultCode header
 }
 
 std::string SummaryTableText() {
-    const std::vector<Row> rows = SortedPlayers();
+    std::vector<std::string> names;
+    const std::vector<PlayerRow> rows = PlayersByStanding();
+    for (const PlayerRow& row : rows) names.push_back(PrintableName(row.Name));
     std::size_t nameWidth = 6;  // "player"
-    for (const Row& row : rows) nameWidth = std::max(nameWidth, DisplayWidth(row.Name));
+    for (const std::string& name : names) nameWidth = std::max(nameWidth, DisplayWidth(name));
     std::string out;
     PadRight(out, "player", nameWidth);
     for (const char* header : PLAYER_HEADERS) {
@@ -176,9 +173,9 @@ std::string SummaryTableText() {
         out += header;
     }
     out += "\r\n";
-    for (const Row& row : rows) {
-        PadRight(out, row.Name, nameWidth);
-        const std::vector<std::string> cells = PlayerCells(*row.Tally);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        PadRight(out, names[r], nameWidth);
+        const std::vector<std::string> cells = PlayerCells(*rows[r].Tally);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             out += "  ";
             PadLeft(out, cells[i], std::string_view(PLAYER_HEADERS[i]).size());
@@ -210,8 +207,8 @@ std::string SummaryCsvText() {
         out += header;
     }
     out += "\r\n";
-    for (const Row& row : SortedPlayers()) {
-        out += CsvField(row.Name);
+    for (const PlayerRow& row : PlayersByStanding()) {
+        out += CsvField(PrintableName(row.Name));
         for (const std::string& cell : PlayerCells(*row.Tally)) {
             out += ',';
             out += cell;

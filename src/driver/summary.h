@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/result.h"
 
@@ -65,6 +66,20 @@ extern thread_local RunSummary Summary;
 
 void ResetSummary();
 void TallyGame(std::string_view white, std::string_view black, ResultCode header, const GameFacts& facts);
+
+// A player's row: the name as the input has it and the tally.
+struct PlayerRow {
+    std::string_view Name;
+    const PlayerTally* Tally;
+};
+
+// The players, most points by the analysis first, then by name.
+std::vector<PlayerRow> PlayersByStanding();
+
+// The columns after the name: their headers, and a player's cells.
+inline constexpr int PLAYER_COLUMNS = 9;
+extern const char* const PLAYER_HEADERS[PLAYER_COLUMNS];
+std::vector<std::string> PlayerCells(const PlayerTally& tally);
 
 // The two tables as aligned text, or as CSV; lines end with CR LF.
 std::string SummaryTableText();
