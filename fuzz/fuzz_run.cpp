@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetSummary();
     if (Settings.HtmlPath != nullptr) {
         Page.File = ReportFile{memfd_create("page", 0), {}, false, 0};
-        Check(StartHtmlPage());
+        Check(StartHtmlPage("fuzz.pgn"));
     }
     WarningThreshold = -1;  // every game reported, every block written
     Check(CheckOpenedInput("fuzz.pgn"));
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Settings.HtmlPath != nullptr) {
         // The page's own script only, whatever the input holds, and a
         // section for every game.
-        Check(FinishHtmlPage("fuzz.pgn", !readFailed));
+        Check(FinishHtmlPage(!readFailed));
         const std::string page = ReadMemoryFile(Page.File.Descriptor);
         Check(page.ends_with("</html>\n"));
         std::int64_t scripts = 0, sections = 0;

@@ -1,11 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "analysis/verdict.h"
 #include "common/game_record.h"
@@ -39,7 +40,9 @@ void Complain(const std::string& what, int error) {
     std::fputs(message.c_str(), stderr);
 }
 
-std::string Quoted(const char* name) { return std::string("'") + name + "'"; }
+std::string Quoted(const char* name) {
+    return std::string("'") + name + "'";
+}
 
 // Several threads pay only on inputs that yield more than a few megabytes:
 // a plain file of that size, a compressed one a tenth of it (games
@@ -162,8 +165,10 @@ int CheckFile() {
         close(Report.Descriptor);
         return 1;
     }
-    if (Settings.HtmlPath != nullptr && (!CreateOutput(Page.File, "HTML", Settings.HtmlPath) || !StartHtmlPage())) {
-        if (Page.File.Descriptor >= 0) Complain("cannot write HTML file " + Quoted(Settings.HtmlPath), errno);
+    if (Settings.HtmlPath != nullptr &&
+        (!CreateOutput(Page.File, "HTML", Settings.HtmlPath) || !StartHtmlPage(inputName))) {
+        if (Page.File.Descriptor >= 0)
+            Complain("cannot write HTML file " + Quoted(Settings.HtmlPath), Page.File.WriteError);
         CloseInput();
         close(Report.Descriptor);
         if (Settings.JsonPath != nullptr) close(Records.Descriptor);
@@ -197,7 +202,7 @@ int CheckFile() {
         status = 1;
     }
     if (Settings.HtmlPath != nullptr) {
-        const bool pageWritten = FinishHtmlPage(inputName, !Source.ReadFailed);
+        const bool pageWritten = FinishHtmlPage(!Source.ReadFailed);
         if ((!pageWritten || close(Page.File.Descriptor) != 0) && status == 0) {
             Complain("cannot write HTML file " + Quoted(Settings.HtmlPath), Page.File.WriteError);
             status = 1;

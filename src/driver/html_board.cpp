@@ -28,48 +28,43 @@ constexpr const char* SHAPES[7] = {
     "M21 4h3v4h4v3h-4v4h-3v-4h-4v-3h4zM13 35c-2-9 1-16 9.5-19c8.5 3 11.5 10 9.5 19z",
 };
 
-void AppendSymbol(std::string& out, bool white, int kind) {
-    out += "<symbol id=\"";
+void AppendPieceShape(std::string& out, bool white, int kind) {
+    out += "<path id=\"";
     out += white ? 'w' : 'b';
     out += PieceLetter[kind];
-    out += "\" viewBox=\"0 0 45 45\"><path d=\"";
+    out += "\" d=\"";
     out += BASE;
     out += SHAPES[kind];
-    out += white ? "\" fill=\"#fff\" stroke=\"#000\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/></symbol>"
-                 : "\" fill=\"#000\" stroke=\"#000\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/></symbol>";
+    // Presentation on the shape itself: a use inherits from where it stands.
+    out += white ? "\" fill=\"#fff\"" : "\" fill=\"#000\"";
+    out += " stroke=\"#000\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/>";
 }
 
-// The squares and the coordinates, the same on every board.
-const std::string& EmptyBoard() {
-    static const std::string board = [] {
+// The 64 squares, the same on every board: each a use of the light or
+// the dark square.
+const std::string& Squares() {
+    static const std::string squares = [] {
         std::string out;
         for (int square = 0; square < 64; ++square) {
-            const int x = MARGIN + SQUARE * FileOf(square), y = SQUARE * RowOf(square);
             const bool light = (FileOf(square) + RowOf(square)) % 2 == 0;
-            out += "<rect x=\"" + NumberText(x) + "\" y=\"" + NumberText(y) + "\" width=\"45\" height=\"45\" class=\"";
-            out += light ? "light\"/>" : "dark\"/>";
-        }
-        for (int i = 0; i < 8; ++i) {
-            out += "<text class=\"coordinate\" x=\"" + NumberText(MARGIN / 2) + "\" y=\"" +
-                   NumberText(SQUARE * i + SQUARE / 2 + 5) + "\">";
-            out += static_cast<char>('8' - i);
-            out += "</text><text class=\"coordinate\" x=\"" + NumberText(MARGIN + SQUARE * i + SQUARE / 2) +
-                   "\" y=\"" + NumberText(8 * SQUARE + MARGIN - 5) + "\">";
-            out += static_cast<char>('a' + i);
-            out += "</text>";
+            out += light ? "<use href=\"#l\" x=\"" : "<use href=\"#d\" x=\"";
+            out += NumberText(MARGIN + SQUARE * FileOf(square));
+            out += "\" y=\"";
+            out += NumberText(SQUARE * RowOf(square));
+            out += "\"/>";
         }
         return out;
     }();
-    return board;
+    return squares;
 }
 
-// What a piece's element holds after its symbol's name, square by square.
+// What a piece's element holds after its shape's name, square by square.
 const std::string& PlaceOfSquare(int square) {
     static const auto places = [] {
         std::array<std::string, 64> texts;
         for (int s = 0; s < 64; ++s) {
             texts[s] = "\" x=\"" + NumberText(MARGIN + SQUARE * FileOf(s)) + "\" y=\"" + NumberText(SQUARE * RowOf(s)) +
-                       "\" width=\"45\" height=\"45\" data-square=\"";
+                       "\" data-square=\"";
             texts[s] += static_cast<char>('a' + FileOf(s));
             texts[s] += static_cast<char>('8' - RowOf(s));
             texts[s] += "\" data-piece=\"";
@@ -81,13 +76,27 @@ const std::string& PlaceOfSquare(int square) {
 
 }  // namespace
 
-void AppendPieceSymbols(std::string& out) {
-    out += "<svg class=\"symbols\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs>";
+void AppendBoardParts(std::string& out) {
+    out +=
+        "<svg class=\"symbols\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs>"
+        "<g id=\"pieces\">";
     for (int kind = PAWN; kind <= KING; ++kind) {
-        AppendSymbol(out, true, kind);
-        AppendSymbol(out, false, kind);
+        AppendPieceShape(out, true, kind);
+        AppendPieceShape(out, false, kind);
     }
-    out += "</defs></svg>\n";
+    out +=
+        "</g><rect id=\"l\" width=\"45\" height=\"45\" fill=\"#f0d9b5\"/>"
+        "<rect id=\"d\" width=\"45\" height=\"45\" fill=\"#b58863\"/>"
+        "<g id=\"coordinates\" font-size=\"14\" text-anchor=\"middle\" fill=\"#444\">";
+    for (int i = 0; i < 8; ++i) {
+        out += "<text x=\"" + NumberText(MARGIN / 2) + "\" y=\"" + NumberText(SQUARE * i + SQUARE / 2 + 5) + "\">";
+        out += static_cast<char>('8' - i);
+        out += "</text><text x=\"" + NumberText(MARGIN + SQUARE * i + SQUARE / 2) + "\" y=\"" +
+               NumberText(8 * SQUARE + MARGIN - 5) + "\">";
+        out += static_cast<char>('a' + i);
+        out += "</text>";
+    }
+    out += "</g></defs></svg>\n";
 }
 
 void AppendBoardSvg(std::string& out, const PositionSnapshot& position, std::string_view fen) {
@@ -98,8 +107,8 @@ void AppendBoardSvg(std::string& out, const PositionSnapshot& position, std::str
     out += NumberText(size);
     out += "\" role=\"img\" aria-label=\"final position\" data-fen=\"";
     out += fen;  // letters, digits, slashes, blanks and dashes only
-    out += "\">";
-    out += EmptyBoard();
+    out += "\"><use href=\"#coordinates\"/>";
+    out += Squares();
     for (int square = 0; square < 64; ++square) {
         const int piece = position.Board[square];
         if (piece == EMPTY) continue;

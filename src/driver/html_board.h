@@ -6,8 +6,9 @@
 
 #include "engine/position.h"
 
-// The piece shapes, once per page, for the boards to refer to.
-void AppendPieceSymbols(std::string& out);
+// The piece shapes, the two squares and the coordinates, once per page,
+// for the boards to refer to.
+void AppendBoardParts(std::string& out);
 
 // The board of the position, White at the bottom, with the files and
 // ranks on its edges. The svg element carries the six FEN fields in

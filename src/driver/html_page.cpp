@@ -1,8 +1,6 @@
 #include "driver/html_page.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -22,8 +20,15 @@ namespace {
 // The page's one script: it shows the filter (hidden without scripts, when
 // every section shows) and hides the sections it leaves out. The page's
 // security policy allows this script alone, by its hash.
+// The page's one script: it moves the overview, written last because it
+// holds the run's counts, up under the title, shows the filter (hidden
+// without scripts, when every section shows) and hides the sections it
+// leaves out. The page's security policy allows this script alone, by
+// its hash.
 constexpr const char* FILTER_SCRIPT =
     "(function () {\n"
+    "  var overview = document.getElementById(\"overview\");\n"
+    "  document.body.insertBefore(overview, document.querySelector(\"main\"));\n"
     "  var form = document.getElementById(\"filter\");\n"
     "  form.hidden = false;\n"
     "  var boxes = form.querySelectorAll(\"input\");\n"
@@ -42,18 +47,18 @@ constexpr const char* FILTER_SCRIPT =
     "  form.addEventListener(\"change\", apply);\n"
     "  apply();\n"
     "})();";
-constexpr const char* FILTER_SCRIPT_HASH = "sha256-kOXXBJxQ70LRcG7ENyNL+3E2pXzCgVloDJ3nbDsuuV4=";
+constexpr const char* FILTER_SCRIPT_HASH = "sha256-kXUrhkXRexVJ2u+BFQ4I7FNyv95kCucnvaCZrplZSJk=";
 
 constexpr const char* STYLE =
-    "body{font-family:sans-serif;margin:1em 2em;color:#222;background:#fafafa}"
+    "body{font-family:sans-serif;margin:1em 2em;color:#222;background:#fafafa;display:flex;flex-direction:column}"
+    "body>h1{order:-2}#overview{order:-1}"
     "h1{font-size:1.4em}h2{font-size:1.1em;margin:0 0 .5em}"
     "table{border-collapse:collapse}th,td{padding:2px 8px;text-align:left}"
     "table.players td.n,table.players th.n{text-align:right}table.players tr:nth-child(even){background:#eee}"
     "section.game{background:#fff;border:1px solid #ccc;border-radius:6px;padding:1em;margin:1em 0}"
     ".columns{display:flex;flex-wrap:wrap;gap:2em}.text{flex:1;min-width:20em}"
     ".moves{font-family:monospace;line-height:1.5}mark.illegal{background:#ffcdd2;outline:2px solid #b71c1c}"
-    "figure{margin:0;flex:none}svg.board{width:300px;height:300px}rect.light{fill:#f0d9b5}rect.dark{fill:#b58863}"
-    ".coordinate{font-size:14px;text-anchor:middle;fill:#444}"
+    "figure{margin:0;flex:none}svg.board{width:300px;height:300px}"
     "code.fen{user-select:all;display:block;margin-top:.3em;font-size:.9em}"
     ".level{color:#fff;border-radius:4px;padding:1px 6px;font-weight:bold}"
     ".level0{background:#2e7d32}.level1{background:#827717}.level2{background:#ef6c00}"
@@ -119,11 +124,21 @@ void AppendHtmlText(std::string& out, std::string_view text) {
             continue;
         }
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
             default:
                 // Control characters have no place in a page.
                 if (c < 0x20 && c != '\t')
@@ -180,11 +195,24 @@ void AppendHtmlBody(std::string& out) {
     out += "</code></figcaption></figure></div></section>\n";
 }
 
-bool StartHtmlPage() {
-    Page.Sections = std::tmpfile();
+bool StartHtmlPage(const char* inputName) {
     Page.Written = Page.LeftOut = 0;
-    Page.Failed = Page.Sections == nullptr;
-    return !Page.Failed;
+    std::string& out = Page.File.Pending;
+    out +=
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+        "script-src '";
+    out += FILTER_SCRIPT_HASH;
+    out += "'\">\n<meta name=\"viewport\" content=\"width=device-width\">\n<title>tarnwick: ";
+    AppendHtmlText(out, inputName);
+    out += "</title>\n<style>";
+    out += STYLE;
+    out += "</style></head>\n<body>\n<h1>Doubtful games of <code>";
+    AppendHtmlText(out, inputName);
+    out += "</code></h1>\n";
+    AppendBoardParts(out);
+    out += "<main>\n";
+    return FlushFile(Page.File);
 }
 
 void AddHtmlSection(std::int64_t number, std::string_view white, std::string_view black, ResultCode header,
@@ -194,75 +222,50 @@ void AddHtmlSection(std::int64_t number, std::string_view white, std::string_vie
         return;
     }
     ++Page.Written;
-    std::string out = "<section class=\"game\" id=\"game-" + NumberText(number) + "\" data-level=\"" +
-                      NumberText(level) + "\" data-kind=\"" + NumberText(kind) + "\"><h2>Game " +
-                      NumberText(number) + ": ";
+    std::string& out = Page.File.Pending;
+    out += "<section class=\"game\" id=\"game-";
+    out += NumberText(number);
+    out += "\" data-level=\"";
+    out += NumberText(level);
+    out += "\" data-kind=\"";
+    out += NumberText(kind);
+    out += "\"><h2>Game ";
+    out += NumberText(number);
+    out += ": ";
     AppendHtmlText(out, white);
     out += " &ndash; ";
     AppendHtmlText(out, black);
-    out += " <span class=\"level level" + NumberText(level) + "\">level " + NumberText(level) + "</span></h2>";
-    out += "<div class=\"columns\"><div class=\"text\"><table class=\"results\">";
+    out += " <span class=\"level level";
+    out += NumberText(level);
+    out += "\">level ";
+    out += NumberText(level);
+    out += "</span></h2><div class=\"columns\"><div class=\"text\"><table class=\"results\">";
     AppendResultCell(out, "Result tag", ResultText(header));
     out += claims;
     out += body;
-    if (std::fwrite(out.data(), 1, out.size(), Page.Sections) != out.size()) Page.Failed = true;
+    // The sections go out some dozens of kilobytes at a time.
+    if (out.size() >= PAGE_BATCH_BYTES) FlushFile(Page.File);
 }
 
-bool FinishHtmlPage(const char* inputName, bool inputComplete) {
+bool FinishHtmlPage(bool inputComplete) {
     std::string& out = Page.File.Pending;
-    out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-           "script-src '";
-    out += FILTER_SCRIPT_HASH;
-    out += "'\">\n<meta name=\"viewport\" content=\"width=device-width\">\n<title>tarnwick: ";
-    AppendHtmlText(out, inputName);
-    out += "</title>\n<style>";
-    out += STYLE;
-    out += "</style></head>\n<body>\n<header><h1>Doubtful games of <code>";
-    AppendHtmlText(out, inputName);
-    out += "</code></h1>\n<p>Level of warnings: " + NumberText(WarningThreshold) +
+    // The overview comes last, when the counts are known; the style sheet
+    // shows it first, and the script moves it there.
+    out += "</main>\n<div id=\"overview\">\n<p>Level of warnings: " + NumberText(WarningThreshold) +
            " &middot; games read: <span id=\"games-read\">" + NumberText(GameNumber) +
-           "</span> &middot; games reported: <span id=\"games-reported\">" + NumberText(ReportedCount) + "</span></p>\n";
+           "</span> &middot; games reported: <span id=\"games-reported\">" + NumberText(ReportedCount) +
+           "</span></p>\n";
     if (!inputComplete)
-        out += "<p class=\"left-out\">The input could not be read to its end: the games after the failure are "
-               "missing.</p>\n";
+        out +=
+            "<p class=\"left-out\">The input could not be read to its end: the games after the failure are "
+            "missing.</p>\n";
     if (Page.LeftOut > 0)
         out += "<p class=\"left-out\">This page shows the first " + NumberText(HTML_SECTION_LIMIT) +
                " reported games; " + NumberText(Page.LeftOut) + " more are in the text report.</p>\n";
     AppendPlayerTable(out);
     AppendFilter(out);
-    out += "</header>\n";
-    AppendPieceSymbols(out);
-    out += "<main>\n";
-    bool written = !Page.Failed && FlushFile(Page.File) && std::fflush(Page.Sections) == 0;
-    if (written) {
-        // The kernel copies the sections file to file where it can; else
-        // they go through a buffer.
-        const int sections = fileno(Page.Sections);
-        off_t from = 0;
-        const off_t size = lseek(sections, 0, SEEK_END);
-        while (written && from < size) {
-            const ssize_t copied = copy_file_range(sections, &from, Page.File.Descriptor, nullptr,
-                                                   static_cast<std::size_t>(size - from), 0);
-            if (copied > 0) continue;
-            if (copied < 0 && errno == EINTR) continue;
-            // No copy in the kernel (or nothing copied): read and write.
-            std::fseek(Page.Sections, from, SEEK_SET);
-            char buffer[1 << 16];
-            std::size_t count;
-            while (written && (count = std::fread(buffer, 1, sizeof buffer, Page.Sections)) > 0) {
-                out.assign(buffer, count);
-                written = FlushFile(Page.File);
-            }
-            written = written && !std::ferror(Page.Sections);
-            break;
-        }
-    }
-    out += "</main>\n<script>";
+    out += "</div>\n<script>";
     out += FILTER_SCRIPT;
     out += "</script>\n</body></html>\n";
-    written = written && FlushFile(Page.File);
-    std::fclose(Page.Sections);
-    Page.Sections = nullptr;
-    return written;
+    return FlushFile(Page.File);
 }

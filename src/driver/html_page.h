@@ -1,8 +1,8 @@
 // The HTML page of a run (--html): one self-contained file with the
 // run's counts, the summary table, a filter, and a section with a board
-// for every reported game. The sections are kept in a temporary file as
-// the run goes and put after the page's head, which needs the counts, when
-// the run ends.
+// for every reported game. The sections are written as the run goes; the
+// overview with the counts follows them when the run ends, and the page's
+// style sheet shows it first.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +17,9 @@
 inline constexpr std::int64_t HTML_SECTION_LIMIT = 10000;
 
 struct HtmlPage {
-    ReportFile File;        // the page itself, created at the start of the run
-    std::FILE* Sections;    // the sections written so far
+    ReportFile File;  // the page itself, created at the start of the run
     std::int64_t Written;
     std::int64_t LeftOut;
-    bool Failed;
 };
 
 // Owned by the run driver, when --html asks for a page.
@@ -36,15 +34,20 @@ void AppendHtmlText(std::string& out, std::string_view text);
 void AppendHtmlClaims(std::string& out);
 void AppendHtmlBody(std::string& out);
 
-// Opens the temporary file of the sections; false when it cannot be made.
-bool StartHtmlPage();
+// Sections are written some dozens of kilobytes at a time.
+inline constexpr std::size_t PAGE_BATCH_BYTES = 64 << 10;
+
+// Writes the page's head and title; false when it cannot be written.
+bool StartHtmlPage(const char* inputName);
 // Whether the page holds all the sections it may: the others are only
 // counted, and need not be built.
-inline bool HtmlPageFull() { return Page.Written >= HTML_SECTION_LIMIT; }
+inline bool HtmlPageFull() {
+    return Page.Written >= HTML_SECTION_LIMIT;
+}
 
 // One reported game's section from its parts.
 void AddHtmlSection(std::int64_t number, std::string_view white, std::string_view black, ResultCode header,
                     std::int16_t level, int kind, std::string_view claims, std::string_view body);
-// Writes the whole page, saying so when the input could not be read to its
-// end; false when the page could not be written.
-bool FinishHtmlPage(const char* inputName, bool inputComplete);
+// Writes the rest of the page, with the overview, saying so when the input
+// could not be read to its end; false when the page could not be written.
+bool FinishHtmlPage(bool inputComplete);

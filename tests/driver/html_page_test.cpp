@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <nlohmann/json.hpp>
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "support/run_program.h"
@@ -121,7 +121,8 @@ TEST(HtmlPage, ASectionWithABoardForEveryReportedGame) {
     const std::string board = BoardOfGame(page, 1);
     EXPECT_NE(board.find("data-fen=\"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3\""),
               std::string::npos);
-    EXPECT_EQ(Count(board, "<rect "), 64u);
+    EXPECT_EQ(Count(board, "<use href=\"#l\""), 32u);
+    EXPECT_EQ(Count(board, "<use href=\"#d\""), 32u);
     EXPECT_EQ(Count(board, "data-piece="), 32u);
     for (const char* piece : {"data-square=\"h4\" data-piece=\"q\"", "data-square=\"e1\" data-piece=\"K\"",
                               "data-square=\"g4\" data-piece=\"P\"", "data-square=\"e5\" data-piece=\"p\""})
@@ -182,9 +183,12 @@ TEST(HtmlPageInBrowser, BoardsFilterAndNoRequest) {
     EXPECT_EQ(Count(dom, "<svg class=\"board\""), 4u);
     EXPECT_EQ(BoardOfGame(dom, 1).find("data-square=\"h4\" data-piece=\"q\""),
               BoardOfGame(dom, 1).find("data-square=\"h4\""));
-    EXPECT_EQ(Count(BoardOfGame(dom, 3), "<rect "), 64u);
+    EXPECT_EQ(Count(BoardOfGame(dom, 3), "<use href=\"#l\""), 32u);
+    EXPECT_EQ(Count(BoardOfGame(dom, 3), "<use href=\"#d\""), 32u);
     EXPECT_EQ(dom.find("data-pwned=\""), std::string::npos) << "a script from the input ran";
     EXPECT_NE(dom.find("<form id=\"filter\">"), std::string::npos) << "the filter is not shown";
+    // The overview, written after the sections, now stands above them.
+    EXPECT_LT(dom.find("<div id=\"overview\">"), dom.find("<main>"));
     EXPECT_EQ(Count(dom, "hidden=\"\""), 0u);
     EXPECT_EQ(PageRequests(directory + "/net.json"), std::vector<std::string>{});
 
