@@ -2,11 +2,12 @@
 // report always starts with its header; it ends with the closing line
 // unless the input failed to read (corrupt or truncated compressed data),
 // and then it must not. Both paths must give the same bytes.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "common/run_settings.h"
 #include "driver/output_files.h"
@@ -59,11 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (serial.Text.ends_with(" found\r\n") == serial.ReadFailed) std::abort();
     // Chunks of a few bytes put a boundary everywhere.
     const int chunk = size > 1 ? 1 + data[1] % 97 : 1;
-    // A game of more than a region goes to the main thread for a quarter
-    // of the inputs, and never for the others.
-    const std::int64_t region = 64 + (size > 2 ? data[2] : 0);
-    const std::int64_t serialFrom = size > 1 && data[1] % 4 == 0 ? region : std::int64_t{1} << 40;
-    Parallel = ParallelSettings{3, region, chunk, 0, serialFrom};
+    // Reads of a few bytes; the smallest ring. A game that runs a few
+    // hundred bytes past its chunk goes back to the run's own thread for a
+    // quarter of the inputs, and never for the others; the threads start
+    // at once, or after a few hundred bytes.
+    const std::int64_t read = 1 + (size > 2 ? data[2] : 0);
+    const std::int64_t serialFrom = size > 1 && data[1] % 4 == 0 ? read + 64 : std::int64_t{1} << 40;
+    const std::int64_t parallelFrom = size > 2 && data[2] % 2 == 0 ? 1 : 64 + data[2];
+    Parallel = ParallelSettings{3, 1, chunk, read, serialFrom, parallelFrom};
     if (RunOver(data, size, true) != serial) std::abort();
     return 0;
 }

@@ -44,16 +44,10 @@ std::string Quoted(const char* name) {
     return std::string("'") + name + "'";
 }
 
-// Several threads pay only on inputs that yield more than a few megabytes:
-// a plain file of that size, a compressed one a tenth of it (games
-// compress about ten times), and any pipe.
+// More than one thread to run on; the threaded run itself waits until
+// the input has yielded enough bytes to pay for its threads.
 bool UseAllCores() {
-    constexpr off_t SMALL_INPUT = 4 << 20;
-    constexpr off_t SMALL_COMPRESSED_INPUT = 256 << 10;
-    if (Parallel.Threads == 1 || (Parallel.Threads == 0 && AvailableCores() < 2)) return false;
-    struct stat input;
-    if (fstat(Source.Descriptor, &input) != 0 || !S_ISREG(input.st_mode)) return true;
-    return input.st_size >= (Source.Format == FORMAT_PLAIN ? SMALL_INPUT : SMALL_COMPRESSED_INPUT);
+    return Parallel.Threads != 1 && (Parallel.Threads != 0 || AvailableCores() >= 2);
 }
 
 // Opens an output file for writing from scratch; false, with the message
@@ -230,9 +224,15 @@ bool CheckOpenedInput(const char* inputName) {
     return FlushReport() && CheckRestOfInput();
 }
 
-bool CheckRestOfInput() {
+bool CheckGamesUntil(std::int64_t pauseAt, bool& paused) {
+    paused = false;
     bool writing = true;
-    while (writing && ReadTagSection()) {
+    while (writing) {
+        if (InputOffset() >= pauseAt && Source.Memory == nullptr && !Source.EndOfInput) {
+            paused = true;
+            break;
+        }
+        if (!ReadTagSection()) break;
         ++GameNumber;
         ReadMovetext();
         // A game cut short by a failed read is not judged on half its moves.
@@ -248,6 +248,12 @@ bool CheckRestOfInput() {
         writing = FlushReport();
         UpdateProgress();
     }
+    return writing;
+}
+
+bool CheckRestOfInput() {
+    bool paused;
+    bool writing = CheckGamesUntil(INT64_MAX, paused);
     if (writing && !Source.ReadFailed) WriteClosingLine();
     writing = FlushAllOutput() && writing;
     ReleasePositionHistory();

@@ -5,30 +5,31 @@
 #include <cstdint>
 
 // How the input is cut and read. Zero fields take their defaults: every
-// core the process may use, 16 MB regions, chunks of a region split among
-// threads, parts of a regular file of 4 MB or more read on several threads.
-// A single game larger than SerialFromBytes (default: 2 MB, or the region
-// size when that is smaller) is checked, with the rest of the input, on
-// the main thread.
+// core the process may use; 16 MB of input in flight; 512 KB chunks; reads
+// of 1 MB from a plain file and of 64 KB decoded; a game that runs on more
+// than 512 KB past its chunk (SerialFromBytes) read on by the run's own
+// thread; and the threads set
+// to work once the input has yielded 1 MB (ParallelFromBytes), at once
+// for a plain file of that size.
 struct ParallelSettings {
     int Threads;
-    std::int64_t RegionBytes;
+    std::int64_t RingBytes;
     std::int64_t ChunkBytes;
-    std::int64_t DirectReadBytes;
+    std::int64_t ReadBytes;
     std::int64_t SerialFromBytes;
+    std::int64_t ParallelFromBytes;
 };
 
-// Set by the run driver (and by tests, to force small regions and chunks).
+// Set by the run driver (and by tests, to force small rings and chunks).
 extern constinit thread_local ParallelSettings Parallel;
 
 // The cores this process may run on.
 int AvailableCores();
 
-// Like CheckOpenedInput, for the opened input (Source) and report: the
-// input is read a region at a time; each region is cut into chunks at
-// likely game starts; threads replay and judge the games of each chunk as
-// if the reader had arrived at its start; the results are then settled in
-// input order, each chunk's start confirmed against where the game before
-// it really ended, and redone from the true place when it was not. Tags a
-// game lacks take the values of the game before it as results are settled.
+// Like CheckOpenedInput, for the opened input (Source) and report. The
+// first games are checked as the one-thread run checks them; once the
+// input has yielded enough bytes, a thread reads on ahead, worker threads
+// replay chunks of it, and this thread settles their games in input order
+// (see driver/pipeline.h). A game too large for the chunks, and what
+// follows it for a while, is checked by this thread again.
 bool CheckOpenedInputParallel(const char* inputName);

@@ -1,9 +1,10 @@
 #include "driver/progress.h"
 
-#include <cstdio>
-#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
 
 #include "driver/run.h"
 #include "pgn/char_source.h"
@@ -43,17 +44,21 @@ void StartProgress(int inputDescriptor) {
 }
 
 void UpdateProgress() {
+    if (Progress.Enabled) UpdateProgressAt(InputBytesRead());
+}
+
+void UpdateProgressAt(unsigned long long bytesRead) {
     if (!Progress.Enabled) return;
     const double now = Now();
     const double elapsed = now - Progress.Start;
     if (elapsed < FIRST_SHOWN_AFTER || now - Progress.LastShown < SHOWN_EVERY) return;
     Progress.LastShown = now;
     Progress.Shown = true;
-    const double megabytes = static_cast<double>(InputBytesRead()) / 1e6;
+    const double megabytes = static_cast<double>(bytesRead) / 1e6;
     char size[96] = "";
     if (Progress.TotalBytes > 0)
         std::snprintf(size, sizeof size, " of %.1f MB (%.0f%%)", static_cast<double>(Progress.TotalBytes) / 1e6,
-                      100.0 * static_cast<double>(InputBytesRead()) / static_cast<double>(Progress.TotalBytes));
+                      100.0 * static_cast<double>(bytesRead) / static_cast<double>(Progress.TotalBytes));
     std::fprintf(stderr, "\rtarnwick: %.1f MB%s read, %lld games, %lld reported, %.0f games/s\033[K", megabytes, size,
                  static_cast<long long>(GameNumber), static_cast<long long>(ReportedCount),
                  static_cast<double>(GameNumber) / elapsed);

@@ -9,6 +9,9 @@ void StartProgress(int inputDescriptor);
 // Called after every game; rewrites the line a few times a second once
 // the run has taken more than a second.
 void UpdateProgress();
+// The same, when the input is read on another thread, which has taken
+// `bytesRead` bytes of it.
+void UpdateProgressAt(unsigned long long bytesRead);
 
 // Clears the line, if one was shown.
 void EndProgress();

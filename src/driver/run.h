@@ -23,11 +23,16 @@ int CheckFile();
 bool CheckOpenedInput(const char* inputName);
 
 // The games from the read position of Source to the end of the input, and
-// the closing line unless the input failed: the loop of CheckOpenedInput,
-// which the threaded run also ends with when it meets a game too large
-// for its regions. GameNumber, ReportedCount and the tags of the game
-// before carry on as they stand.
+// the closing line unless the input failed: the loop of CheckOpenedInput.
+// GameNumber, ReportedCount and the tags of the game before carry on as
+// they stand.
 bool CheckRestOfInput();
+
+// The same loop without the closing line, which pauses (setting `paused`)
+// between two games once the read position has reached the input offset
+// `pauseAt` while reading from the input itself: where the threaded run
+// takes over. False when the report could not be written.
+bool CheckGamesUntil(std::int64_t pauseAt, bool& paused);
 
 // Settles the current game's verdict and warning level after its analysis;
 // true when the game is to be reported.

@@ -1,11 +1,12 @@
 #include "pgn/char_source.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "pgn/decompress.h"
 
@@ -30,6 +31,8 @@ void FillWindow() {
         // The memory is read: on from the input, after its last byte.
         Source.Memory = nullptr;
         Source.InputAfterMemory = false;
+        if (Source.FailureAfterMemory) Source.ReadFailed = true;
+        Source.FailureAfterMemory = false;
         Source.WindowStart = Source.MemoryBase + used;
         Source.ByteCount = 0;
     }
@@ -49,6 +52,7 @@ void StartReading(int descriptor) {
     Source.Descriptor = descriptor;
     Source.Memory = nullptr;
     Source.InputAfterMemory = false;
+    Source.FailureAfterMemory = false;
     Source.Window = Source.Storage;
     if (Source.WindowSize <= 0 || Source.WindowSize > WINDOW_CAPACITY) Source.WindowSize = WINDOW_CAPACITY;
     Source.ReadFailed = false;
@@ -97,7 +101,9 @@ bool OpenInput(const char* name) {
     return true;
 }
 
-void OpenInputDescriptor(int descriptor) { StartReading(descriptor); }
+void OpenInputDescriptor(int descriptor) {
+    StartReading(descriptor);
+}
 
 void CloseInput() {
     Source.Memory = nullptr;
@@ -106,7 +112,26 @@ void CloseInput() {
     Source.Descriptor = -1;
 }
 
-std::uint64_t InputBytesRead() { return Raw.Consumed; }
+std::uint64_t InputBytesRead() {
+    return Raw.Consumed;
+}
+
+struct SavedReading {
+    CharSource Source;
+    bool WindowInStorage;
+    DecodingState* Decoding;
+};
+
+SavedReading* SaveReading() {
+    return new SavedReading{Source, Source.Window == Source.Storage, SaveDecoding()};
+}
+
+void RestoreReading(SavedReading* saved) {
+    Source = saved->Source;
+    if (saved->WindowInStorage) Source.Window = Source.Storage;
+    RestoreDecoding(saved->Decoding);
+    delete saved;
+}
 
 std::int32_t ReadNextBlock(unsigned char* out) {
     if (Source.Descriptor < 0 || Source.ReadFailed || Source.FormatUnsupported) return 0;
@@ -150,6 +175,8 @@ void OpenInputMemory(const unsigned char* bytes, std::int64_t size, std::int64_t
 }
 
 void ContinueFromMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset) {
+    Source.FailureAfterMemory = Source.ReadFailed;
+    Source.ReadFailed = false;
     StartMemory(bytes, size, baseOffset, true);
 }
 

@@ -15,24 +15,25 @@ inline constexpr int LINE_TEXT_MAX = 255;
 
 struct CharSource {
     int Descriptor;
-    int WindowSize;            // bytes asked of each read, at most WINDOW_CAPACITY
-    unsigned char* Window;     // the bytes being read: Storage, or the memory being read
+    int WindowSize;         // bytes asked of each read, at most WINDOW_CAPACITY
+    unsigned char* Window;  // the bytes being read: Storage, or the memory being read
     unsigned char Storage[WINDOW_CAPACITY];
     const unsigned char* Memory;  // memory mode: the bytes, all in one window
     std::int64_t MemorySize;
-    std::int64_t MemoryBase;   // memory mode: the input offset of the memory's first byte
-    bool InputAfterMemory;     // memory mode: once the memory is read, reading goes on from the input
-    std::int64_t WindowStart;  // input offset (decoded) of the window's first slot
-    std::int32_t ReadIndex;    // slot of the current character
-    std::int32_t ByteCount;    // valid slots
-    bool EndOfInput;           // every byte has been consumed
-    bool EndOfLine;            // the current character is CR or LF
-    bool ReadFailed;           // a read failed, or the compressed data is bad; the input ends there
-    int ReadError;             // errno of the failed read, or of a failed open
-    const char* ReadErrorText; // what was wrong with compressed data, or null
-    int Format;                // InputFormat of the input
-    bool FormatUnsupported;    // compressed in a format this build cannot read
-    char Line[LINE_TEXT_MAX];       // the text that ReadLine returns
+    std::int64_t MemoryBase;    // memory mode: the input offset of the memory's first byte
+    bool InputAfterMemory;      // memory mode: once the memory is read, reading goes on from the input
+    bool FailureAfterMemory;    // ... where a read has already failed
+    std::int64_t WindowStart;   // input offset (decoded) of the window's first slot
+    std::int32_t ReadIndex;     // slot of the current character
+    std::int32_t ByteCount;     // valid slots
+    bool EndOfInput;            // every byte has been consumed
+    bool EndOfLine;             // the current character is CR or LF
+    bool ReadFailed;            // a read failed, or the compressed data is bad; the input ends there
+    int ReadError;              // errno of the failed read, or of a failed open
+    const char* ReadErrorText;  // what was wrong with compressed data, or null
+    int Format;                 // InputFormat of the input
+    bool FormatUnsupported;     // compressed in a format this build cannot read
+    char Line[LINE_TEXT_MAX];   // the text that ReadLine returns
 };
 
 // Opened by the run driver before the first game, closed after the last;
@@ -56,11 +57,22 @@ std::uint64_t InputBytesRead();
 void OpenInputMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset = 0);
 
 // Reads the bytes held in memory, which are the input's bytes up to where
-// it has been read, and then the rest of the input as usual.
+// it has been read, and then the rest of the input as usual. A read that
+// has already failed shows as failed once the memory is read.
 void ContinueFromMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset);
 
+// The reading of the input taken from this thread, so that another can
+// read on where it stopped (RestoreReading puts it in place there and
+// frees the copy): the source, the raw bytes read ahead, the decoder. One
+// thread reads at a time.
+struct SavedReading;
+SavedReading* SaveReading();
+void RestoreReading(SavedReading* saved);
+
 // The offset in the decoded input of the read position.
-inline std::int64_t InputOffset() { return Source.WindowStart + Source.ReadIndex; }
+inline std::int64_t InputOffset() {
+    return Source.WindowStart + Source.ReadIndex;
+}
 
 // In memory mode: the offset of the read position from the first byte.
 inline std::int64_t MemoryOffset() {
@@ -107,12 +119,15 @@ inline char NextChar() {
 // first; true when the "}" was consumed.
 bool SkipThroughBraceOnLine();
 
-inline bool IsLineEndChar(unsigned char c) { return c == '\r' || c == '\n'; }
+inline bool IsLineEndChar(unsigned char c) {
+    return c == '\r' || c == '\n';
+}
 
 // The first slot at or after `at` holding CR, LF or `extraStop`, or
 // `count` when there is none; sixteen bytes at a time where the window
 // has them.
-inline std::int32_t FindStop(const unsigned char* window, std::int32_t at, std::int32_t count, unsigned char extraStop) {
+inline std::int32_t FindStop(const unsigned char* window, std::int32_t at, std::int32_t count,
+                             unsigned char extraStop) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     const __m128i extra = _mm_set1_epi8(static_cast<char>(extraStop));

@@ -1,13 +1,14 @@
 #include "pgn/decompress.h"
 
-#include <algorithm>
 #include <bzlib.h>
-#include <cerrno>
-#include <cstring>
 #include <lzma.h>
-#include <thread>
 #include <unistd.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 #ifdef TARNWICK_HAVE_ZSTD
 #include <zstd.h>
 #endif
@@ -29,16 +30,23 @@ constexpr std::uint64_t XZ_THREADED_MEMORY = 256u << 20;
 // reader asks for at a time.
 inline constexpr int STAGE_CAPACITY = 1 << 16;
 
+struct DecoderStreams {
+    z_stream Gzip;
+    bz_stream Bzip2;
+    lzma_stream Xz;
+};
+
 struct DecoderState {
     InputFormat Format;
-    bool StreamEnded;  // the last stream ended cleanly
+    bool StreamEnded;                      // the last stream ended cleanly
     unsigned char Staged[STAGE_CAPACITY];  // decoded, not yet handed out
     std::int32_t StagedStart;
     std::int32_t StagedEnd;
     bool FailurePending;  // the data failed after the staged bytes
-    z_stream Gzip;
-    bz_stream Bzip2;
-    lzma_stream Xz;
+    // The libraries' streams live on the heap: zlib and bzip2 check that a
+    // stream stays where it was set up, and the decoding may move to
+    // another thread's state (SaveDecoding).
+    DecoderStreams* Streams;
 #ifdef TARNWICK_HAVE_ZSTD
     ZSTD_DStream* Zstd;
     std::size_t ZstdHint;  // 0 once a frame has ended
@@ -62,7 +70,7 @@ bool RawAvailable() {
 }
 
 std::int32_t DecodeGzip(unsigned char* out, std::int32_t capacity) {
-    z_stream& z = Decoder.Gzip;
+    z_stream& z = Decoder.Streams->Gzip;
     z.next_out = out;
     z.avail_out = static_cast<uInt>(capacity);
     while (z.avail_out > 0) {
@@ -98,7 +106,7 @@ std::int32_t DecodeGzip(unsigned char* out, std::int32_t capacity) {
 }
 
 std::int32_t DecodeBzip2(unsigned char* out, std::int32_t capacity) {
-    bz_stream& b = Decoder.Bzip2;
+    bz_stream& b = Decoder.Streams->Bzip2;
     b.next_out = reinterpret_cast<char*>(out);
     b.avail_out = static_cast<unsigned>(capacity);
     while (b.avail_out > 0) {
@@ -138,7 +146,7 @@ std::int32_t DecodeBzip2(unsigned char* out, std::int32_t capacity) {
 }
 
 std::int32_t DecodeXz(unsigned char* out, std::int32_t capacity) {
-    lzma_stream& x = Decoder.Xz;
+    lzma_stream& x = Decoder.Streams->Xz;
     x.next_out = out;
     x.avail_out = static_cast<std::size_t>(capacity);
     while (x.avail_out > 0 && !Decoder.StreamEnded) {
@@ -225,12 +233,17 @@ bool RefillRaw() {
 
 InputFormat DetectFormat() {
     // Pipes may deliver the first bytes a few at a time.
-    while (Raw.End < 6 && !Raw.Ended && !Source.ReadFailed) Raw.End += ReadInput(Raw.Bytes + Raw.End, RAW_CAPACITY - Raw.End);
+    while (Raw.End < 6 && !Raw.Ended && !Source.ReadFailed)
+        Raw.End += ReadInput(Raw.Bytes + Raw.End, RAW_CAPACITY - Raw.End);
     const unsigned char* b = Raw.Bytes;
     const int n = Raw.End;
     if (n >= 2 && b[0] == 0x1F && b[1] == 0x8B) return FORMAT_GZIP;
     if (n >= 3 && b[0] == 'B' && b[1] == 'Z' && b[2] == 'h') return FORMAT_BZIP2;
-    if (n >= 6 && std::memcmp(b, "\xFD" "7zXZ\0", 6) == 0) return FORMAT_XZ;
+    if (n >= 6 && std::memcmp(b,
+                              "\xFD"
+                              "7zXZ\0",
+                              6) == 0)
+        return FORMAT_XZ;
     if (n >= 4 && b[0] == 0x28 && b[1] == 0xB5 && b[2] == 0x2F && b[3] == 0xFD) return FORMAT_ZSTD;
     return FORMAT_PLAIN;
 }
@@ -246,11 +259,16 @@ bool FormatSupported(InputFormat format) {
 
 const char* FormatName(InputFormat format) {
     switch (format) {
-        case FORMAT_GZIP: return "gzip";
-        case FORMAT_BZIP2: return "bzip2";
-        case FORMAT_XZ: return "xz";
-        case FORMAT_ZSTD: return "zstd";
-        default: return "plain";
+        case FORMAT_GZIP:
+            return "gzip";
+        case FORMAT_BZIP2:
+            return "bzip2";
+        case FORMAT_XZ:
+            return "xz";
+        case FORMAT_ZSTD:
+            return "zstd";
+        default:
+            return "plain";
     }
 }
 
@@ -259,15 +277,14 @@ bool StartDecoder(InputFormat format) {
     Decoder.StreamEnded = false;
     Decoder.StagedStart = Decoder.StagedEnd = 0;
     Decoder.FailurePending = false;
+    if (format == FORMAT_GZIP || format == FORMAT_BZIP2 || format == FORMAT_XZ) Decoder.Streams = new DecoderStreams{};
     switch (format) {
         case FORMAT_GZIP:
-            std::memset(&Decoder.Gzip, 0, sizeof Decoder.Gzip);
-            return inflateInit2(&Decoder.Gzip, 15 + 16) == Z_OK;
+            return inflateInit2(&Decoder.Streams->Gzip, 15 + 16) == Z_OK;
         case FORMAT_BZIP2:
-            std::memset(&Decoder.Bzip2, 0, sizeof Decoder.Bzip2);
-            return BZ2_bzDecompressInit(&Decoder.Bzip2, 0, 0) == BZ_OK;
+            return BZ2_bzDecompressInit(&Decoder.Streams->Bzip2, 0, 0) == BZ_OK;
         case FORMAT_XZ: {
-            Decoder.Xz = LZMA_STREAM_INIT;
+            Decoder.Streams->Xz = LZMA_STREAM_INIT;
             // Files of several blocks (xz -T0) are decoded on several
             // threads unless the run keeps to one. Without LZMA_FAIL_FAST
             // the threaded decoder gives out every byte before damage, as
@@ -275,13 +292,13 @@ bool StartDecoder(InputFormat format) {
             // few, and past the memory limit it decodes on one.
             const unsigned cores = std::thread::hardware_concurrency();
             if (Settings.Threads == 1 || cores < 2)
-                return lzma_stream_decoder(&Decoder.Xz, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK;
+                return lzma_stream_decoder(&Decoder.Streams->Xz, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK;
             lzma_mt options{};
             options.flags = LZMA_CONCATENATED;
             options.threads = std::min(cores, XZ_DECODER_THREADS);
             options.memlimit_threading = XZ_THREADED_MEMORY;
             options.memlimit_stop = UINT64_MAX;
-            return lzma_stream_decoder_mt(&Decoder.Xz, &options) == LZMA_OK;
+            return lzma_stream_decoder_mt(&Decoder.Streams->Xz, &options) == LZMA_OK;
         }
 #ifdef TARNWICK_HAVE_ZSTD
         case FORMAT_ZSTD:
@@ -296,28 +313,59 @@ bool StartDecoder(InputFormat format) {
 
 void EndDecoder() {
     switch (Decoder.Format) {
-        case FORMAT_GZIP: inflateEnd(&Decoder.Gzip); break;
-        case FORMAT_BZIP2: BZ2_bzDecompressEnd(&Decoder.Bzip2); break;
-        case FORMAT_XZ: lzma_end(&Decoder.Xz); break;
+        case FORMAT_GZIP:
+            inflateEnd(&Decoder.Streams->Gzip);
+            break;
+        case FORMAT_BZIP2:
+            BZ2_bzDecompressEnd(&Decoder.Streams->Bzip2);
+            break;
+        case FORMAT_XZ:
+            lzma_end(&Decoder.Streams->Xz);
+            break;
 #ifdef TARNWICK_HAVE_ZSTD
-        case FORMAT_ZSTD: ZSTD_freeDStream(Decoder.Zstd); break;
+        case FORMAT_ZSTD:
+            ZSTD_freeDStream(Decoder.Zstd);
+            break;
 #endif
-        default: break;
+        default:
+            break;
     }
+    delete Decoder.Streams;
+    Decoder.Streams = nullptr;
     Decoder.Format = FORMAT_PLAIN;
+}
+
+struct DecodingState {
+    RawInput Raw;
+    DecoderState Decoder;
+};
+
+DecodingState* SaveDecoding() {
+    return new DecodingState{Raw, Decoder};
+}
+
+void RestoreDecoding(DecodingState* saved) {
+    Raw = saved->Raw;
+    Decoder = saved->Decoder;
+    delete saved;
 }
 
 namespace {
 
 std::int32_t DecodeFormat(unsigned char* out, std::int32_t capacity) {
     switch (Decoder.Format) {
-        case FORMAT_GZIP: return DecodeGzip(out, capacity);
-        case FORMAT_BZIP2: return DecodeBzip2(out, capacity);
-        case FORMAT_XZ: return DecodeXz(out, capacity);
+        case FORMAT_GZIP:
+            return DecodeGzip(out, capacity);
+        case FORMAT_BZIP2:
+            return DecodeBzip2(out, capacity);
+        case FORMAT_XZ:
+            return DecodeXz(out, capacity);
 #ifdef TARNWICK_HAVE_ZSTD
-        case FORMAT_ZSTD: return DecodeZstd(out, capacity);
+        case FORMAT_ZSTD:
+            return DecodeZstd(out, capacity);
 #endif
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

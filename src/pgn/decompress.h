@@ -13,9 +13,9 @@ inline constexpr int RAW_CAPACITY = 1 << 16;
 
 struct RawInput {
     unsigned char Bytes[RAW_CAPACITY];
-    std::int32_t Start;  // first byte not yet used
-    std::int32_t End;    // bytes held
-    bool Ended;          // the descriptor has no more bytes
+    std::int32_t Start;      // first byte not yet used
+    std::int32_t End;        // bytes held
+    bool Ended;              // the descriptor has no more bytes
     std::uint64_t Consumed;  // bytes read from the descriptor so far
 };
 
@@ -46,3 +46,11 @@ void EndDecoder();
 // the data. A corrupt or truncated stream sets Source.ReadFailed and
 // Source.ReadErrorText once the bytes decoded before the damage are out.
 std::int32_t Decode(unsigned char* out, std::int32_t capacity);
+
+// The raw bytes read ahead and the decoder's state, taken from this
+// thread so that another can decode on where it stopped (RestoreDecoding
+// puts them in place there and frees the copy). One thread decodes at a
+// time.
+struct DecodingState;
+DecodingState* SaveDecoding();
+void RestoreDecoding(DecodingState* saved);

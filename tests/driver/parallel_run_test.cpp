@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
+#include "driver/parallel_run.h"
 
-#include <random>
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <random>
+#include <string>
+
 #include "common/run_settings.h"
 #include "driver/output_files.h"
-#include "driver/parallel_run.h"
 #include "driver/report.h"
 #include "driver/run.h"
 #include "driver/summary.h"
@@ -46,24 +47,26 @@ std::string RunOver(const std::string& bytes, bool parallel, std::int16_t thresh
 void ExpectSameReports(const std::string& bytes, const std::string& what) {
     for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{0}}) {
         const std::string serial = RunOver(bytes, false, threshold);
-        // Threads, region and chunk bytes, and from how many bytes on a
-        // part of the file is read on several threads (0: the default), and
-        // from how many bytes on one game goes to the main thread with the
-        // rest of the input (NEVER: no game is that large here).
+        // Threads, ring, chunk and read bytes (1: the smallest ring; 0: the
+        // default), how far a game may run past its chunk before it goes
+        // to the run's own thread (NEVER: no game is that large here), and
+        // after how many bytes the threads start (at once for a plain
+        // file of that size).
         constexpr std::int64_t NEVER = std::int64_t{1} << 40;
-        const std::int64_t settings[][5] = {
-            {4, 1 << 20, 0, 0, NEVER}, {3, 1 << 20, 1, 0, NEVER}, {4, 1 << 20, 7, 0, NEVER},
-            {2, 1 << 20, 64, 0, NEVER}, {4, 64, 16, 0, NEVER},    {4, 256, 1, 0, NEVER},
-            {1, 97, 13, 0, NEVER},      {3, 1 << 20, 5, 1, NEVER}, {4, 300, 3, 2, NEVER},
-            {4, 64, 16, 0, 0},          {3, 97, 5, 0, 300},       {2, 1 << 20, 9, 1, 200},
+        const std::int64_t settings[][6] = {
+            {4, 0, 0, 0, NEVER, 1},    {3, 0, 1, 64, NEVER, 1},   {4, 0, 7, 5, NEVER, 1},   {2, 0, 64, 1, NEVER, 1},
+            {4, 1, 16, 100, NEVER, 1}, {4, 1, 1, 4096, NEVER, 1}, {1, 1, 13, 97, NEVER, 1}, {3, 0, 5, 1, NEVER, 5000},
+            {4, 1, 3, 2, NEVER, 2},    {4, 1, 16, 64, 1, 1},      {3, 1, 5, 50, 300, 700},  {2, 0, 9, 1, 200, 1},
         };
+        // Chunks and reads of a few bytes over megabytes would take minutes.
+        const std::int64_t scale = bytes.size() > (1 << 20) ? 1024 : 1;
         for (const auto& setting : settings) {
-            Parallel =
-                ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2], setting[3], setting[4]};
+            Parallel = ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2] * scale,
+                                        setting[3] * scale,           setting[4], setting[5]};
             const std::string parallel = RunOver(bytes, true, threshold);
-            EXPECT_EQ(parallel, serial) << what << " threads " << setting[0] << " region " << setting[1] << " chunk "
-                                        << setting[2] << " direct reads from " << setting[3] << " one thread from "
-                                        << setting[4] << " level " << threshold;
+            EXPECT_EQ(parallel, serial) << what << " threads " << setting[0] << " ring " << setting[1] << " chunk "
+                                        << setting[2] << " reads " << setting[3] << " one thread past " << setting[4]
+                                        << " threads from " << setting[5] << " level " << threshold;
         }
         Parallel = ParallelSettings{};
     }
@@ -82,16 +85,17 @@ TEST(ParallelRun, FixturesGiveTheOneThreadReport) {
 TEST(ParallelRun, JsonRecordsAndSummaryAreTheOneThreadOnes) {
     Settings.JsonPath = "records.jsonl";
     Settings.Summary = SUMMARY_CSV;
-    ExpectSameReports(ReadWholeFile(FixturePath("summary/seven_games.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")) +
-                          ReadWholeFile(FixturePath("report_rules.pgn")),
+    ExpectSameReports(ReadWholeFile(FixturePath("summary/seven_games.pgn")) +
+                          ReadWholeFile(FixturePath("verdicts.pgn")) + ReadWholeFile(FixturePath("report_rules.pgn")),
                       "records and summary");
     Settings = RunSettings{};
 }
 
 TEST(ParallelRun, TheLimitOnPliesGivesTheOneThreadReport) {
     Settings.MaxPlies = 3;
-    ExpectSameReports(ReadWholeFile(FixturePath("ply_limit/long_and_short.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")),
-                      "ply limit");
+    ExpectSameReports(
+        ReadWholeFile(FixturePath("ply_limit/long_and_short.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")),
+        "ply limit");
     Settings = RunSettings{};
 }
 
@@ -137,9 +141,23 @@ TEST(ParallelRun, InputsThatMisleadTheCutGiveTheOneThreadReport) {
 
 TEST(ParallelRun, RandomMixturesGiveTheOneThreadReport) {
     const std::string pieces[] = {
-        ReadWholeFile(FixturePath("report_rules.pgn")), ReadWholeFile(FixturePath("verdicts.pgn")),
-        "[White \"A\"]\n", "\n", "\r", "[", "{", "}", "1-0 ", "0-0 ", "e4 ", "Nf3 ", "{+0.3/2} ", "{White resigns}",
-        "[Result \"0-1\"]\n", "1. ", "*\n",
+        ReadWholeFile(FixturePath("report_rules.pgn")),
+        ReadWholeFile(FixturePath("verdicts.pgn")),
+        "[White \"A\"]\n",
+        "\n",
+        "\r",
+        "[",
+        "{",
+        "}",
+        "1-0 ",
+        "0-0 ",
+        "e4 ",
+        "Nf3 ",
+        "{+0.3/2} ",
+        "{White resigns}",
+        "[Result \"0-1\"]\n",
+        "1. ",
+        "*\n",
     };
     std::mt19937 random(99);
     for (int round = 0; round < 30; ++round) {
@@ -181,20 +199,23 @@ TEST(ParallelRun, FailedReadsGiveTheOneThreadReport) {
 // regular file are read at their offsets on several threads: pieces of
 // every size, a part ending inside a game, the file ending inside a part.
 TEST(ParallelRun, FileReadInPartsGivesTheOneThreadReport) {
-    const std::string games = ReadWholeFile(FixturePath("verdicts.pgn")) + ReadWholeFile(FixturePath("report_rules.pgn"));
+    const std::string games =
+        ReadWholeFile(FixturePath("verdicts.pgn")) + ReadWholeFile(FixturePath("report_rules.pgn"));
     std::string bytes;
     while (bytes.size() < 300000) bytes += games;
     for (const std::size_t size : {bytes.size(), std::size_t{200003}, std::size_t{65536 + 4097}}) {
         const std::string input = bytes.substr(0, size);
         for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{0}}) {
             const std::string serial = RunOver(input, false, threshold);
-            const std::int64_t settings[][5] = {
-                {4, 100000, 0, 1, 0}, {3, 70001, 9, 5000, 0}, {2, 1 << 20, 0, 4096, 0}, {4, 100000, 0, 1, 3000}};
+            const std::int64_t settings[][6] = {{4, 100000, 10000, 4096, 0, 1},
+                                                {3, 70001, 9, 5000, 0, 1},
+                                                {2, 0, 0, 65537, 0, 1},
+                                                {4, 100000, 7000, 1000, 3000, 1}};
             for (const auto& setting : settings) {
-                Parallel =
-                    ParallelSettings{static_cast<int>(setting[0]), setting[1], setting[2], setting[3], setting[4]};
+                Parallel = ParallelSettings{
+                    static_cast<int>(setting[0]), setting[1], setting[2], setting[3], setting[4], setting[5]};
                 EXPECT_EQ(RunOver(input, true, threshold), serial)
-                    << size << " bytes, region " << setting[1] << " direct reads from " << setting[3];
+                    << size << " bytes, ring " << setting[1] << " reads of " << setting[3];
             }
             Parallel = ParallelSettings{};
         }
