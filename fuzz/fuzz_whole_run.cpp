@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // at once, or after a few hundred bytes.
     const std::int64_t read = 1 + (size > 2 ? data[2] : 0);
     const std::int64_t serialFrom = size > 1 && data[1] % 4 == 0 ? read + 64 : std::int64_t{1} << 40;
-    const std::int64_t parallelFrom = size > 2 && data[2] % 2 == 0 ? 1 : 64 + data[2];
+    const std::int64_t parallelFrom = size > 2 && data[2] % 2 != 0 ? 64 + data[2] : 1;
     Parallel = ParallelSettings{3, 1, chunk, read, serialFrom, parallelFrom};
     if (RunOver(data, size, true) != serial) std::abort();
     return 0;
