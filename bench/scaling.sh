@@ -64,6 +64,15 @@ for threads in 1 0; do
     awk -v n="$plies" -v a="$a" -v b="$b" -v o="$option" 'BEGIN {
         printf "%s: peak %.1f MB for %d plies, %.1f MB for %d; %.0f bytes a ply\n", o, a / 1024, n, b / 1024, 2 * n, (b - a) * 1024 / n }'
 done
+# One game of a million plies, on one core and on all: the threads hand
+# such a game to the run's own thread, so it is read once.
+quiet_game 1000000 > "$work/million.pgn"
+one=$(median_of_3 "$tarnwick" --threads=1 "$work/million.pgn" "$work/million.res")
+all=$(median_of_3 "$tarnwick" "$work/million.pgn" "$work/million-all.res")
+cmp -s "$work/million.res" "$work/million-all.res" && same="same report" || same="REPORTS DIFFER"
+awk -v a="$one" -v b="$all" -v s="$same" 'BEGIN {
+    printf "one game of 1000000 plies: one core %.2f s, all cores %.2f s (%.2f times), %s\n", a, b, (a > 0 ? b / a : 0), s }'
+
 quiet_game 3000000 > "$work/endless.pgn"
 for option in --threads=1 --threads="$(nproc)"; do
     endless=$(peak "$tarnwick" "$option" "$work/endless.pgn" "$work/endless.res")

@@ -80,6 +80,17 @@ for n in 1 2 4 8 "$cores"; do
         printf "%2d cores: %6.2f s, %.2f times one core (%.2f per core), %7.1f MB/s, %.1f MB peak\n", n, b, a / b, a / b / n, s / b / 1e6, m / 1024 }'
 done
 
+# A small input on all cores costs no more than on one (the threads start
+# only once the input has yielded a megabyte).
+if command -v hyperfine >/dev/null; then
+    head -c 1000000 "$work/input.pgn" > "$work/small.pgn"
+    hyperfine -N -w 3 -r 30 --export-json "$work/small.json" "$tarnwick --threads=1 $work/small.pgn $work/small.res 0" \
+        "$tarnwick $work/small.pgn $work/small.res 0" >/dev/null
+    python3 -c 'import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+print("1 MB input: one core %.1f ms, all cores %.1f ms (%.2f times)" % (r[0]["median"] * 1e3, r[1]["median"] * 1e3, r[1]["median"] / r[0]["median"]))' "$work/small.json"
+fi
+
 # Compressed copies on all cores, each against its decoder alone.
 for format in "xz -T0 -6" "zstd -T0 -q -3" "gzip -6"; do
     tool="${format%% *}"
