@@ -4,8 +4,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "common/run_settings.h"
 #include "driver/output_files.h"
@@ -219,5 +221,27 @@ TEST(ParallelRun, FileReadInPartsGivesTheOneThreadReport) {
             }
             Parallel = ParallelSettings{};
         }
+    }
+}
+
+// A file that shrinks while the threads read it ahead ends the run with the
+// report of what was read, never with a crash: the reading thread takes
+// the short read as the end, as the one-thread run does.
+TEST(ParallelRun, AFileThatShrinksWhileReadGivesAReport) {
+    const std::string directory = MakeScratchDirectory();
+    const std::string path = directory + "/shrinking.pgn";
+    const std::string games = ReadWholeFile(FixturePath("verdicts.pgn"));
+    std::string bytes;
+    while (bytes.size() < (24u << 20)) bytes += games;
+    for (const int delay : {0, 2, 10, 40}) {
+        WriteWholeFile(path, bytes);
+        std::thread shrink([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
+        });
+        const ProgramRun run = RunTarnwick({"shrinking.pgn", "shrinking.res", "0"}, directory);
+        shrink.join();
+        EXPECT_EQ(run.ExitStatus, 0) << "after " << delay << " ms: " << run.StandardError;
+        EXPECT_TRUE(ReadWholeFile(directory + "/shrinking.res").ends_with(" found\r\n")) << "after " << delay << " ms";
     }
 }
