@@ -26,7 +26,7 @@ constexpr std::int64_t DEFAULT_RING_BYTES = 16 << 20;
 constexpr std::int64_t DEFAULT_CHUNK_BYTES = 512 << 10;
 constexpr std::int64_t DEFAULT_READ_BYTES = 1 << 20;
 // No real game comes near this; one that does is read on by one thread.
-constexpr std::int64_t DEFAULT_SERIAL_FROM_BYTES = 512 << 10;
+constexpr std::int64_t DEFAULT_SERIAL_FROM_BYTES = 256 << 10;
 constexpr std::int64_t DEFAULT_PARALLEL_FROM_BYTES = 1 << 20;
 constexpr std::int64_t NEVER = INT64_MAX;
 
@@ -150,11 +150,18 @@ bool CheckOpenedInputParallel(const char* inputName) {
         // The large game on this thread, from the bytes held on: those in
         // the ring and those the window still holds after them. The
         // threads again once it and a little more are read.
+        // (The window holds bytes only when the reading thread stopped
+        // before its first read; then they are copied after the others.)
         const unsigned char* ringBytes = RingAt(ring, outcome.ResumeAt);
-        carried.assign(ringBytes, ringBytes + (outcome.Written - outcome.ResumeAt));
-        carried.insert(carried.end(), Source.Window + Source.ReadIndex, Source.Window + Source.ByteCount);
-        ContinueFromMemory(carried.data(), static_cast<std::int64_t>(carried.size()), outcome.ResumeAt);
-        pauseAt = outcome.ResumeAt + static_cast<std::int64_t>(carried.size()) + shape.ParallelFromBytes;
+        std::int64_t held = outcome.Written - outcome.ResumeAt;
+        if (Source.ReadIndex < Source.ByteCount) {
+            carried.assign(ringBytes, ringBytes + held);
+            carried.insert(carried.end(), Source.Window + Source.ReadIndex, Source.Window + Source.ByteCount);
+            ringBytes = carried.data();
+            held = static_cast<std::int64_t>(carried.size());
+        }
+        ContinueFromMemory(ringBytes, held, outcome.ResumeAt);
+        pauseAt = outcome.ResumeAt + held + shape.ParallelFromBytes;
     }
     if (writing && !Source.ReadFailed) WriteClosingLine();
     writing = FlushAllOutput() && writing;

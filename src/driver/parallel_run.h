@@ -7,7 +7,7 @@
 // How the input is cut and read. Zero fields take their defaults: every
 // core the process may use; 16 MB of input in flight; 512 KB chunks; reads
 // of 1 MB from a plain file and of 64 KB decoded; a game that runs on more
-// than 512 KB past its chunk (SerialFromBytes) read on by the run's own
+// than 256 KB past its chunk (SerialFromBytes) read on by the run's own
 // thread; and the threads set
 // to work once the input has yielded 1 MB (ParallelFromBytes), at once
 // for a plain file of that size.
