@@ -13,13 +13,18 @@ bool PieceAttacksSquare(int from, int target) {
 }
 
 bool SquareAttacked(int side, int square) {
-    // Through the attacker's piece list: most pieces fail on the shape of
-    // the move alone, and only a slider has squares between to look at.
-    const int base = side == BLACK ? 16 : 0;
-    for (int entry = base; entry < base + 16; ++entry) {
-        const int from = PieceSquare[entry];
-        if (from != OFF_BOARD && PieceAttacksSquare(from, square)) return true;
-    }
+    // From the attacker's bit boards: the pieces that stand where their
+    // pattern reaches the square, and for a slider nothing between.
+    const bool black = side == BLACK;
+    const std::uint64_t* pieces = Pos.Pieces[black ? 1 : 0];
+    const std::uint64_t steppers = (Origins.Attack[KNIGHT][square] & pieces[KNIGHT]) |
+                                   (Origins.Attack[KING][square] & pieces[KING]) |
+                                   (Origins.Attack[black ? 7 : PAWN][square] & pieces[PAWN]);
+    if (steppers != 0) return true;
+    std::uint64_t sliders = (Origins.Attack[BISHOP][square] & (pieces[BISHOP] | pieces[QUEEN])) |
+                            (Origins.Attack[ROOK][square] & (pieces[ROOK] | pieces[QUEEN]));
+    for (; sliders != 0; sliders &= sliders - 1)
+        if ((Rays.Between[__builtin_ctzll(sliders)][square] & Pos.Occupied) == 0) return true;
     return false;
 }
 

@@ -127,3 +127,29 @@ inline constexpr RayTables Rays = MakeRayTables();
 inline int FirstOnRay(std::uint64_t squares, int step) {
     return step > 0 ? __builtin_ctzll(squares) : 63 - __builtin_clzll(squares);
 }
+
+// For each square, as bit masks, the squares from which a piece of each
+// shape (ShapeBit, by its bit number: 1 white pawn .. 6 king, 7 black
+// pawn) could move to it, and from which it could attack it.
+struct OriginTables {
+    std::uint64_t Move[8][64];
+    std::uint64_t Attack[8][64];
+};
+
+constexpr OriginTables MakeOriginTables() {
+    OriginTables tables{};
+    for (int from = 0; from < 64; ++from) {
+        for (int to = 0; to < 64; ++to) {
+            for (int shape = 1; shape < 8; ++shape) {
+                if (MoveShapes.Bits[from][to] & (1 << shape)) tables.Move[shape][to] |= std::uint64_t{1} << from;
+                if (AttackShapes.Bits[from][to] & (1 << shape)) tables.Attack[shape][to] |= std::uint64_t{1} << from;
+            }
+        }
+    }
+    return tables;
+}
+
+inline constexpr OriginTables Origins = MakeOriginTables();
+
+// The bit number of ShapeBit(piece).
+constexpr int ShapeIndex(int piece) { return piece == -PAWN ? 7 : (piece < 0 ? -piece : piece); }

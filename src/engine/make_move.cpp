@@ -44,7 +44,10 @@ bool MakeMove(Move move) {
         CastleLayout layout = LayoutFor(move.To);
         if (SquareAttacked(opponent, layout.Tested1) || SquareAttacked(opponent, layout.Tested2))
             return false;
-        Pos.Board[layout.RookTo] = Pos.Board[layout.RookFrom];
+        const int rook = Pos.Board[layout.RookFrom];
+        FlipPieceBit(rook, layout.RookFrom);
+        FlipPieceBit(rook, layout.RookTo);
+        Pos.Board[layout.RookTo] = static_cast<std::int8_t>(rook);
         Pos.Board[layout.RookFrom] = EMPTY;
         MoveEntry(layout.RookFrom, layout.RookTo);
         Pos.Occupied ^= (std::uint64_t{1} << layout.RookFrom) | (std::uint64_t{1} << layout.RookTo);
@@ -76,10 +79,12 @@ bool MakeMove(Move move) {
             Pos.EpSquare = static_cast<std::int8_t>(mover == WHITE ? to + 8 : to - 8);
     }
 
-    if (move.Flags & MOVE_PROMOTION)
-        Pos.Board[move.To] = static_cast<std::int8_t>(mover == WHITE ? move.Promote : -move.Promote);
-    else
-        Pos.Board[move.To] = Pos.Board[move.From];
+    const int moving = Pos.Board[move.From];
+    const int arriving = move.Flags & MOVE_PROMOTION ? (mover == WHITE ? move.Promote : -move.Promote) : moving;
+    if (undo.Captured != EMPTY) FlipPieceBit(undo.Captured, move.To);
+    FlipPieceBit(moving, move.From);
+    FlipPieceBit(arriving, move.To);
+    Pos.Board[move.To] = static_cast<std::int8_t>(arriving);
     Pos.Board[move.From] = EMPTY;
 
     if (move.Flags & MOVE_EN_PASSANT) {
@@ -88,6 +93,7 @@ bool MakeMove(Move move) {
         undo.CapturedIndex = static_cast<std::int8_t>(index);
         PieceSquare[index] = OFF_BOARD;
         Pos.EntryAt[victim] = NO_ENTRY;
+        FlipPieceBit(Pos.Board[victim], victim);
         Pos.Board[victim] = EMPTY;
         Pos.Occupied &= ~(std::uint64_t{1} << victim);
     } else if (move.Flags & MOVE_CAPTURE) {
@@ -136,12 +142,14 @@ void UnmakeMove() {
     Pos.Occupied = undo.SavedOccupied;
 
     MoveEntry(move.To, move.From);
-    if (move.Flags & MOVE_PROMOTION)
-        Pos.Board[move.From] = static_cast<std::int8_t>(mover == WHITE ? PAWN : -PAWN);
-    else
-        Pos.Board[move.From] = Pos.Board[move.To];
+    const int arrived = Pos.Board[move.To];
+    const int moved = move.Flags & MOVE_PROMOTION ? (mover == WHITE ? PAWN : -PAWN) : arrived;
+    FlipPieceBit(arrived, move.To);
+    FlipPieceBit(moved, move.From);
+    Pos.Board[move.From] = static_cast<std::int8_t>(moved);
 
     if (undo.Captured != EMPTY) {
+        FlipPieceBit(undo.Captured, move.To);
         Pos.Board[move.To] = undo.Captured;
         PieceSquare[undo.CapturedIndex] = move.To;
         Pos.EntryAt[move.To] = static_cast<std::uint8_t>(undo.CapturedIndex);
@@ -150,11 +158,15 @@ void UnmakeMove() {
     Pos.Board[move.To] = EMPTY;
     if (move.Flags & MOVE_CASTLE) {
         CastleLayout layout = LayoutFor(move.To);
+        const int rook = mover == WHITE ? ROOK : -ROOK;
+        FlipPieceBit(rook, layout.RookTo);
+        FlipPieceBit(rook, layout.RookFrom);
         Pos.Board[layout.RookTo] = EMPTY;
         MoveEntry(layout.RookTo, layout.RookFrom);
-        Pos.Board[layout.RookFrom] = static_cast<std::int8_t>(mover == WHITE ? ROOK : -ROOK);
+        Pos.Board[layout.RookFrom] = static_cast<std::int8_t>(rook);
     } else if (move.Flags & MOVE_EN_PASSANT) {
         const int victim = mover == WHITE ? move.To + 8 : move.To - 8;
+        FlipPieceBit(mover == WHITE ? -PAWN : PAWN, victim);
         Pos.Board[victim] = static_cast<std::int8_t>(mover == WHITE ? -PAWN : PAWN);
         PieceSquare[undo.CapturedIndex] = static_cast<std::uint8_t>(victim);
         Pos.EntryAt[victim] = static_cast<std::uint8_t>(undo.CapturedIndex);

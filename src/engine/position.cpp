@@ -88,7 +88,23 @@ void SetStartPosition() {
     Pos.EpSquare = NO_SQUARE;
     Pos.SideInCheck = false;
     Pos.MoveCount = 0;
-    IndexPieceSquares();
+    // The index of the start position, worked out once.
+    struct StartIndex {
+        std::uint8_t EntryAt[64];
+        std::uint64_t Occupied;
+        std::uint64_t Pieces[2][7];
+    };
+    static const StartIndex start = [] {
+        IndexPieceSquares();
+        StartIndex index{};
+        std::memcpy(index.EntryAt, Pos.EntryAt, sizeof index.EntryAt);
+        index.Occupied = Pos.Occupied;
+        std::memcpy(index.Pieces, Pos.Pieces, sizeof index.Pieces);
+        return index;
+    }();
+    std::memcpy(Pos.EntryAt, start.EntryAt, sizeof Pos.EntryAt);
+    Pos.Occupied = start.Occupied;
+    std::memcpy(Pos.Pieces, start.Pieces, sizeof Pos.Pieces);
 }
 
 void IndexPieceSquares() {
@@ -96,6 +112,10 @@ void IndexPieceSquares() {
     for (int entry = 0; entry < 32; ++entry)
         if (PieceSquare[entry] != OFF_BOARD) Pos.EntryAt[PieceSquare[entry]] = static_cast<std::uint8_t>(entry);
     Pos.Occupied = 0;
-    for (int square = 0; square < 64; ++square)
-        if (Pos.Board[square] != EMPTY) Pos.Occupied |= std::uint64_t{1} << square;
+    std::memset(Pos.Pieces, 0, sizeof Pos.Pieces);
+    for (int square = 0; square < 64; ++square) {
+        if (Pos.Board[square] == EMPTY) continue;
+        Pos.Occupied |= std::uint64_t{1} << square;
+        FlipPieceBit(Pos.Board[square], square);
+    }
 }

@@ -79,6 +79,9 @@ struct Position : PositionSnapshot {
     // A bit per square (1 << square) that holds a piece, kept with the
     // board: the first piece along a line is its lowest or highest bit.
     std::uint64_t Occupied;
+    // The same for the pieces of each side (0 White, 1 Black) and kind
+    // (1 pawn .. 6 king; 0 unused), kept with the board.
+    std::uint64_t Pieces[2][7];
     Move MoveList[MOVE_LIST_CAPACITY];  // legal moves, in generation order
     std::int16_t MoveCount;
     UndoRecord Undo;
@@ -108,8 +111,14 @@ constexpr int FileOf(int square) { return square & 7; }
 constexpr int RowOf(int square) { return square >> 3; }
 constexpr int KindOf(int piece) { return piece < 0 ? -piece : piece; }
 
+// The bit of `square` in the bit board of `piece`, which is set when the
+// piece stands there and clear when it does not.
+inline void FlipPieceBit(int piece, int square) {
+    Pos.Pieces[piece < 0 ? 1 : 0][KindOf(piece)] ^= std::uint64_t{1} << square;
+}
+
 void SetStartPosition();
 
-// Fills Pos.EntryAt from PieceSquare and Pos.Occupied from the board,
-// after a position is set up.
+// Fills Pos.EntryAt from PieceSquare, and Pos.Occupied and Pos.Pieces
+// from the board, after a position is set up.
 void IndexPieceSquares();

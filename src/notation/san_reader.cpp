@@ -243,6 +243,15 @@ int WantedPiece(const SanQuery& query) {
     return Pos.Side == WHITE ? kind : -kind;
 }
 
+// The squares whose file and row fit the query's origin.
+std::uint64_t OriginMask(const SanQuery& query) {
+    constexpr std::uint64_t FILE_A = 0x0101010101010101ULL;
+    std::uint64_t mask = ~std::uint64_t{0};
+    if (query.FromFile != ANY) mask &= FILE_A << query.FromFile;
+    if (query.FromRow != ANY) mask &= std::uint64_t{0xFF} << (8 * query.FromRow);
+    return mask;
+}
+
 // Whether a move of the piece on this square can match the query's origin.
 inline bool OriginMayMatch(const SanQuery& query, int square) {
     if (query.FromFile != ANY && query.FromFile != FileOf(square)) return false;
@@ -264,10 +273,26 @@ bool PlayTokenMove(std::string_view token) {
         // The king is always the first entry and pawns stand only in the
         // pawn entries; any other piece may stand in any entry but the king's.
         const int kind = KindOf(wanted);
-        const int first = base + (kind == PAWN ? 8 : kind == KING || kind == EMPTY ? 0 : 1);
+        int first = base + (kind == PAWN ? 8 : kind == KING || kind == EMPTY ? 0 : 1);
         const int last = base + (kind == KING ? 0 : 15);
         const bool targetKnown = query.Form == SAN_MOVE && query.ToFile != ANY && query.ToRow != ANY;
         const int target = targetKnown ? query.ToRow * 8 + query.ToFile : 0;
+        if (targetKnown && wanted != 0) {
+            // The pieces of the kind whose pattern reaches the target and
+            // whose square fits the text: mostly one, which is the answer
+            // (or none). Several are tried in piece-list order, as below.
+            const std::uint64_t origins = Pos.Pieces[Pos.Side == WHITE ? 0 : 1][kind] &
+                                          Origins.Move[ShapeIndex(wanted)][target] & OriginMask(query);
+            if (origins != 0 && (origins & (origins - 1)) == 0) {
+                Move move;
+                if (FindPieceCandidate(Pos.EntryAt[__builtin_ctzll(origins)], target, query.Promote, move) &&
+                    MakeMove(move))
+                    return true;
+                first = last + 1;
+            } else if (origins == 0) {
+                first = last + 1;
+            }
+        }
         for (int index = first; index <= last; ++index) {
             const int square = PieceSquare[index];
             if (square == OFF_BOARD || (wanted != 0 && Pos.Board[square] != wanted) || !OriginMayMatch(query, square))
