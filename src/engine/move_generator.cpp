@@ -211,28 +211,11 @@ bool FindPieceCandidate(int index, int to, int promote, Move& move) {
     } else {
         if (promote != 0) return false;
         if (target != EMPTY && (target > 0) == (piece > 0)) return false;
-        const int kind = KindOf(piece);
-        const int fileStep = FileOf(to) - FileOf(s), rowStep = RowOf(to) - RowOf(s);
-        const int files = fileStep < 0 ? -fileStep : fileStep, rows = rowStep < 0 ? -rowStep : rowStep;
-        // Only the geometry of the kind can reach the square; a slider then
+        // Only the pattern of the kind reaches the square; a slider then
         // needs the squares between to be empty.
-        switch (kind) {
-            case KNIGHT:
-                if (!((files == 1 && rows == 2) || (files == 2 && rows == 1))) return false;
-                break;
-            case KING:
-                if (files > 1 || rows > 1) return false;
-                break;
-            default: {
-                const bool straight = files == 0 || rows == 0;
-                const bool diagonal = files == rows;
-                if (!(kind == ROOK ? straight : kind == BISHOP ? diagonal : straight || diagonal)) return false;
-                const int step = (rowStep > 0) - (rowStep < 0);
-                const int sideStep = (fileStep > 0) - (fileStep < 0);
-                for (int between = s + 8 * step + sideStep; between != to; between += 8 * step + sideStep)
-                    if (Pos.Board[between] != EMPTY) return false;
-            }
-        }
+        if (!(MoveShapes.Bits[s][to] & ShapeBit(piece))) return false;
+        const int kind = KindOf(piece);
+        if (kind != KNIGHT && kind != KING && (Rays.Between[s][to] & Pos.Occupied) != 0) return false;
         flags = target != EMPTY ? MOVE_CAPTURE : 0;
     }
     move.From = static_cast<std::uint8_t>(s);
