@@ -13,7 +13,7 @@ constexpr int KIND_ANY = -1;
 inline bool IsLowerFile(char c) { return c >= 'a' && c <= 'h'; }
 inline bool IsAnyFile(char c) { return IsLowerFile(c) || (c >= 'A' && c <= 'H'); }
 inline bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
-inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 inline int FileIndex(char c) { return Upper(c) - 'A'; }
 inline int RowIndex(char c) { return '8' - c; }
 
@@ -60,9 +60,23 @@ bool Matches(const SanQuery& query, const Move& move) {
 
 // A first piece letter in lower case is raised; a first "b" never is: it
 // is the b-file.
-inline char RaisedFirst(char c) {
-    return c == 'k' || c == 'n' || c == 'p' || c == 'q' || c == 'r' ? Upper(c) : c;
+struct RaisedLetters {
+    char Of[256];
+};
+
+constexpr RaisedLetters MakeRaisedLetters() {
+    RaisedLetters table{};
+    for (int c = 0; c < 256; ++c) {
+        const char letter = static_cast<char>(c);
+        table.Of[c] = letter == 'k' || letter == 'n' || letter == 'p' || letter == 'q' || letter == 'r' ? Upper(letter)
+                                                                                                     : letter;
+    }
+    return table;
 }
+
+inline constexpr RaisedLetters Raised = MakeRaisedLetters();
+
+inline char RaisedFirst(char c) { return Raised.Of[static_cast<unsigned char>(c)]; }
 
 inline int PieceKindOfLetter(char c) {
     switch (c) {
