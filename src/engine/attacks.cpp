@@ -16,13 +16,15 @@ bool SquareAttacked(int side, int square) {
     // From the attacker's bit boards: the pieces that stand where their
     // pattern reaches the square, and for a slider nothing between.
     const bool black = side == BLACK;
-    const std::uint64_t* pieces = Pos.Pieces[black ? 1 : 0];
-    const std::uint64_t steppers = (Origins.Attack[KNIGHT][square] & pieces[KNIGHT]) |
-                                   (Origins.Attack[KING][square] & pieces[KING]) |
-                                   (Origins.Attack[black ? 7 : PAWN][square] & pieces[PAWN]);
+    const int sign = black ? -1 : 1;
+    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
+    const std::uint64_t steppers = (Origins.Attack[KNIGHT][square] & pieces[sign * KNIGHT]) |
+                                   (Origins.Attack[KING][square] & pieces[sign * KING]) |
+                                   (Origins.Attack[black ? 7 : PAWN][square] & pieces[sign * PAWN]);
     if (steppers != 0) return true;
-    std::uint64_t sliders = (Origins.Attack[BISHOP][square] & (pieces[BISHOP] | pieces[QUEEN])) |
-                            (Origins.Attack[ROOK][square] & (pieces[ROOK] | pieces[QUEEN]));
+    const std::uint64_t queens = pieces[sign * QUEEN];
+    std::uint64_t sliders = (Origins.Attack[BISHOP][square] & (pieces[sign * BISHOP] | queens)) |
+                            (Origins.Attack[ROOK][square] & (pieces[sign * ROOK] | queens));
     for (; sliders != 0; sliders &= sliders - 1)
         if ((Rays.Between[__builtin_ctzll(sliders)][square] & Pos.Occupied) == 0) return true;
     return false;

@@ -26,11 +26,15 @@ constexpr LineTables MakeLineTables() {
 
 inline constexpr LineTables Lines = MakeLineTables();
 
-constexpr bool IsDiagonalStep(int step) { return step == 7 || step == 9 || step == -7 || step == -9; }
+constexpr bool IsDiagonalStep(int step) {
+    return step == 7 || step == 9 || step == -7 || step == -9;
+}
 
 // Which pieces' move patterns lead from one square to another, ignoring
 // what stands between or on them: a bit per ShapeBit.
-constexpr int ShapeBit(int piece) { return piece == -PAWN ? 1 << 7 : 1 << (piece < 0 ? -piece : piece); }
+constexpr int ShapeBit(int piece) {
+    return piece == -PAWN ? 1 << 7 : 1 << (piece < 0 ? -piece : piece);
+}
 
 struct ShapeTable {
     std::uint8_t Bits[64][64];
@@ -84,14 +88,22 @@ inline constexpr ShapeTable AttackShapes = MakeAttackTable();
 // strictly between two squares on one line (none when they share no line).
 inline constexpr int DirectionOfStep(int step) {
     switch (step) {
-        case -9: return 0;
-        case -8: return 1;
-        case -7: return 2;
-        case -1: return 3;
-        case 1: return 4;
-        case 7: return 5;
-        case 8: return 6;
-        default: return 7;  // 9
+        case -9:
+            return 0;
+        case -8:
+            return 1;
+        case -7:
+            return 2;
+        case -1:
+            return 3;
+        case 1:
+            return 4;
+        case 7:
+            return 5;
+        case 8:
+            return 6;
+        default:
+            return 7;  // 9
     }
 }
 
@@ -152,4 +164,6 @@ constexpr OriginTables MakeOriginTables() {
 inline constexpr OriginTables Origins = MakeOriginTables();
 
 // The bit number of ShapeBit(piece).
-constexpr int ShapeIndex(int piece) { return piece == -PAWN ? 7 : (piece < 0 ? -piece : piece); }
+constexpr int ShapeIndex(int piece) {
+    return piece == -PAWN ? 7 : (piece < 0 ? -piece : piece);
+}

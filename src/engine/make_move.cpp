@@ -14,10 +14,14 @@ struct CastleLayout {
 
 CastleLayout LayoutFor(int kingTo) {
     switch (kingTo) {
-        case G1: return {F1, G1, H1, F1};
-        case C1: return {C1, D1, A1, D1};
-        case G8: return {F8, G8, H8, F8};
-        default: return {C8, D8, A8, D8};
+        case G1:
+            return {F1, G1, H1, F1};
+        case C1:
+            return {C1, D1, A1, D1};
+        case G8:
+            return {F8, G8, H8, F8};
+        default:
+            return {C8, D8, A8, D8};
     }
 }
 
@@ -42,8 +46,7 @@ bool MakeMove(Move move) {
     if (move.Flags & MOVE_CASTLE) {
         if (wasInCheck) return false;
         CastleLayout layout = LayoutFor(move.To);
-        if (SquareAttacked(opponent, layout.Tested1) || SquareAttacked(opponent, layout.Tested2))
-            return false;
+        if (SquareAttacked(opponent, layout.Tested1) || SquareAttacked(opponent, layout.Tested2)) return false;
         const int rook = Pos.Board[layout.RookFrom];
         FlipPieceBit(rook, layout.RookFrom);
         FlipPieceBit(rook, layout.RookTo);
@@ -74,8 +77,7 @@ bool MakeMove(Move move) {
     if (move.Flags & MOVE_DOUBLE_STEP) {
         const int enemyPawn = mover == WHITE ? -PAWN : PAWN;
         const int to = move.To;
-        if ((FileOf(to) > 0 && Pos.Board[to - 1] == enemyPawn) ||
-            (FileOf(to) < 7 && Pos.Board[to + 1] == enemyPawn))
+        if ((FileOf(to) > 0 && Pos.Board[to - 1] == enemyPawn) || (FileOf(to) < 7 && Pos.Board[to + 1] == enemyPawn))
             Pos.EpSquare = static_cast<std::int8_t>(mover == WHITE ? to + 8 : to - 8);
     }
 

@@ -33,8 +33,7 @@ inline bool AcceptedByMakeMove(const Move& move) {
     if (step == 0) return true;
     // The board after the move, along that line: the square left empty,
     // the square reached held.
-    const std::uint64_t occupied =
-        (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
+    const std::uint64_t occupied = (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
     const int first = FirstPieceOnLine(king, step, occupied);
     return first == NO_SQUARE || first == move.To || !SliderAlong(Pos.XSide, step, Pos.Board[first]);
 }
@@ -125,8 +124,7 @@ void AddCastlings(const MoveSink<kLegalOnly>& sink) {
     if (Pos.Side == WHITE) {
         if ((Pos.CastleRights & CASTLE_WHITE_KING) && board[61] == EMPTY && board[62] == EMPTY)
             AddMove(sink, 60, 62, MOVE_CASTLE);
-        if ((Pos.CastleRights & CASTLE_WHITE_QUEEN) && board[57] == EMPTY && board[58] == EMPTY &&
-            board[59] == EMPTY)
+        if ((Pos.CastleRights & CASTLE_WHITE_QUEEN) && board[57] == EMPTY && board[58] == EMPTY && board[59] == EMPTY)
             AddMove(sink, 60, 58, MOVE_CASTLE);
     } else {
         if ((Pos.CastleRights & CASTLE_BLACK_KING) && board[5] == EMPTY && board[6] == EMPTY)
@@ -162,13 +160,19 @@ void Generate(const MoveSink<kLegalOnly>& sink) {
     AddEnPassants(sink);
 }
 
-inline MoveSink<false> CandidateSink() { return MoveSink<false>{Candidates.List, &Candidates.Count}; }
+inline MoveSink<false> CandidateSink() {
+    return MoveSink<false>{Candidates.List, &Candidates.Count};
+}
 
 }  // namespace
 
-void GenerateMoves() { Generate(MoveSink<true>{Pos.MoveList, &Pos.MoveCount}); }
+void GenerateMoves() {
+    Generate(MoveSink<true>{Pos.MoveList, &Pos.MoveCount});
+}
 
-void GenerateCandidateMoves() { Generate(CandidateSink()); }
+void GenerateCandidateMoves() {
+    Generate(CandidateSink());
+}
 
 void GeneratePieceCandidates(int index) {
     Candidates.Count = 0;

@@ -54,12 +54,8 @@ const bool Slide[7] = {false, false, false, true, true, true, false};
 const std::uint8_t OffsetCount[7] = {0, 0, 8, 4, 4, 8, 8};
 
 const std::int8_t Offset[7][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0},
-    {-21, -19, -12, -8, 8, 12, 19, 21},
-    {-11, -9, 9, 11, 0, 0, 0, 0},
-    {-10, -1, 1, 10, 0, 0, 0, 0},
-    {-11, -10, -9, -1, 1, 9, 10, 11},
+    {0, 0, 0, 0, 0, 0, 0, 0},         {0, 0, 0, 0, 0, 0, 0, 0},     {-21, -19, -12, -8, 8, 12, 19, 21},
+    {-11, -9, 9, 11, 0, 0, 0, 0},     {-10, -1, 1, 10, 0, 0, 0, 0}, {-11, -10, -9, -1, 1, 9, 10, 11},
     {-11, -10, -9, -1, 1, 9, 10, 11},
 };
 
@@ -92,19 +88,19 @@ void SetStartPosition() {
     struct StartIndex {
         std::uint8_t EntryAt[64];
         std::uint64_t Occupied;
-        std::uint64_t Pieces[2][7];
+        std::uint64_t PieceBits[13];
     };
     static const StartIndex start = [] {
         IndexPieceSquares();
         StartIndex index{};
         std::memcpy(index.EntryAt, Pos.EntryAt, sizeof index.EntryAt);
         index.Occupied = Pos.Occupied;
-        std::memcpy(index.Pieces, Pos.Pieces, sizeof index.Pieces);
+        std::memcpy(index.PieceBits, Pos.PieceBits, sizeof index.PieceBits);
         return index;
     }();
     std::memcpy(Pos.EntryAt, start.EntryAt, sizeof Pos.EntryAt);
     Pos.Occupied = start.Occupied;
-    std::memcpy(Pos.Pieces, start.Pieces, sizeof Pos.Pieces);
+    std::memcpy(Pos.PieceBits, start.PieceBits, sizeof Pos.PieceBits);
 }
 
 void IndexPieceSquares() {
@@ -112,7 +108,7 @@ void IndexPieceSquares() {
     for (int entry = 0; entry < 32; ++entry)
         if (PieceSquare[entry] != OFF_BOARD) Pos.EntryAt[PieceSquare[entry]] = static_cast<std::uint8_t>(entry);
     Pos.Occupied = 0;
-    std::memset(Pos.Pieces, 0, sizeof Pos.Pieces);
+    std::memset(Pos.PieceBits, 0, sizeof Pos.PieceBits);
     for (int square = 0; square < 64; ++square) {
         if (Pos.Board[square] == EMPTY) continue;
         Pos.Occupied |= std::uint64_t{1} << square;

@@ -34,6 +34,9 @@ inline constexpr int NO_SQUARE = -1;
 inline constexpr std::uint8_t OFF_BOARD = 255;
 inline constexpr std::uint8_t NO_ENTRY = 255;
 
+// Where PieceBits holds the bits of the piece code 0.
+inline constexpr int PIECE_BITS_ZERO = 6;
+
 // Room for every legal position: the most legal moves known is 218.
 inline constexpr int MOVE_LIST_CAPACITY = 256;
 
@@ -79,9 +82,9 @@ struct Position : PositionSnapshot {
     // A bit per square (1 << square) that holds a piece, kept with the
     // board: the first piece along a line is its lowest or highest bit.
     std::uint64_t Occupied;
-    // The same for the pieces of each side (0 White, 1 Black) and kind
-    // (1 pawn .. 6 king; 0 unused), kept with the board.
-    std::uint64_t Pieces[2][7];
+    // The same for each piece code, at PieceBits[PIECE_BITS_ZERO + piece]
+    // (the middle one, for EMPTY, unused), kept with the board.
+    std::uint64_t PieceBits[13];
     Move MoveList[MOVE_LIST_CAPACITY];  // legal moves, in generation order
     std::int16_t MoveCount;
     UndoRecord Undo;
@@ -107,14 +110,20 @@ extern const std::uint8_t CastleMask[64];
 extern const char PieceLetter[7];  // by kind 1..6: "pnbrqk"
 extern const std::int8_t RayDirection[8];
 
-constexpr int FileOf(int square) { return square & 7; }
-constexpr int RowOf(int square) { return square >> 3; }
-constexpr int KindOf(int piece) { return piece < 0 ? -piece : piece; }
+constexpr int FileOf(int square) {
+    return square & 7;
+}
+constexpr int RowOf(int square) {
+    return square >> 3;
+}
+constexpr int KindOf(int piece) {
+    return piece < 0 ? -piece : piece;
+}
 
 // The bit of `square` in the bit board of `piece`, which is set when the
 // piece stands there and clear when it does not.
 inline void FlipPieceBit(int piece, int square) {
-    Pos.Pieces[piece < 0 ? 1 : 0][KindOf(piece)] ^= std::uint64_t{1} << square;
+    Pos.PieceBits[PIECE_BITS_ZERO + piece] ^= std::uint64_t{1} << square;
 }
 
 void SetStartPosition();

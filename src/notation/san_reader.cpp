@@ -10,20 +10,37 @@ namespace {
 constexpr int ANY = -1;
 constexpr int KIND_ANY = -1;
 
-inline bool IsLowerFile(char c) { return c >= 'a' && c <= 'h'; }
-inline bool IsAnyFile(char c) { return IsLowerFile(c) || (c >= 'A' && c <= 'H'); }
-inline bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
-constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-inline int FileIndex(char c) { return Upper(c) - 'A'; }
-inline int RowIndex(char c) { return '8' - c; }
+inline bool IsLowerFile(char c) {
+    return c >= 'a' && c <= 'h';
+}
+inline bool IsAnyFile(char c) {
+    return IsLowerFile(c) || (c >= 'A' && c <= 'H');
+}
+inline bool IsRankDigit(char c) {
+    return c >= '1' && c <= '8';
+}
+constexpr char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline int FileIndex(char c) {
+    return Upper(c) - 'A';
+}
+inline int RowIndex(char c) {
+    return '8' - c;
+}
 
 inline int PromotionKind(char c) {
     switch (Upper(c)) {
-        case 'N': return KNIGHT;
-        case 'B': return BISHOP;
-        case 'R': return ROOK;
-        case 'Q': return QUEEN;
-        default: return 0;
+        case 'N':
+            return KNIGHT;
+        case 'B':
+            return BISHOP;
+        case 'R':
+            return ROOK;
+        case 'Q':
+            return QUEEN;
+        default:
+            return 0;
     }
 }
 
@@ -68,25 +85,34 @@ constexpr RaisedLetters MakeRaisedLetters() {
     RaisedLetters table{};
     for (int c = 0; c < 256; ++c) {
         const char letter = static_cast<char>(c);
-        table.Of[c] = letter == 'k' || letter == 'n' || letter == 'p' || letter == 'q' || letter == 'r' ? Upper(letter)
-                                                                                                     : letter;
+        table.Of[c] =
+            letter == 'k' || letter == 'n' || letter == 'p' || letter == 'q' || letter == 'r' ? Upper(letter) : letter;
     }
     return table;
 }
 
 inline constexpr RaisedLetters Raised = MakeRaisedLetters();
 
-inline char RaisedFirst(char c) { return Raised.Of[static_cast<unsigned char>(c)]; }
+inline char RaisedFirst(char c) {
+    return Raised.Of[static_cast<unsigned char>(c)];
+}
 
 inline int PieceKindOfLetter(char c) {
     switch (c) {
-        case 'K': return KING;
-        case 'Q': return QUEEN;
-        case 'R': return ROOK;
-        case 'B': return BISHOP;
-        case 'N': return KNIGHT;
-        case 'P': return PAWN;
-        default: return 0;
+        case 'K':
+            return KING;
+        case 'Q':
+            return QUEEN;
+        case 'R':
+            return ROOK;
+        case 'B':
+            return BISHOP;
+        case 'N':
+            return KNIGHT;
+        case 'P':
+            return PAWN;
+        default:
+            return 0;
     }
 }
 
@@ -295,8 +321,8 @@ bool PlayTokenMove(std::string_view token) {
             // The pieces of the kind whose pattern reaches the target and
             // whose square fits the text: mostly one, which is the answer
             // (or none). Several are tried in piece-list order, as below.
-            const std::uint64_t origins = Pos.Pieces[Pos.Side == WHITE ? 0 : 1][kind] &
-                                          Origins.Move[ShapeIndex(wanted)][target] & OriginMask(query);
+            const std::uint64_t origins =
+                Pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & OriginMask(query);
             if (origins != 0 && (origins & (origins - 1)) == 0) {
                 Move move;
                 if (FindPieceCandidate(Pos.EntryAt[__builtin_ctzll(origins)], target, query.Promote, move) &&
