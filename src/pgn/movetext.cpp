@@ -1,5 +1,6 @@
 #include "pgn/movetext.h"
 
+#include <cstring>
 
 #include "common/game_record.h"
 #include "common/run_settings.h"
@@ -98,11 +99,36 @@ void TakeRestOfToken(TokenText& token, char& last) {
     ReadAfterIllegalMove();
 }
 
+// The common move token, short and ended by a blank or a line end within
+// the window, taken at once: what NextChar and TakeRestOfToken would do.
+inline bool TakeShortToken(TokenText& token, char& last) {
+    const unsigned char* window = Source.Window;
+    const std::int32_t at = Source.ReadIndex, count = Source.ByteCount;
+    if (at + 16 > count) return false;
+    std::int32_t stop = FindStop(window, at + 1, at + 16, ' ');
+    if (stop == at + 16) return false;
+    std::memcpy(token.Chars, window + at, 16);
+    token.Length = stop - at;
+    last = static_cast<char>(window[stop - 1]);
+    if (window[stop] == ' ') {
+        last = ' ';
+        ++stop;
+    }
+    Source.ReadIndex = stop;
+    if (stop < count)
+        Source.EndOfLine = IsLineEndChar(window[stop]);
+    else
+        AdvancePastWindow();
+    return true;
+}
+
 bool ReadMoveToken(char& last) {
     TokenText token;
     token.Length = 0;
-    AppendToToken(token, NextChar());
-    TakeRestOfToken(token, last);
+    if (!TakeShortToken(token, last)) {
+        AppendToToken(token, NextChar());
+        TakeRestOfToken(token, last);
+    }
     const std::string_view text(token.Chars, static_cast<std::size_t>(token.Length));
     if (Game.PlyCount >= PlyLimit() && text != "*") {
         StopAtPlyLimit();
