@@ -216,6 +216,23 @@ void ReadMovetext() {
 }
 
 void ReadComment() {
+    // The engines' comment of a move ("{+0.25/12 1.3s}") closed on its
+    // line within the window, passed over at once.
+    {
+        const unsigned char* window = Source.Window;
+        const std::int32_t at = Source.ReadIndex + 1, count = Source.ByteCount;
+        if (at < count && (window[at] == '+' || window[at] == '-' || window[at] == '0')) {
+            const std::int32_t stop = FindStop(window, at, count, '}');
+            if (stop < count && window[stop] == '}') {
+                Source.ReadIndex = stop + 1;
+                if (stop + 1 < count)
+                    Source.EndOfLine = IsLineEndChar(window[stop + 1]);
+                else
+                    AdvancePastWindow();
+                return;
+            }
+        }
+    }
     Text& comment = Game.ResultComment;
     NextChar();
     const char first = CurrentChar();
