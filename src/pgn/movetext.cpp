@@ -35,6 +35,19 @@ inline bool TokenIs(const TokenText& token, std::string_view word) {
 
 // A run of dots or of blanks, with the line ends among them.
 void ConsumeRun(char& last, char runChar) {
+    // Within the window and up to a character that is no line end: at once.
+    if (last == runChar && !Source.EndOfInput) {
+        const unsigned char* window = Source.Window;
+        const std::int32_t count = Source.ByteCount;
+        std::int32_t at = Source.ReadIndex + 1;
+        while (at < count && window[at] == static_cast<unsigned char>(runChar)) ++at;
+        if (at < count && !IsLineEndChar(window[at])) {
+            Source.ReadIndex = at;
+            Source.EndOfLine = false;
+            last = static_cast<char>(window[at]);
+            return;
+        }
+    }
     while (last == runChar && !Source.EndOfInput) {
         NextChar();
         PassLineEnds();
