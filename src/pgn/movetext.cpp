@@ -118,8 +118,8 @@ inline bool TakeShortToken(TokenText& token, char& last) {
     const unsigned char* window = Source.Window;
     const std::int32_t at = Source.ReadIndex, count = Source.ByteCount;
     if (at + 16 > count) return false;
-    std::int32_t stop = FindStop(window, at + 1, at + 16, ' ');
-    if (stop == at + 16) return false;
+    std::int32_t stop = FindStop(window, at + 1, count, ' ');
+    if (stop >= at + 16) return false;
     std::memcpy(token.Chars, window + at, 16);
     token.Length = stop - at;
     last = static_cast<char>(window[stop - 1]);
