@@ -37,10 +37,12 @@ void CheckReport(const std::string& report, bool readFailed, std::int64_t& games
     Check(report.starts_with(HEADER));
     Check(report.ends_with(" found\r\n") != readFailed);
     games = 0;
-    // A block starts after a rule line; a move list line may well begin
-    // with "Game ", as any text can be a (rejected) move.
-    static constexpr std::string_view TITLE = "=\r\nGame ";
-    for (std::size_t at = HEADER.size() - 3; (at = report.find(TITLE, at)) != std::string::npos;) {
+    // A block starts after a whole rule line; a move list line may well
+    // begin with "Game " and the line before it end in "=", as any text
+    // can be a (rejected) move, but no move text is a rule's length.
+    static constexpr std::string_view TITLE =
+        "\r\n=============================================================================\r\nGame ";
+    for (std::size_t at = HEADER.size() - 81; (at = report.find(TITLE, at)) != std::string::npos;) {
         at += TITLE.size();
         std::int64_t number = 0;
         while (at < report.size() && report[at] >= '0' && report[at] <= '9') number = number * 10 + (report[at++] - '0');
