@@ -57,6 +57,20 @@ void ConsumeRun(char& last, char runChar) {
 
 // True when the movetext has ended (a result token was read).
 bool ReadNumberToken(char& last) {
+    // The common move number, digits and a dot within the window, is taken
+    // at once: no result token is made of digits and a dot alone.
+    {
+        const unsigned char* window = Source.Window;
+        const std::int32_t count = Source.ByteCount;
+        std::int32_t at = Source.ReadIndex + 1;
+        while (at < count && IsDigit(static_cast<char>(window[at]))) ++at;
+        if (at + 1 < count && window[at] == '.') {
+            Source.ReadIndex = at + 1;
+            Source.EndOfLine = IsLineEndChar(window[at + 1]);
+            last = '.';
+            return false;
+        }
+    }
     TokenText token;
     token.Length = 0;
     AppendToToken(token, NextChar());
