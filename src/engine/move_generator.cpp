@@ -189,46 +189,6 @@ void GenerateEnPassantCandidates() {
     AddEnPassants(CandidateSink());
 }
 
-bool FindPieceCandidate(int index, int to, int promote, Move& move) {
-    const int s = PieceSquare[index];
-    if (s == OFF_BOARD || s == to) return false;
-    const int piece = Pos.Board[s];
-    const int target = Pos.Board[to];
-    const bool white = Pos.Side == WHITE;
-    int flags;
-    if (piece == (white ? PAWN : -PAWN)) {
-        const int ahead = white ? -8 : 8;
-        const bool enemyOnTarget = white ? target < 0 : target > 0;
-        if (to == s + ahead - 1 && FileOf(s) > 0 && enemyOnTarget)
-            flags = MOVE_PAWN | MOVE_CAPTURE;
-        else if (to == s + ahead + 1 && FileOf(s) < 7 && enemyOnTarget)
-            flags = MOVE_PAWN | MOVE_CAPTURE;
-        else if (to == s + ahead && target == EMPTY)
-            flags = MOVE_PAWN;
-        else if (to == s + 2 * ahead && (white ? s >= 48 : s <= 15) && target == EMPTY && Pos.Board[s + ahead] == EMPTY)
-            flags = MOVE_PAWN | MOVE_DOUBLE_STEP;
-        else
-            return false;
-        const bool lastRank = white ? to <= 7 : to >= 56;
-        if (lastRank != (promote != 0)) return false;
-        if (lastRank) flags |= MOVE_PROMOTION;
-    } else {
-        if (promote != 0) return false;
-        if (target != EMPTY && (target > 0) == (piece > 0)) return false;
-        // Only the pattern of the kind reaches the square; a slider then
-        // needs the squares between to be empty.
-        if (!(MoveShapes.Bits[s][to] & ShapeBit(piece))) return false;
-        const int kind = KindOf(piece);
-        if (kind != KNIGHT && kind != KING && (Rays.Between[s][to] & Pos.Occupied) != 0) return false;
-        flags = target != EMPTY ? MOVE_CAPTURE : 0;
-    }
-    move.From = static_cast<std::uint8_t>(s);
-    move.To = static_cast<std::uint8_t>(to);
-    move.Promote = static_cast<std::uint8_t>(promote);
-    move.Flags = static_cast<std::uint8_t>(flags);
-    return true;
-}
-
 bool IsLegalMove(Move move) {
     if (!MakeMove(move)) return false;
     UnmakeMove();

@@ -13,7 +13,9 @@
 
 namespace {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 inline void PassLineEnds() {
     while (Source.EndOfLine) ReadLine();
