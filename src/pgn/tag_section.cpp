@@ -50,13 +50,19 @@ bool ReadTagSection() {
     while (CurrentChar() == '[') {
         const std::string_view line = ReadLine();
         if (line.find('"') == line.npos) continue;
-        if (line.find("[White ") != line.npos) {
+        // A tag name counts wherever it stands in the line; in a line with
+        // no second "[" that is at its start.
+        const bool oneTag = line.find('[', 1) == line.npos;
+        const auto names = [&](std::string_view name) {
+            return oneTag ? line.starts_with(name) : line.find(name) != line.npos;
+        };
+        if (names("[White ")) {
             StoreText(Game.WhiteName, QuotedValue(line));
             Game.HasWhiteTag = true;
-        } else if (line.find("[Black ") != line.npos) {
+        } else if (names("[Black ")) {
             StoreText(Game.BlackName, QuotedValue(line));
             Game.HasBlackTag = true;
-        } else if (line.find("[Result") != line.npos) {
+        } else if (names("[Result")) {
             Game.HeaderResult = ResultOfTag(line);
             Game.HasResultTag = true;
         } else if (Settings.SetUp) {
