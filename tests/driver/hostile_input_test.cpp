@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -160,7 +161,7 @@ TEST(HostileInput, TruncationAtEveryByte) {
 TEST(HostileInput, AKilledRunLeavesAPrefixEndingAtABlock) {
     const std::string directory = MakeScratchDirectory();
     std::string input;
-    for (int i = 0; i < 300000; ++i) input += "[White \"A\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n";
+    for (int i = 0; i < 600000; ++i) input += "[White \"A\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n";
     WriteWholeFile(directory + "/in.pgn", input);
     ASSERT_EQ(RunTarnwick({"in.pgn", "full.res"}, directory).ExitStatus, 0);
     const std::string full = ReadWholeFile(directory + "/full.res");
@@ -184,8 +185,15 @@ TEST(HostileInput, AKilledRunLeavesAPrefixEndingAtABlock) {
         _exit(127);
     }
     // Wait until some games are in the report, then kill without warning.
-    for (int i = 0; i < 2000 && ReadWholeFile(directory + "/cut.res").size() < 100000; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // (The size is looked at without reading the file, so that a fast run
+    // is not missed.)
+    const std::string cutPath = directory + "/cut.res";
+    const auto reportSize = [&] {
+        struct stat file;
+        return stat(cutPath.c_str(), &file) == 0 ? file.st_size : off_t{0};
+    };
+    for (int i = 0; i < 20000 && reportSize() < 100000; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the run ended before it could be killed";
     kill(child, SIGKILL);
