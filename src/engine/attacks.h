@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "engine/geometry.h"
+#include "engine/position.h"
+
 // True when a piece of `side` (1 Black, any other value White) attacks
 // `square`. Purely geometric: pins and the piece on the square itself do
 // not matter.
@@ -11,18 +14,34 @@ bool SquareAttacked(int side, int square);
 // True when the king of `side` is attacked by the other side.
 bool InCheck(int side);
 
+// The first square from `square` (not included) by `step` whose bit is set
+// in `occupied`, NO_SQUARE when there is none before the edge.
+inline int FirstPieceOnLine(int square, int step, std::uint64_t occupied) {
+    const std::uint64_t pieces = Rays.Ray[square][DirectionOfStep(step)] & occupied;
+    return pieces == 0 ? NO_SQUARE : FirstOnRay(pieces, step);
+}
+
+// Whether `piece` is a slider of `side` that moves along lines of `step`.
+inline bool SliderAlong(int side, int step, int piece) {
+    const int sign = side == BLACK ? -1 : 1;
+    return piece == sign * QUEEN || piece == sign * (IsDiagonalStep(step) ? BISHOP : ROOK);
+}
+
 // True when a slider of `side` attacks `square` along the line from it
 // through `through` (a rank, file or diagonal; false when they share
 // none): the only attack that emptying `through` can open.
-bool LineThroughAttacked(int side, int square, int through);
+inline bool LineThroughAttacked(int side, int square, int through) {
+    const int step = Lines.Step[square][through];
+    if (step == 0) return false;
+    const int first = FirstPieceOnLine(square, step, Pos.Occupied);
+    return first != NO_SQUARE && SliderAlong(side, step, Pos.Board[first]);
+}
 
 // True when the piece on `from` attacks `target` by its own move pattern
 // (a pawn by its captures), with the squares between empty for a slider.
-bool PieceAttacksSquare(int from, int target);
-
-// The first square from `square` (not included) by `step` whose bit is set
-// in `occupied`, NO_SQUARE when there is none before the edge.
-int FirstPieceOnLine(int square, int step, std::uint64_t occupied);
-
-// Whether `piece` is a slider of `side` that moves along lines of `step`.
-bool SliderAlong(int side, int step, int piece);
+inline bool PieceAttacksSquare(int from, int target) {
+    const int piece = Pos.Board[from];
+    if (!(AttackShapes.Bits[from][target] & ShapeBit(piece))) return false;
+    const int kind = KindOf(piece);
+    return kind == PAWN || kind == KNIGHT || kind == KING || (Rays.Between[from][target] & Pos.Occupied) == 0;
+}
