@@ -227,7 +227,17 @@ void ReadMovetext() {
 
     for (;;) {
         if (last == '[' || Source.EndOfInput) return;
-        PassLineEnds();
+        // Line ends as ReadLine passes them (a CR with the character after
+        // it), at once where the window holds what follows.
+        while (Source.EndOfLine) {
+            const std::int32_t next = Source.ReadIndex + (Source.Window[Source.ReadIndex] == '\r' ? 2 : 1);
+            if (next >= Source.ByteCount) {
+                PassLineEnds();
+                break;
+            }
+            Source.ReadIndex = next;
+            Source.EndOfLine = IsLineEndChar(Source.Window[next]);
+        }
         if (Source.EndOfInput) return;
         const char c = CurrentChar();
         last = c;
