@@ -289,6 +289,17 @@ void ReadComment() {
     while (!closed && !Source.EndOfInput) {
         PassLineEnds();
         if (Source.EndOfInput) break;
+        // The characters before a line end or the "}" within the window, at
+        // once; the last of the window and the "}" one by one.
+        const std::int32_t from = Source.ReadIndex;
+        const std::int32_t stop = FindStop(Source.Window, from, Source.ByteCount - 1, '}');
+        if (stop > from) {
+            AppendToText(text, std::string_view(reinterpret_cast<const char*>(Source.Window) + from,
+                                                static_cast<std::size_t>(stop - from)));
+            Source.ReadIndex = stop;
+            Source.EndOfLine = IsLineEndChar(Source.Window[stop]);
+            continue;
+        }
         const char c = NextChar();
         AppendCharToText(text, c);
         closed = c == '}';
