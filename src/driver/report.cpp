@@ -1,7 +1,9 @@
 #include "driver/report.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 
 #include "common/game_record.h"
 #include "common/run_settings.h"
@@ -36,10 +38,12 @@ void AppendMoveList(std::string& out) {
         // Only White's moves carry a number, but a game set up with Black
         // to move opens with the number of Black's move ("35... Kg7").
         const std::int64_t absolute = AbsolutePly(ply);
-        if (absolute % 2 != 0)
-            appendPart(NumberText((absolute + 1) / 2) + ".");
-        else if (ply == 1)
-            appendPart(NumberText(absolute / 2) + "...");
+        if (absolute % 2 != 0 || ply == 1) {
+            char number[32];
+            char* end = std::to_chars(number, number + 24, absolute % 2 != 0 ? (absolute + 1) / 2 : absolute / 2).ptr;
+            for (int dots = absolute % 2 != 0 ? 1 : 3; dots > 0; --dots) *end++ = '.';
+            appendPart(std::string_view(number, static_cast<std::size_t>(end - number)));
+        }
         appendPart(MoveTextOfPly(ply));
     }
     if (!line.empty()) AppendLine(out, line);
