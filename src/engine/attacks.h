@@ -11,6 +11,11 @@
 // not matter.
 bool SquareAttacked(int side, int square);
 
+// The same with the lines judged on `occupied`, and the pieces on the
+// squares of `gone` left out: the test of a square after a move that is
+// not made.
+bool SquareAttackedAmong(int side, int square, std::uint64_t occupied, std::uint64_t gone);
+
 // True when the king of `side` is attacked by the other side.
 bool InCheck(int side);
 

@@ -24,7 +24,13 @@ struct MoveSink {
 // square it goes to; that is looked at without playing the move.
 inline bool AcceptedByMakeMove(const Move& move) {
     const int king = PieceSquare[Pos.Side == WHITE ? 0 : 16];
-    if (Pos.SideInCheck || move.From == king || (move.Flags & (MOVE_EN_PASSANT | MOVE_CASTLE))) {
+    if (move.From == king && !(move.Flags & MOVE_CASTLE)) {
+        // The king's new square with the king gone from its old one and the
+        // piece it takes gone from the board, as MakeMove would test it.
+        const std::uint64_t to = std::uint64_t{1} << move.To;
+        return !SquareAttackedAmong(Pos.XSide, move.To, (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | to, to);
+    }
+    if (Pos.SideInCheck || (move.Flags & (MOVE_EN_PASSANT | MOVE_CASTLE))) {
         if (!MakeMove(move)) return false;
         UnmakeMove();
         return true;
