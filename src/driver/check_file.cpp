@@ -210,7 +210,7 @@ int CheckFile() {
     return status;
 }
 
-bool CheckOpenedInput(const char* inputName) {
+bool StartCheckedInput(const char* inputName) {
     Report.WriteFailed = false;
     Report.Pending.clear();
     Records.WriteFailed = false;
@@ -220,8 +220,18 @@ bool CheckOpenedInput(const char* inputName) {
     WriteReportHeader(inputName);
     GameNumber = 0;
     ReportedCount = 0;
+    return FlushReport();
+}
 
-    return FlushReport() && CheckRestOfInput();
+bool FinishCheckedInput(bool writing) {
+    if (writing && !Source.ReadFailed) WriteClosingLine();
+    writing = FlushAllOutput() && writing;
+    ReleasePositionHistory();
+    return writing;
+}
+
+bool CheckOpenedInput(const char* inputName) {
+    return StartCheckedInput(inputName) && CheckRestOfInput();
 }
 
 bool CheckGamesUntil(std::int64_t pauseAt, bool& paused) {
@@ -253,9 +263,5 @@ bool CheckGamesUntil(std::int64_t pauseAt, bool& paused) {
 
 bool CheckRestOfInput() {
     bool paused;
-    bool writing = CheckGamesUntil(INT64_MAX, paused);
-    if (writing && !Source.ReadFailed) WriteClosingLine();
-    writing = FlushAllOutput() && writing;
-    ReleasePositionHistory();
-    return writing;
+    return FinishCheckedInput(CheckGamesUntil(INT64_MAX, paused));
 }

@@ -4,17 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "common/game_record.h"
 #include "common/run_settings.h"
-#include "driver/output_files.h"
 #include "driver/pipeline.h"
-#include "driver/report.h"
 #include "driver/run.h"
-#include "engine/history.h"
 #include "pgn/char_source.h"
 #include "pgn/decompress.h"
 
@@ -82,7 +78,6 @@ PhaseOutcome RunOnThreads(const PipelineShape& shape, const ByteRing& ring) {
     pipeline.BytesRead = InputBytesRead();
     pipeline.Reading = SaveReading();
     pipeline.NextChunk = pipeline.SettledChunks = 0;
-    pipeline.Busy = 0;
     pipeline.Stopping = false;
     pipeline.Slots.resize(CHUNK_SLOTS);
     TagsInForce tags{std::string(TextView(Game.WhiteName)), std::string(TextView(Game.BlackName)), Game.HeaderResult};
@@ -118,16 +113,7 @@ int AvailableCores() {
 }
 
 bool CheckOpenedInputParallel(const char* inputName) {
-    Report.WriteFailed = false;
-    Report.Pending.clear();
-    Records.WriteFailed = false;
-    Records.Pending.clear();
-    CreatePositionHistory();
-    ResetGameRecord();
-    WriteReportHeader(inputName);
-    GameNumber = 0;
-    ReportedCount = 0;
-    bool writing = FlushReport();
+    bool writing = StartCheckedInput(inputName);
 
     const PipelineShape shape = ShapeOfPipeline();
     ByteRing ring{nullptr, shape.RingBytes};
@@ -163,9 +149,6 @@ bool CheckOpenedInputParallel(const char* inputName) {
         ContinueFromMemory(ringBytes, held, outcome.ResumeAt);
         pauseAt = outcome.ResumeAt + held + shape.ParallelFromBytes;
     }
-    if (writing && !Source.ReadFailed) WriteClosingLine();
-    writing = FlushAllOutput() && writing;
-    ReleasePositionHistory();
     DestroyRing(ring);
-    return writing;
+    return FinishCheckedInput(writing);
 }

@@ -103,7 +103,6 @@ struct Pipeline {
     std::int64_t SettledChunks;
     std::int64_t RedoChunk = -1;  // a chunk to replay again from RedoStart
     std::int64_t RedoStart;
-    int Busy;
     bool Stopping;
     std::vector<ChunkSlot> Slots;
 };

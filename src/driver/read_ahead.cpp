@@ -98,5 +98,4 @@ void ReadAhead(Pipeline& pipeline) {
     }
     Source.WindowSize = windowSize;
     pipeline.Reading = SaveReading();
-    pipeline.SettlerWake.notify_all();
 }

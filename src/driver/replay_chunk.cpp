@@ -142,7 +142,6 @@ void ReplayChunks(Pipeline& pipeline) {
         const bool final = pipeline.InputEnded && memoryEnd == pipeline.Written;
         const bool failed = final && pipeline.ReadFailed;
         ChunkResult& result = SlotOf(pipeline, chunk).Result;
-        ++pipeline.Busy;
         lock.unlock();
 
         result = ChunkResult{};
@@ -159,7 +158,6 @@ void ReplayChunks(Pipeline& pipeline) {
         }
 
         lock.lock();
-        --pipeline.Busy;
         SlotOf(pipeline, chunk).Done = true;
         pipeline.SettlerWake.notify_one();
     }

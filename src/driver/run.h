@@ -28,6 +28,13 @@ bool CheckOpenedInput(const char* inputName);
 // they stand.
 bool CheckRestOfInput();
 
+// The run's start and end around the loop: the outputs emptied, the
+// header written and the counts reset; the closing line unless the input
+// failed, the outputs flushed. Both false when an output could not be
+// written (FinishCheckedInput also when `writing` is false already).
+bool StartCheckedInput(const char* inputName);
+bool FinishCheckedInput(bool writing);
+
 // The same loop without the closing line, which pauses (setting `paused`)
 // between two games once the read position has reached the input offset
 // `pauseAt` while reading from the input itself: where the threaded run

@@ -76,22 +76,6 @@ bool ReadNumberToken(char& last) {
     TokenText token;
     token.Length = 0;
     AppendToToken(token, NextChar());
-    // The common move number, digits and a dot within the window, is taken
-    // at once: no result token is made of digits and a dot alone.
-    if (!Source.EndOfInput) {
-        const unsigned char* window = Source.Window;
-        std::int32_t at = Source.ReadIndex;
-        while (at < Source.ByteCount && IsDigit(static_cast<char>(window[at]))) ++at;
-        if (at < Source.ByteCount && window[at] == '.') {
-            Source.ReadIndex = at + 1;
-            if (Source.ReadIndex < Source.ByteCount)
-                Source.EndOfLine = IsLineEndChar(window[Source.ReadIndex]);
-            else
-                AdvancePastWindow();
-            last = '.';
-            return false;
-        }
-    }
     for (;;) {
         if (last == '.' || Source.EndOfInput) return false;
         PassLineEnds();
