@@ -10,38 +10,88 @@ constinit thread_local CandidateMoves Candidates{};
 namespace {
 
 // One generator serves both lists: with kLegalOnly every candidate is
-// played and kept only if MakeMove accepts it; without, every candidate
-// is kept, in the same order.
+// kept only if MakeMove would accept it; without, every candidate is
+// kept, in the same order.
 template <bool kLegalOnly>
 struct MoveSink {
     Move* List;
     std::int16_t* Count;
+    // Set up once a list for the legal moves: the mover's king, its pieces
+    // that stand alone between it and an enemy slider on their line, and
+    // the squares a move of another piece must reach (any out of check;
+    // the checker or a square between in check by one piece; none in
+    // double check).
+    int King;
+    std::uint64_t Pinned;
+    std::uint64_t Targets;
 };
 
-// MakeMove's answer for the move. Out of check, a move of another piece
-// than the king (not en passant, not castling) exposes the king only
-// along the line from the king through the square it leaves, up to the
-// square it goes to; that is looked at without playing the move.
-inline bool AcceptedByMakeMove(const Move& move) {
-    const int king = PieceSquare[Pos.Side == WHITE ? 0 : 16];
-    if (move.From == king && !(move.Flags & MOVE_CASTLE)) {
+// The squares from which pieces of `side` attack `square`, lines judged
+// on the live board.
+std::uint64_t AttackersOf(int side, int square) {
+    const bool black = side == BLACK;
+    const int sign = black ? -1 : 1;
+    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
+    std::uint64_t attackers = (Origins.Attack[KNIGHT][square] & pieces[sign * KNIGHT]) |
+                              (Origins.Attack[KING][square] & pieces[sign * KING]) |
+                              (Origins.Attack[black ? 7 : PAWN][square] & pieces[sign * PAWN]);
+    const std::uint64_t queens = pieces[sign * QUEEN];
+    std::uint64_t sliders = (Origins.Attack[BISHOP][square] & (pieces[sign * BISHOP] | queens)) |
+                            (Origins.Attack[ROOK][square] & (pieces[sign * ROOK] | queens));
+    for (; sliders != 0; sliders &= sliders - 1) {
+        const int from = __builtin_ctzll(sliders);
+        if ((Rays.Between[from][square] & Pos.Occupied) == 0) attackers |= std::uint64_t{1} << from;
+    }
+    return attackers;
+}
+
+// The mover's pieces pinned to its king on `king`.
+std::uint64_t PinnedPieces(int king) {
+    const int sign = Pos.Side == WHITE ? -1 : 1;
+    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
+    const std::uint64_t queens = pieces[sign * QUEEN];
+    std::uint64_t snipers = (Origins.Attack[BISHOP][king] & (pieces[sign * BISHOP] | queens)) |
+                            (Origins.Attack[ROOK][king] & (pieces[sign * ROOK] | queens));
+    std::uint64_t pinned = 0;
+    for (; snipers != 0; snipers &= snipers - 1) {
+        const std::uint64_t between = Rays.Between[__builtin_ctzll(snipers)][king] & Pos.Occupied;
+        if (between != 0 && (between & (between - 1)) == 0 && (Pos.Board[__builtin_ctzll(between)] > 0) == (sign < 0))
+            pinned |= between;
+    }
+    return pinned;
+}
+
+MoveSink<true> LegalSink() {
+    MoveSink<true> sink{Pos.MoveList, &Pos.MoveCount, PieceSquare[Pos.Side == WHITE ? 0 : 16], 0, ~std::uint64_t{0}};
+    sink.Pinned = PinnedPieces(sink.King);
+    if (Pos.SideInCheck) {
+        const std::uint64_t checkers = AttackersOf(Pos.XSide, sink.King);
+        sink.Targets = (checkers & (checkers - 1)) != 0
+                           ? 0
+                           : checkers | Rays.Between[sink.King][__builtin_ctzll(checkers)];
+    }
+    return sink;
+}
+
+// MakeMove's answer for the move: the mover's king is not attacked after
+// it. A move of another piece than the king (not en passant, not
+// castling) must reach one of the sink's targets, and a pinned piece must
+// stay on the line of its pin.
+inline bool AcceptedByMakeMove(const MoveSink<true>& sink, const Move& move) {
+    if (move.From == sink.King && !(move.Flags & MOVE_CASTLE)) {
         // The king's new square with the king gone from its old one and the
         // piece it takes gone from the board, as MakeMove would test it.
         const std::uint64_t to = std::uint64_t{1} << move.To;
         return !SquareAttackedAmong(Pos.XSide, move.To, (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | to, to);
     }
-    if (Pos.SideInCheck || (move.Flags & (MOVE_EN_PASSANT | MOVE_CASTLE))) {
+    if (move.Flags & (MOVE_EN_PASSANT | MOVE_CASTLE)) {
         if (!MakeMove(move)) return false;
         UnmakeMove();
         return true;
     }
-    const int step = Lines.Step[king][move.From];
-    if (step == 0) return true;
-    // The board after the move, along that line: the square left empty,
-    // the square reached held.
-    const std::uint64_t occupied = (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
-    const int first = FirstPieceOnLine(king, step, occupied);
-    return first == NO_SQUARE || first == move.To || !SliderAlong(Pos.XSide, step, Pos.Board[first]);
+    if (!(sink.Targets & (std::uint64_t{1} << move.To))) return false;
+    if (!(sink.Pinned & (std::uint64_t{1} << move.From))) return true;
+    return Lines.Step[sink.King][move.To] == Lines.Step[sink.King][move.From];
 }
 
 template <bool kLegalOnly>
@@ -52,7 +102,7 @@ inline void Offer(const MoveSink<kLegalOnly>& sink, int from, int to, int promot
     slot.Promote = static_cast<std::uint8_t>(promote);
     slot.Flags = static_cast<std::uint8_t>(flags);
     if constexpr (kLegalOnly) {
-        if (!AcceptedByMakeMove(slot)) return;
+        if (!AcceptedByMakeMove(sink, slot)) return;
     }
     ++*sink.Count;
 }
@@ -167,13 +217,13 @@ void Generate(const MoveSink<kLegalOnly>& sink) {
 }
 
 inline MoveSink<false> CandidateSink() {
-    return MoveSink<false>{Candidates.List, &Candidates.Count};
+    return MoveSink<false>{Candidates.List, &Candidates.Count, 0, 0, 0};
 }
 
 }  // namespace
 
 void GenerateMoves() {
-    Generate(MoveSink<true>{Pos.MoveList, &Pos.MoveCount});
+    Generate(LegalSink());
 }
 
 void GenerateCandidateMoves() {

@@ -9,7 +9,7 @@
 
 // Lists the legal moves of the side to move. The order is behaviour: the
 // move readers and the analysis take the first entry that matches. Leaves
-// the position as it was, but Pos.Undo holds one of the tried candidates.
+// the position as it was, but Pos.Undo may hold one of the tried candidates.
 void GenerateMoves();
 
 // The moves GenerateMoves would try, before the king-safety test: the
