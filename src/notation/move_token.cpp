@@ -1,5 +1,8 @@
 #include "notation/move_token.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "common/game_record.h"
 #include "engine/history.h"
 #include "engine/make_move.h"
@@ -9,28 +12,48 @@
 
 namespace {
 
+// Copies `length` bytes (1 to 16) as two pieces that may overlap, without
+// a loop or a call.
+inline void CopyShort(char* to, const char* from, std::size_t length) {
+    if (length >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + length - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + length - 8, &tail, 8);
+    } else if (length >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + length - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + length - 4, &tail, 4);
+    } else if (length >= 2) {
+        std::uint16_t head, tail;
+        std::memcpy(&head, from, 2);
+        std::memcpy(&tail, from + length - 2, 2);
+        std::memcpy(to, &head, 2);
+        std::memcpy(to + length - 2, &tail, 2);
+    } else if (length == 1) {
+        to[0] = from[0];
+    }
+}
+
 void StorePlyText(std::int32_t ply, std::string_view token) {
     GameRecord& game = Game;
     const auto block = static_cast<std::size_t>(ply >> PLY_BLOCK_BITS);
     while (game.MoveText.size() <= block) game.MoveText.emplace_back(new PlyText[PLY_BLOCK]);
     PlyText& text = PlyTextSlot(ply);
-    text.Length = static_cast<std::uint8_t>(token.size() < MOVE_TEXT_MAX ? token.size() : MOVE_TEXT_MAX);
-    for (int i = 0; i < text.Length; ++i) text.Chars[i] = token[static_cast<std::size_t>(i)];
+    const std::size_t length = token.size() < MOVE_TEXT_MAX ? token.size() : MOVE_TEXT_MAX;
+    text.Length = static_cast<std::uint8_t>(length);
+    CopyShort(text.Chars, token.data(), length);
 }
 
 // Nothing but the kings, or a single knight or bishop besides them.
 bool MaterialInsufficientToClaim() {
-    int sum = 0;
-    for (int index = 0; index < 32; ++index) {
-        if (index == 0 || index == 16 || PieceSquare[index] == OFF_BOARD) continue;
-        switch (KindOf(Pos.Board[PieceSquare[index]])) {
-            case KNIGHT: sum += 2; break;
-            case BISHOP: sum += 3; break;
-            default: return false;
-        }
-        if (sum > 4) return false;
-    }
-    return sum < 4;
+    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
+    const std::uint64_t minors = pieces[KNIGHT] | pieces[-KNIGHT] | pieces[BISHOP] | pieces[-BISHOP];
+    const std::uint64_t rest = Pos.Occupied & ~(pieces[KING] | pieces[-KING]);
+    return (rest & (rest - 1)) == 0 && (rest & ~minors) == 0;
 }
 
 }  // namespace
