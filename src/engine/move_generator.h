@@ -35,12 +35,12 @@ void GeneratePieceCandidates(int index);
 void GenerateCastlingCandidates();
 void GenerateEnPassantCandidates();
 
-// The candidate of the piece with this piece-list index that goes to
-// `to` and promotes to `promote` (0 for none), as GeneratePieceCandidates
-// would list it: false when there is none. A piece has at most one.
-inline bool FindPieceCandidate(int index, int to, int promote, Move& move) {
-    const int s = PieceSquare[index];
-    if (s == OFF_BOARD || s == to) return false;
+// The candidate of the piece on square `s` (of the side to move) that
+// goes to `to` and promotes to `promote` (0 for none), as
+// GeneratePieceCandidates would list it: false when there is none. A
+// piece has at most one.
+inline bool FindCandidateFrom(int s, int to, int promote, Move& move) {
+    if (s == to) return false;
     const int piece = Pos.Board[s];
     const int target = Pos.Board[to];
     const bool white = Pos.Side == WHITE;
@@ -76,6 +76,12 @@ inline bool FindPieceCandidate(int index, int to, int promote, Move& move) {
     move.Promote = static_cast<std::uint8_t>(promote);
     move.Flags = static_cast<std::uint8_t>(flags);
     return true;
+}
+
+// The same for the piece with this piece-list index.
+inline bool FindPieceCandidate(int index, int to, int promote, Move& move) {
+    const int s = PieceSquare[index];
+    return s != OFF_BOARD && FindCandidateFrom(s, to, promote, move);
 }
 
 // Plays and takes back the move; true when MakeMove accepts it. Pos.Undo

@@ -1,5 +1,8 @@
 #include "notation/san_reader.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/geometry.h"
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
@@ -97,7 +100,7 @@ inline char RaisedFirst(char c) {
     return Raised.Of[static_cast<unsigned char>(c)];
 }
 
-inline int PieceKindOfLetter(char c) {
+constexpr int PieceKindOfLetter(char c) {
     switch (c) {
         case 'K':
             return KING;
@@ -298,9 +301,68 @@ inline bool OriginMayMatch(const SanQuery& query, int square) {
     return query.FromRow == ANY || query.FromRow == RowOf(square);
 }
 
+// The kind a first letter names in the common shapes: a piece letter in
+// either case but "b" (the b-file), 0 for any other character.
+struct FirstLetterKinds {
+    std::int8_t Of[256];
+};
+
+constexpr FirstLetterKinds MakeFirstLetterKinds() {
+    FirstLetterKinds table{};
+    for (int c = 0; c < 256; ++c) table.Of[c] = static_cast<std::int8_t>(PieceKindOfLetter(Raised.Of[c]));
+    return table;
+}
+
+inline constexpr FirstLetterKinds FirstKinds = MakeFirstLetterKinds();
+
+// The common shapes (ReadCommonShape's), when exactly one piece of the
+// kind stands where its pattern reaches the target and fits the text:
+// that piece's candidate is played when legal, as the search below would
+// play it. False, with nothing played, in every other case, which the
+// search then takes from the start.
+inline bool PlayCommonShape(const char* text, std::size_t length) {
+    if (length - 2 > 2) return false;
+    const unsigned toFile = static_cast<unsigned char>(text[length - 2]) - 'a';
+    const unsigned toRank = static_cast<unsigned char>(text[length - 1]) - '1';
+    if (toFile > 7 || toRank > 7) return false;
+    constexpr std::uint64_t FILE_A = 0x0101010101010101ULL;
+    int kind = FirstKinds.Of[static_cast<unsigned char>(text[0])];
+    std::uint64_t originMask = ~std::uint64_t{0};
+    if (length == 2) {
+        kind = PAWN;
+    } else if (length == 4) {
+        const char second = text[1];
+        const bool takes = second == 'x' || second == 'X';
+        if (kind == 0) {
+            if (!takes || !IsLowerFile(text[0])) return false;
+            kind = PAWN;
+            originMask = FILE_A << (text[0] - 'a');
+        } else if (takes) {
+        } else if (IsLowerFile(second)) {
+            originMask = FILE_A << (second - 'a');
+        } else if (IsRankDigit(second)) {
+            originMask = std::uint64_t{0xFF} << (8 * RowIndex(second));
+        } else {
+            return false;
+        }
+    } else if (kind == 0) {
+        return false;
+    }
+    const int target = static_cast<int>((7 - toRank) * 8 + toFile);
+    const int wanted = Pos.Side == WHITE ? kind : -kind;
+    const std::uint64_t origins =
+        Pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & originMask;
+    if (origins == 0 || (origins & (origins - 1)) != 0) return false;
+    Move move;
+    return FindCandidateFrom(__builtin_ctzll(origins), target, 0, move) && MakeMove(move);
+}
+
 }  // namespace
 
 bool PlayTokenMove(std::string_view token) {
+    std::size_t length = token.size();
+    if (length != 0 && (token[length - 1] == '+' || token[length - 1] == '#')) --length;
+    if (PlayCommonShape(token.data(), length)) return true;
     const SanQuery query = ReadSanQuery(token);
     if (query.Form == SAN_NOTHING) return false;
     Move found{};
@@ -325,7 +387,7 @@ bool PlayTokenMove(std::string_view token) {
                 Pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & OriginMask(query);
             if (origins != 0 && (origins & (origins - 1)) == 0) {
                 Move move;
-                if (FindPieceCandidate(Pos.EntryAt[__builtin_ctzll(origins)], target, query.Promote, move) &&
+                if (FindCandidateFrom(__builtin_ctzll(origins), target, query.Promote, move) &&
                     MakeMove(move))
                     return true;
                 first = last + 1;
