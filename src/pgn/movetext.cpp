@@ -35,6 +35,15 @@ inline bool TokenIs(const TokenText& token, std::string_view word) {
     return std::string_view(token.Chars, static_cast<std::size_t>(token.Length)) == word;
 }
 
+// The single blank that mostly follows a token taken at once, passed when
+// the window holds the character after it and that is neither a blank nor
+// a line end: what the blank run would come to. `at` is the slot after
+// the token.
+inline std::int32_t PassSingleBlank(const unsigned char* window, std::int32_t at, std::int32_t count) {
+    return at + 1 < count && window[at] == ' ' && window[at + 1] != ' ' && !IsLineEndChar(window[at + 1]) ? at + 1
+                                                                                                          : at;
+}
+
 // A run of dots or of blanks, with the line ends among them.
 void ConsumeRun(char& last, char runChar) {
     // Within the window and up to a character that is no line end: at once.
@@ -67,8 +76,9 @@ bool ReadNumberToken(char& last) {
         std::int32_t at = Source.ReadIndex + 1;
         while (at < count && IsDigit(static_cast<char>(window[at]))) ++at;
         if (at + 1 < count && window[at] == '.') {
-            Source.ReadIndex = at + 1;
-            Source.EndOfLine = IsLineEndChar(window[at + 1]);
+            const std::int32_t next = PassSingleBlank(window, at + 1, count);
+            Source.ReadIndex = next;
+            Source.EndOfLine = IsLineEndChar(window[next]);
             last = '.';
             return false;
         }
@@ -247,9 +257,10 @@ void ReadComment() {
         if (at < count && (window[at] == '+' || window[at] == '-' || window[at] == '0')) {
             const std::int32_t stop = FindStop(window, at, count, '}');
             if (stop < count && window[stop] == '}') {
-                Source.ReadIndex = stop + 1;
-                if (stop + 1 < count)
-                    Source.EndOfLine = IsLineEndChar(window[stop + 1]);
+                const std::int32_t next = PassSingleBlank(window, stop + 1, count);
+                Source.ReadIndex = next;
+                if (next < count)
+                    Source.EndOfLine = IsLineEndChar(window[next]);
                 else
                     AdvancePastWindow();
                 return;

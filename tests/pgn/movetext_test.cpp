@@ -55,6 +55,11 @@ TEST(ReadMovetext, ExamplesTable) {
         {"1. e4 e5 {White mates} *\n", 2, 3, "{White mates}", 0, "e5"},
         {"1. e4 e5 {Black\nresigns} 1-0\n", 2, 1, "{Blackresigns}", 0, "e5"},
         {"1. e4 {+0.31/11 2} e5 {-1.05/9} 2. Nf3 {0.00/1} Nc6 1-0\n", 4, 1, "", 0, "Nc6"},
+        // Blanks after move numbers and engine comments: one, two, before a
+        // line end, before dots.
+        {"1. e4 {+0.31/11 2}  e5 {-1.05/9}\n2.  Nf3 {0.00/1} 1-0\n", 3, 1, "", 0, "Nf3"},
+        {"1. e4 {+0.31/11 2} 1... e5 {+0.10/2} 1/2-1/2\n", 2, 0, "", 0, "e5"},
+        {"1. e4 {+0.31/11 2} ... e5 0-1\n", 2, 2, "", 0, "e5"},
         {"1. e4 e5 {book} 5. Nf3 Nc6\n", 2, 3, "{book}", 0, "e5"},
         {"1. e4 e5 {book} 5. Nf3 Nc6 1-0\n", 2, 1, "{book}", 0, "e5"},
         {"1. e4 e5 {book} 10. Nf3 Nc6\n", 2, 0, "{book}", 0, "e5"},
