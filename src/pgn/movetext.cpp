@@ -66,23 +66,25 @@ void ConsumeRun(char& last, char runChar) {
     }
 }
 
-// True when the movetext has ended (a result token was read).
-bool ReadNumberToken(char& last) {
-    // The common move number, digits and a dot within the window, is taken
-    // at once: no result token is made of digits and a dot alone.
-    {
-        const unsigned char* window = Source.Window;
-        const std::int32_t count = Source.ByteCount;
-        std::int32_t at = Source.ReadIndex + 1;
-        while (at < count && IsDigit(static_cast<char>(window[at]))) ++at;
-        if (at + 1 < count && window[at] == '.') {
-            const std::int32_t next = PassSingleBlank(window, at + 1, count);
-            Source.ReadIndex = next;
-            Source.EndOfLine = IsLineEndChar(window[next]);
-            last = '.';
-            return false;
-        }
-    }
+// The common move number, digits and a dot within the window, taken at
+// once: no result token is made of digits and a dot alone. False, with
+// nothing taken, for any other token that starts with a digit.
+inline bool TakeMoveNumber(char& last) {
+    const unsigned char* window = Source.Window;
+    const std::int32_t count = Source.ByteCount;
+    std::int32_t at = Source.ReadIndex + 1;
+    while (at < count && IsDigit(static_cast<char>(window[at]))) ++at;
+    if (at + 1 >= count || window[at] != '.') return false;
+    const std::int32_t next = PassSingleBlank(window, at + 1, count);
+    Source.ReadIndex = next;
+    Source.EndOfLine = IsLineEndChar(window[next]);
+    last = '.';
+    return true;
+}
+
+// Any other token that starts with a digit; true when the movetext has
+// ended (a result token was read).
+[[gnu::noinline]] bool ReadNumberToken(char& last) {
     TokenText token;
     token.Length = 0;
     AppendToToken(token, NextChar());
@@ -203,70 +205,26 @@ bool IsStandardChessVariant(std::string_view name) {
     return true;
 }
 
-}  // namespace
-
-void ReadMovetext() {
-    ResetMovetextFields();
-    SetStartPosition();
-    if (Settings.SetUp && !SetUpFromTags()) {
-        // Not replayed: its moves are passed over as after an illegal move.
-        StartGameHistory();
-        RecordPosition();
-        ReadAfterIllegalMove();
-        return;
-    }
-    StartGameHistory();
-    RecordPosition();
-    char last = '*';
-
-    for (;;) {
-        if (last == '[' || Source.EndOfInput) return;
-        // Line ends as ReadLine passes them (a CR with the character after
-        // it), at once where the window holds what follows.
-        while (Source.EndOfLine) {
-            const std::int32_t next = Source.ReadIndex + (Source.Window[Source.ReadIndex] == '\r' ? 2 : 1);
-            if (next >= Source.ByteCount) {
-                PassLineEnds();
-                break;
-            }
-            Source.ReadIndex = next;
-            Source.EndOfLine = IsLineEndChar(Source.Window[next]);
-        }
-        if (Source.EndOfInput) return;
-        const char c = CurrentChar();
-        last = c;
-        if (c == '[') return;
-        if (c == '{') {
-            ReadComment();
-        } else if (IsDigit(c)) {
-            if (ReadNumberToken(last)) return;
-        } else if (c == '.' || c == ' ') {
-            ConsumeRun(last, c);
-        } else {
-            if (ReadMoveToken(last)) return;
-        }
-    }
+// The engines' comment of a move ("{+0.25/12 1.3s}") closed on its line
+// within the window, passed over at once from its "{"; false, with
+// nothing passed, for any other comment.
+inline bool PassEngineComment() {
+    const unsigned char* window = Source.Window;
+    const std::int32_t at = Source.ReadIndex + 1, count = Source.ByteCount;
+    if (at >= count || (window[at] != '+' && window[at] != '-' && window[at] != '0')) return false;
+    const std::int32_t stop = FindStop(window, at, count, '}');
+    if (stop >= count || window[stop] != '}') return false;
+    const std::int32_t next = PassSingleBlank(window, stop + 1, count);
+    Source.ReadIndex = next;
+    if (next < count)
+        Source.EndOfLine = IsLineEndChar(window[next]);
+    else
+        AdvancePastWindow();
+    return true;
 }
 
-void ReadComment() {
-    // The engines' comment of a move ("{+0.25/12 1.3s}") closed on its
-    // line within the window, passed over at once.
-    {
-        const unsigned char* window = Source.Window;
-        const std::int32_t at = Source.ReadIndex + 1, count = Source.ByteCount;
-        if (at < count && (window[at] == '+' || window[at] == '-' || window[at] == '0')) {
-            const std::int32_t stop = FindStop(window, at, count, '}');
-            if (stop < count && window[stop] == '}') {
-                const std::int32_t next = PassSingleBlank(window, stop + 1, count);
-                Source.ReadIndex = next;
-                if (next < count)
-                    Source.EndOfLine = IsLineEndChar(window[next]);
-                else
-                    AdvancePastWindow();
-                return;
-            }
-        }
-    }
+// Any other comment, from its "{".
+[[gnu::noinline]] void ReadCommentText() {
     Text& comment = Game.ResultComment;
     NextChar();
     const char first = CurrentChar();
@@ -316,6 +274,55 @@ void ReadComment() {
         }
     }
     ReadRestOfGame();
+}
+
+}  // namespace
+
+void ReadMovetext() {
+    ResetMovetextFields();
+    SetStartPosition();
+    if (Settings.SetUp && !SetUpFromTags()) {
+        // Not replayed: its moves are passed over as after an illegal move.
+        StartGameHistory();
+        RecordPosition();
+        ReadAfterIllegalMove();
+        return;
+    }
+    StartGameHistory();
+    RecordPosition();
+    char last = '*';
+
+    for (;;) {
+        if (last == '[' || Source.EndOfInput) return;
+        // Line ends as ReadLine passes them (a CR with the character after
+        // it), at once where the window holds what follows.
+        while (Source.EndOfLine) {
+            const std::int32_t next = Source.ReadIndex + (Source.Window[Source.ReadIndex] == '\r' ? 2 : 1);
+            if (next >= Source.ByteCount) {
+                PassLineEnds();
+                break;
+            }
+            Source.ReadIndex = next;
+            Source.EndOfLine = IsLineEndChar(Source.Window[next]);
+        }
+        if (Source.EndOfInput) return;
+        const char c = CurrentChar();
+        last = c;
+        if (c == '[') return;
+        if (c == '{') {
+            if (!PassEngineComment()) ReadCommentText();
+        } else if (IsDigit(c)) {
+            if (!TakeMoveNumber(last) && ReadNumberToken(last)) return;
+        } else if (c == '.' || c == ' ') {
+            ConsumeRun(last, c);
+        } else {
+            if (ReadMoveToken(last)) return;
+        }
+    }
+}
+
+void ReadComment() {
+    if (!PassEngineComment()) ReadCommentText();
 }
 
 void ReadRestOfGame() {
