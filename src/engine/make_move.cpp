@@ -33,37 +33,18 @@ inline void MoveEntry(int from, int to) {
     Pos.EntryAt[from] = NO_ENTRY;
 }
 
-}  // namespace
-
-bool MakeMove(Move move) {
-    const int mover = Pos.Side;
-    const int opponent = Pos.XSide;
-    const int moverBase = mover == WHITE ? 0 : 16;
-    const int opponentBase = mover == WHITE ? 16 : 0;
-
-    const bool wasInCheck = Pos.SideInCheck;
-    const std::uint64_t occupiedBefore = Pos.Occupied;
-    if (move.Flags & MOVE_CASTLE) {
-        if (wasInCheck) return false;
-        CastleLayout layout = LayoutFor(move.To);
-        if (SquareAttacked(opponent, layout.Tested1) || SquareAttacked(opponent, layout.Tested2)) return false;
-        const int rook = Pos.Board[layout.RookFrom];
-        FlipPieceBit(rook, layout.RookFrom);
-        FlipPieceBit(rook, layout.RookTo);
-        Pos.Board[layout.RookTo] = static_cast<std::int8_t>(rook);
-        Pos.Board[layout.RookFrom] = EMPTY;
-        MoveEntry(layout.RookFrom, layout.RookTo);
-        Pos.Occupied ^= (std::uint64_t{1} << layout.RookFrom) | (std::uint64_t{1} << layout.RookTo);
-    }
-
+// What every move changes: the undo record, the rights, the clock and the
+// en-passant square, the moved (and promoted) piece, a piece taken on the
+// arrival square, the side to move. The rook of a castling and the pawn
+// taken en passant are the caller's.
+inline void PlacePiece(Move move, int mover) {
     UndoRecord& undo = Pos.Undo;
     undo.Played = move;
     undo.Captured = Pos.Board[move.To];
     undo.SavedCastleRights = Pos.CastleRights;
     undo.SavedEpSquare = Pos.EpSquare;
     undo.SavedHalfmoveClock = Pos.HalfmoveClock;
-    undo.SavedSideInCheck = wasInCheck;
-    undo.SavedOccupied = occupiedBefore;
+    undo.SavedSideInCheck = Pos.SideInCheck;
 
     Pos.CastleRights = Pos.CastleRights & CastleMask[move.From] & CastleMask[move.To];
 
@@ -83,50 +64,88 @@ bool MakeMove(Move move) {
 
     const int moving = Pos.Board[move.From];
     const int arriving = move.Flags & MOVE_PROMOTION ? (mover == WHITE ? move.Promote : -move.Promote) : moving;
-    if (undo.Captured != EMPTY) FlipPieceBit(undo.Captured, move.To);
+    if (undo.Captured != EMPTY) {
+        FlipPieceBit(undo.Captured, move.To);
+        const int index = Pos.EntryAt[move.To];
+        undo.CapturedIndex = static_cast<std::int8_t>(index);
+        PieceSquare[index] = OFF_BOARD;
+    }
     FlipPieceBit(moving, move.From);
     FlipPieceBit(arriving, move.To);
     Pos.Board[move.To] = static_cast<std::int8_t>(arriving);
     Pos.Board[move.From] = EMPTY;
 
+    MoveEntry(move.From, move.To);
+    Pos.Occupied = (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
+
+    Pos.XSide = static_cast<std::uint8_t>(mover);
+    Pos.Side = static_cast<std::int8_t>(1 - mover);
+}
+
+// The move left the mover's king attacked: taken back.
+[[gnu::noinline]] bool TakeBackIllegal() {
+    UnmakeMove();
+    return false;
+}
+
+// Castling, en passant, a king move and any move out of check: the king's
+// square is tested in full.
+[[gnu::noinline]] bool MakeMoveTestedInFull(Move move) {
+    const int mover = Pos.Side;
+    const int opponent = Pos.XSide;
+    const std::uint64_t occupiedBefore = Pos.Occupied;
+    if (move.Flags & MOVE_CASTLE) {
+        if (Pos.SideInCheck) return false;
+        CastleLayout layout = LayoutFor(move.To);
+        if (SquareAttacked(opponent, layout.Tested1) || SquareAttacked(opponent, layout.Tested2)) return false;
+        const int rook = Pos.Board[layout.RookFrom];
+        FlipPieceBit(rook, layout.RookFrom);
+        FlipPieceBit(rook, layout.RookTo);
+        Pos.Board[layout.RookTo] = static_cast<std::int8_t>(rook);
+        Pos.Board[layout.RookFrom] = EMPTY;
+        MoveEntry(layout.RookFrom, layout.RookTo);
+        Pos.Occupied ^= (std::uint64_t{1} << layout.RookFrom) | (std::uint64_t{1} << layout.RookTo);
+    }
+    PlacePiece(move, mover);
+    Pos.Undo.SavedOccupied = occupiedBefore;
     if (move.Flags & MOVE_EN_PASSANT) {
         const int victim = mover == WHITE ? move.To + 8 : move.To - 8;
         const int index = Pos.EntryAt[victim];
-        undo.CapturedIndex = static_cast<std::int8_t>(index);
+        Pos.Undo.CapturedIndex = static_cast<std::int8_t>(index);
         PieceSquare[index] = OFF_BOARD;
         Pos.EntryAt[victim] = NO_ENTRY;
         FlipPieceBit(Pos.Board[victim], victim);
         Pos.Board[victim] = EMPTY;
         Pos.Occupied &= ~(std::uint64_t{1} << victim);
-    } else if (move.Flags & MOVE_CAPTURE) {
-        const int index = Pos.EntryAt[move.To];
-        undo.CapturedIndex = static_cast<std::int8_t>(index);
-        PieceSquare[index] = OFF_BOARD;
     }
 
-    MoveEntry(move.From, move.To);
-    Pos.Occupied = (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
-
-    Pos.XSide = static_cast<std::uint8_t>(mover);
-    Pos.Side = static_cast<std::int8_t>(opponent);
-
-    // Out of check, a move of another piece than the king can expose the
-    // king only along the line that its leaving opens; en passant empties
-    // a second square.
-    const int king = PieceSquare[moverBase];
-    const bool fullTest = wasInCheck || king == move.To || (move.Flags & MOVE_EN_PASSANT);
-    if (fullTest ? SquareAttacked(opponent, king) : LineThroughAttacked(opponent, king, move.From)) {
-        UnmakeMove();
-        return false;
-    }
-
-    // The other king was safe before the move, so only the piece moved or
-    // a line opened behind it can attack it now.
-    const int enemyKing = PieceSquare[opponentBase];
+    if (SquareAttacked(opponent, PieceSquare[mover == WHITE ? 0 : 16])) return TakeBackIllegal();
+    const int enemyKing = PieceSquare[mover == WHITE ? 16 : 0];
     if (move.Flags & (MOVE_CASTLE | MOVE_EN_PASSANT))
         Pos.SideInCheck = SquareAttacked(mover, enemyKing);
     else
         Pos.SideInCheck = PieceAttacksSquare(move.To, enemyKing) || LineThroughAttacked(mover, enemyKing, move.From);
+    return true;
+}
+
+}  // namespace
+
+bool MakeMove(Move move) {
+    const int mover = Pos.Side;
+    const int king = PieceSquare[mover == WHITE ? 0 : 16];
+    if (Pos.SideInCheck || (move.Flags & (MOVE_CASTLE | MOVE_EN_PASSANT)) || move.From == king)
+        return MakeMoveTestedInFull(move);
+
+    // Out of check, a move of another piece than the king can expose the
+    // king only along the line that its leaving opens.
+    Pos.Undo.SavedOccupied = Pos.Occupied;
+    PlacePiece(move, mover);
+    if (LineThroughAttacked(1 - mover, king, move.From)) return TakeBackIllegal();
+
+    // The other king was safe before the move, so only the piece moved or
+    // a line opened behind it can attack it now.
+    const int enemyKing = PieceSquare[mover == WHITE ? 16 : 0];
+    Pos.SideInCheck = PieceAttacksSquare(move.To, enemyKing) || LineThroughAttacked(mover, enemyKing, move.From);
     return true;
 }
 
