@@ -353,8 +353,21 @@ inline bool PlayCommonShape(const char* text, std::size_t length) {
     const std::uint64_t origins =
         Pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & originMask;
     if (origins == 0 || (origins & (origins - 1)) != 0) return false;
+    const int from = __builtin_ctzll(origins);
     Move move;
-    return FindCandidateFrom(__builtin_ctzll(origins), target, 0, move) && MakeMove(move);
+    if (kind == PAWN) {
+        if (!FindCandidateFrom(from, target, 0, move)) return false;
+    } else {
+        // The pattern reaches the target; a piece of the mover's own there,
+        // or one between for a slider, rules the move out (nothing stands
+        // between for a knight or a king).
+        const int victim = Pos.Board[target];
+        if ((victim != EMPTY && (victim > 0) == (wanted > 0)) || (Rays.Between[from][target] & Pos.Occupied) != 0)
+            return false;
+        move = Move{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(target), 0,
+                    static_cast<std::uint8_t>(victim != EMPTY ? MOVE_CAPTURE : 0)};
+    }
+    return MakeMove(move);
 }
 
 }  // namespace
