@@ -349,6 +349,8 @@ inline bool PlayCommonShape(const char* text, std::size_t length) {
         return false;
     }
     const int target = static_cast<int>((7 - toRank) * 8 + toFile);
+    // A pawn reaches an empty square only by a push, from its own file.
+    if (kind == PAWN && Pos.Board[target] == EMPTY) originMask &= FILE_A << toFile;
     const int wanted = Pos.Side == WHITE ? kind : -kind;
     const std::uint64_t origins =
         Pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & originMask;
