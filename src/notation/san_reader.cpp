@@ -358,7 +358,24 @@ inline bool PlayCommonShape(const char* text, std::size_t length) {
     const int from = __builtin_ctzll(origins);
     Move move;
     if (kind == PAWN) {
-        if (!FindCandidateFrom(from, target, 0, move)) return false;
+        // A push along the file (two squares only from the pawn's first
+        // rank, over an empty square) or a capture of an enemy piece across;
+        // a move to the last rank needs its promotion piece in the text.
+        const int victim = Pos.Board[target];
+        if (target <= 7 || target >= 56) return false;
+        int flags = MOVE_PAWN;
+        if (victim == EMPTY) {
+            if (from - target == 16 || target - from == 16) {
+                const bool firstRank = wanted > 0 ? from >= 48 : from <= 15;
+                if (!firstRank || Pos.Board[(from + target) / 2] != EMPTY) return false;
+                flags |= MOVE_DOUBLE_STEP;
+            }
+        } else {
+            if (FileOf(from) == static_cast<int>(toFile) || (victim > 0) == (wanted > 0)) return false;
+            flags |= MOVE_CAPTURE;
+        }
+        move = Move{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(target), 0,
+                    static_cast<std::uint8_t>(flags)};
     } else {
         // The pattern reaches the target; a piece of the mover's own there,
         // or one between for a slider, rules the move out (nothing stands
