@@ -28,9 +28,7 @@ ResultCode AnalyseGame() {
         Game.AnalysisText = Game.NotReplayedReason;
         return RESULT_UNFINISHED;
     }
-    GenerateMoves();
-
-    if (Pos.MoveCount == 0) {
+    if (!HasLegalMove()) {
         if (Pos.Side == WHITE && SquareAttacked(BLACK, PieceSquare[0])) {
             StoreText(Game.AnalysisText, "black mates");
             return RESULT_BLACK_WINS;
@@ -101,5 +99,6 @@ ResultCode AnalyseGame() {
         }
         return claimed;
     }
+    GenerateMoves();
     return DrawClaimVerdict(census);
 }

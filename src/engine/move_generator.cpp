@@ -226,6 +226,21 @@ void GenerateMoves() {
     Generate(LegalSink());
 }
 
+bool HasLegalMove() {
+    // The legal moves piece by piece, into a list of its own, up to the
+    // first piece that has one.
+    Move list[MOVE_LIST_CAPACITY];
+    std::int16_t count = 0;
+    MoveSink<true> sink = LegalSink();
+    sink.List = list;
+    sink.Count = &count;
+    const int base = Pos.Side == WHITE ? 0 : 16;
+    for (int index = base; index < base + 16 && count == 0; ++index) AddMovesOfPiece(sink, index);
+    if (count == 0) AddCastlings(sink);
+    if (count == 0) AddEnPassants(sink);
+    return count != 0;
+}
+
 void GenerateCandidateMoves() {
     Generate(CandidateSink());
 }

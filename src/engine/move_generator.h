@@ -12,6 +12,10 @@
 // the position as it was, but Pos.Undo may hold one of the tried candidates.
 void GenerateMoves();
 
+// Whether the side to move has a legal move: GenerateMoves' count is not
+// zero. Leaves Pos.MoveList and Pos.MoveCount alone.
+bool HasLegalMove();
+
 // The moves GenerateMoves would try, before the king-safety test: the
 // legal moves are exactly the legal entries of this list, in its order.
 // Bounded by nine queens, two each of the other pieces and castling.

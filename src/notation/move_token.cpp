@@ -74,10 +74,7 @@ bool PlayMoveText(std::string_view token) {
 
     // The replies matter only to the fifty-move claim: a ply that reaches
     // the hundredth quiet ply with mate or stalemate records nothing.
-    if (game.FiftyClaimPly == 0 && Pos.HalfmoveClock >= 100) {
-        GenerateMoves();
-        if (Pos.MoveCount != 0) game.FiftyClaimPly = game.PlyCount;
-    }
+    if (game.FiftyClaimPly == 0 && Pos.HalfmoveClock >= 100 && HasLegalMove()) game.FiftyClaimPly = game.PlyCount;
     if (ThreefoldAtLastRecord()) game.RepetitionClaimPly = game.PlyCount;
     if (game.MaterialClaimPly == 0 && materialChanged && MaterialInsufficientToClaim())
         game.MaterialClaimPly = game.PlyCount;

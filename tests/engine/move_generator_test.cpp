@@ -90,11 +90,21 @@ TEST(GenerateMoves, MateStalemateAndRepeatability) {
     ASSERT_TRUE(PlaySanMoves("1. f3 e5 2. g4 Qh4"));
     GenerateMoves();
     EXPECT_EQ(Pos.MoveCount, 0);
+    EXPECT_FALSE(HasLegalMove());
     EXPECT_TRUE(InCheck(WHITE));
     ASSERT_TRUE(SetPositionFromFen("7k/5Q2/6K1/8/8/8/8/8 b - -"));
     GenerateMoves();
     EXPECT_EQ(Pos.MoveCount, 0);
+    EXPECT_FALSE(HasLegalMove());
     EXPECT_FALSE(InCheck(BLACK));
+    // Checked on the first rank: the king has no move, the knight after it
+    // two blocks, the pawns none.
+    ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/2N5/5PPP/r5K1 w - -"));
+    GenerateMoves();
+    EXPECT_EQ(ListText(), "c3-b1/0 c3-d1/0");
+    EXPECT_TRUE(HasLegalMove());
+    ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/5PPP/r5K1 w - -"));
+    EXPECT_FALSE(HasLegalMove());
     ASSERT_TRUE(SetPositionFromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
     GenerateMoves();
     const std::string first = ListText();

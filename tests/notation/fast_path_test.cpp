@@ -50,6 +50,7 @@ std::vector<std::string> TextsFor(const Move& move, const std::string& san) {
 // legal list, and for every text the played move is ParseSan's pick.
 void CompareAtPosition(const std::string& where) {
     GenerateMoves();
+    ASSERT_EQ(HasLegalMove(), Pos.MoveCount != 0) << where;
     const Position legal = Pos;
     std::uint8_t pieces[32];
     std::memcpy(pieces, PieceSquare, sizeof pieces);
