@@ -3,6 +3,7 @@
 
 #include "driver/command_line.h"
 #include "driver/run.h"
+#include "driver/stop_signals.h"
 
 int main(int argc, char** argv) {
     std::string problem;
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         WriteUsage();
         return 0;
     }
+    HoldStopSignalsDuringWrites();
     const int status = CheckFile();
     std::fflush(stdout);
     return status;

@@ -12,6 +12,7 @@
 #include "driver/html_page.h"
 #include "driver/json_record.h"
 #include "driver/run.h"
+#include "driver/stop_signals.h"
 #include "driver/summary.h"
 #include "pgn/char_source.h"
 
@@ -47,7 +48,9 @@ bool NamesInput(const char* path) {
 }
 
 bool FlushFile(ReportFile& file) {
+    if (file.Pending.empty()) return !file.WriteFailed;
     std::size_t done = 0;
+    BeginOutputWrite();
     while (!file.WriteFailed && done < file.Pending.size()) {
         const ssize_t count = write(file.Descriptor, file.Pending.data() + done, file.Pending.size() - done);
         if (count > 0) {
@@ -59,6 +62,7 @@ bool FlushFile(ReportFile& file) {
             file.WriteError = count < 0 ? errno : ENOSPC;
         }
     }
+    EndOutputWrite();
     file.Pending.clear();
     return !file.WriteFailed;
 }

@@ -66,9 +66,8 @@ MoveSink<true> LegalSink() {
     sink.Pinned = PinnedPieces(sink.King);
     if (Pos.SideInCheck) {
         const std::uint64_t checkers = AttackersOf(Pos.XSide, sink.King);
-        sink.Targets = (checkers & (checkers - 1)) != 0
-                           ? 0
-                           : checkers | Rays.Between[sink.King][__builtin_ctzll(checkers)];
+        sink.Targets =
+            (checkers & (checkers - 1)) != 0 ? 0 : checkers | Rays.Between[sink.King][__builtin_ctzll(checkers)];
     }
     return sink;
 }

@@ -419,8 +419,7 @@ bool PlayTokenMove(std::string_view token) {
                 Pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & OriginMask(query);
             if (origins != 0 && (origins & (origins - 1)) == 0) {
                 Move move;
-                if (FindCandidateFrom(__builtin_ctzll(origins), target, query.Promote, move) &&
-                    MakeMove(move))
+                if (FindCandidateFrom(__builtin_ctzll(origins), target, query.Promote, move) && MakeMove(move))
                     return true;
                 first = last + 1;
             } else if (origins == 0) {

@@ -40,8 +40,7 @@ inline bool TokenIs(const TokenText& token, std::string_view word) {
 // a line end: what the blank run would come to. `at` is the slot after
 // the token.
 inline std::int32_t PassSingleBlank(const unsigned char* window, std::int32_t at, std::int32_t count) {
-    return at + 1 < count && window[at] == ' ' && window[at + 1] != ' ' && !IsLineEndChar(window[at + 1]) ? at + 1
-                                                                                                          : at;
+    return at + 1 < count && window[at] == ' ' && window[at + 1] != ' ' && !IsLineEndChar(window[at + 1]) ? at + 1 : at;
 }
 
 // A run of dots or of blanks, with the line ends among them.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <sched.h>
 #include <fcntl.h>
@@ -158,18 +159,14 @@ TEST(HostileInput, TruncationAtEveryByte) {
     }
 }
 
-TEST(HostileInput, AKilledRunLeavesAPrefixEndingAtABlock) {
-    const std::string directory = MakeScratchDirectory();
-    std::string input;
-    for (int i = 0; i < 600000; ++i) input += "[White \"A\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n";
-    WriteWholeFile(directory + "/in.pgn", input);
-    ASSERT_EQ(RunTarnwick({"in.pgn", "full.res"}, directory).ExitStatus, 0);
-    const std::string full = ReadWholeFile(directory + "/full.res");
-
+// Runs tarnwick on in.pgn in `directory`, on one core, until its report
+// holds some games, then sends it `signal`; the report it left, and how it
+// ended.
+std::string StoppedReport(const std::string& directory, int signal, int& status) {
     const pid_t child = fork();
     if (child == 0) {
         // On one core the run takes the one-thread path, which reports as it
-        // reads, so the kill lands while the report grows.
+        // reads, so the signal lands while the report grows.
         cpu_set_t cores;
         if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
             int first = 0;
@@ -178,15 +175,22 @@ TEST(HostileInput, AKilledRunLeavesAPrefixEndingAtABlock) {
             CPU_SET(first, &cores);
             sched_setaffinity(0, sizeof cores, &cores);
         }
+        // Whatever the test runner ignores or blocks, the run starts with
+        // the signal at its default.
+        std::signal(signal, SIG_DFL);
+        sigset_t unblocked;
+        sigemptyset(&unblocked);
+        sigaddset(&unblocked, signal);
+        sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         if (chdir(directory.c_str()) != 0) _exit(126);
         execl(TARNWICK_EXE, TARNWICK_EXE, "in.pgn", "cut.res", static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Wait until some games are in the report, then kill without warning.
-    // (The size is looked at without reading the file, so that a fast run
-    // is not missed.)
+    // Wait until some games are in the report, then send the signal. (The
+    // size is looked at without reading the file, so that a fast run is
+    // not missed.)
     const std::string cutPath = directory + "/cut.res";
     const auto reportSize = [&] {
         struct stat file;
@@ -194,14 +198,46 @@ TEST(HostileInput, AKilledRunLeavesAPrefixEndingAtABlock) {
     };
     for (int i = 0; i < 20000 && reportSize() < 100000; ++i)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the run ended before it could be killed";
-    kill(child, SIGKILL);
+    status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the run ended before the signal";
+    kill(child, signal);
     waitpid(child, &status, 0);
-    const std::string cut = ReadWholeFile(directory + "/cut.res");
+    return ReadWholeFile(cutPath);
+}
+
+std::string ManyReportedGames(const std::string& directory) {
+    std::string input;
+    for (int i = 0; i < 600000; ++i) input += "[White \"A\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n\n";
+    WriteWholeFile(directory + "/in.pgn", input);
+    EXPECT_EQ(RunTarnwick({"in.pgn", "full.res"}, directory).ExitStatus, 0);
+    return ReadWholeFile(directory + "/full.res");
+}
+
+// Stopped by an interrupt, termination or hang-up, the run ends after the
+// write in progress, so the report ends with a whole game's block.
+TEST(HostileInput, AStoppedRunLeavesAPrefixEndingAtABlock) {
+    const std::string directory = MakeScratchDirectory();
+    const std::string full = ManyReportedGames(directory);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        int status = 0;
+        const std::string cut = StoppedReport(directory, signal, status);
+        ASSERT_FALSE(cut.empty()) << signal;
+        EXPECT_EQ(full.compare(0, cut.size(), cut), 0) << signal;
+        EXPECT_TRUE(cut.ends_with(RULE + "\r\n")) << signal;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_LT(cut.size(), full.size()) << signal;
+    }
+}
+
+// Killed outright, the system may stop a write part way: what is there is
+// still the start of the report.
+TEST(HostileInput, AKilledRunLeavesAPrefixOfTheReport) {
+    const std::string directory = MakeScratchDirectory();
+    const std::string full = ManyReportedGames(directory);
+    int status = 0;
+    const std::string cut = StoppedReport(directory, SIGKILL, status);
     ASSERT_FALSE(cut.empty());
     EXPECT_EQ(full.compare(0, cut.size(), cut), 0);
-    EXPECT_TRUE(cut.ends_with(RULE + "\r\n"));
-    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_LT(cut.size(), full.size());
 }

@@ -175,31 +175,39 @@ TEST(JsonRecord, HostileNamesAndCommentsRoundTrip) {
     }
 }
 
-TEST(JsonRecord, AKilledRunLeavesOnlyWholeLines) {
+// Stopped by a termination signal, the run ends after the write in
+// progress: whole lines only. Killed outright, the last line may be cut
+// where the system stopped the write; the lines before it are whole.
+TEST(JsonRecord, AStoppedRunLeavesOnlyWholeLines) {
     const std::string directory = MakeScratchDirectory();
     const std::string games = ReadWholeFile(FixturePath("verdicts.pgn"));
     std::string big;
     while (big.size() < (64u << 20)) big += games;
     WriteWholeFile(directory + "/big.pgn", big);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(directory.c_str()) != 0) _exit(126);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        execl(TARNWICK_EXE, TARNWICK_EXE, "--threads=1", "--json", "big.jsonl", "big.pgn", "big.res", "-1",
-              static_cast<char*>(nullptr));
-        _exit(127);
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(signal, SIG_DFL);
+            if (chdir(directory.c_str()) != 0) _exit(126);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            execl(TARNWICK_EXE, TARNWICK_EXE, "--threads=1", "--json", "big.jsonl", "big.pgn", "big.res", "-1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        usleep(150000);
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        std::string records = ReadWholeFile(directory + "/big.jsonl");
+        if (signal == SIGTERM && !records.empty()) {
+            EXPECT_EQ(records.back(), '\n');
+        }
+        records.erase(records.rfind('\n') == std::string::npos ? 0 : records.rfind('\n') + 1);
+        const std::vector<json> lines = ParseJsonLines(records);
+        for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i]["game"].get<std::size_t>(), i + 1) << signal;
     }
-    usleep(150000);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    const std::string records = ReadWholeFile(directory + "/big.jsonl");
-    if (!records.empty()) {
-        EXPECT_EQ(records.back(), '\n');
-    }
-    const std::vector<json> lines = ParseJsonLines(records);
-    for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i]["game"].get<std::size_t>(), i + 1);
 }
 
 TEST(JsonRecord, APathThatNamesTheInputOrTheReportIsRefused) {
