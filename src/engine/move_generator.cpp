@@ -226,17 +226,68 @@ void GenerateMoves() {
 }
 
 bool HasLegalMove() {
-    // The legal moves piece by piece, into a list of its own, up to the
-    // first piece that has one.
-    Move list[MOVE_LIST_CAPACITY];
+    // Whether a move exists, not which comes first: the pieces' target
+    // squares as bit boards, cut to what keeps the king safe. The king's
+    // squares are tested one by one, as in the list; castling adds
+    // nothing (a legal castling makes the king's step beside it legal), en
+    // passant is tried as in the list.
+    const MoveSink<true> sink = LegalSink();
+    const bool white = Pos.Side == WHITE;
+    const int sign = white ? 1 : -1;
+    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
+    std::uint64_t own = 0;
+    for (int kind = PAWN; kind <= KING; ++kind) own |= pieces[sign * kind];
+    const std::uint64_t empty = ~Pos.Occupied;
+    const std::uint64_t enemy = Pos.Occupied & ~own;
+
+    if (sink.Targets != 0) {
+        for (std::uint64_t movers = own & ~pieces[sign * KING]; movers != 0; movers &= movers - 1) {
+            const int from = __builtin_ctzll(movers);
+            const int kind = KindOf(Pos.Board[from]);
+            std::uint64_t targets;
+            if (kind == PAWN) {
+                constexpr std::uint64_t FILE_A = 0x0101010101010101ULL, FILE_H = FILE_A << 7;
+                const std::uint64_t at = std::uint64_t{1} << from;
+                const std::uint64_t single = (white ? at >> 8 : at << 8) & empty;
+                const std::uint64_t fromFirstRank = white ? (from >= 48 ? single >> 8 : 0) : (from <= 15 ? single << 8 : 0);
+                const std::uint64_t captures =
+                    white ? ((at >> 9) & ~FILE_H) | ((at >> 7) & ~FILE_A) : ((at << 7) & ~FILE_H) | ((at << 9) & ~FILE_A);
+                targets = single | (fromFirstRank & empty) | (captures & enemy);
+            } else if (kind == KNIGHT) {
+                targets = Origins.Move[KNIGHT][from] & ~own;
+            } else {
+                targets = 0;
+                for (int direction = 0; direction < 8; ++direction) {
+                    const bool diagonal = direction == 0 || direction == 2 || direction == 5 || direction == 7;
+                    if (kind == (diagonal ? ROOK : BISHOP)) continue;
+                    std::uint64_t ray = Rays.Ray[from][direction];
+                    const std::uint64_t blockers = ray & Pos.Occupied;
+                    if (blockers != 0) {
+                        const int first = direction >= 4 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+                        ray &= ~Rays.Ray[first][direction];
+                    }
+                    targets |= ray & ~own;
+                }
+            }
+            targets &= sink.Targets;
+            if (sink.Pinned & (std::uint64_t{1} << from))
+                targets &= Rays.Ray[sink.King][DirectionOfStep(Lines.Step[sink.King][from])];
+            if (targets != 0) return true;
+        }
+    }
+
+    const std::uint64_t kingAt = std::uint64_t{1} << sink.King;
+    for (std::uint64_t targets = Origins.Move[KING][sink.King] & ~own; targets != 0; targets &= targets - 1) {
+        const std::uint64_t to = targets & (~targets + 1);
+        if (!SquareAttackedAmong(Pos.XSide, __builtin_ctzll(targets), (Pos.Occupied & ~kingAt) | to, to)) return true;
+    }
+
+    Move list[2];
     std::int16_t count = 0;
-    MoveSink<true> sink = LegalSink();
-    sink.List = list;
-    sink.Count = &count;
-    const int base = Pos.Side == WHITE ? 0 : 16;
-    for (int index = base; index < base + 16 && count == 0; ++index) AddMovesOfPiece(sink, index);
-    if (count == 0) AddCastlings(sink);
-    if (count == 0) AddEnPassants(sink);
+    MoveSink<true> passing = sink;
+    passing.List = list;
+    passing.Count = &count;
+    AddEnPassants(passing);
     return count != 0;
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/attacks.h"
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
+#include "engine/perft.h"
 #include "engine/position.h"
+#include "notation/fen.h"
 #include "support/set_position.h"
 
 namespace {
@@ -117,4 +121,59 @@ TEST(GenerateMoves, TheLargestKnownMoveCountFits) {
     ASSERT_TRUE(SetPositionFromFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"));
     GenerateMoves();
     EXPECT_EQ(Pos.MoveCount, 218);
+}
+
+namespace {
+
+// Walks the legal-move tree to `depth`, comparing HasLegalMove with the
+// list at every node; counts the nodes without a move.
+void CompareExistence(int depth, int& nodesWithout) {
+    GenerateMoves();
+    ASSERT_EQ(HasLegalMove(), Pos.MoveCount != 0) << FormatFen(Pos);
+    if (Pos.MoveCount == 0) ++nodesWithout;
+    if (depth == 0) return;
+    const Position saved = Pos;
+    std::uint8_t savedPieces[32];
+    std::memcpy(savedPieces, PieceSquare, sizeof savedPieces);
+    for (int i = 0; i < saved.MoveCount; ++i) {
+        MakeMove(saved.MoveList[i]);
+        CompareExistence(depth - 1, nodesWithout);
+        Pos = saved;
+        std::memcpy(PieceSquare, savedPieces, sizeof savedPieces);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+
+// Pins, checks, double checks, en passant and promotions: the standard
+// trees, three plies deep, with their mates and stalemates.
+TEST(HasLegalMove, AgreesWithTheListOverTheStandardTrees) {
+    int nodesWithout = 0;
+    for (const PerftCase& test : PERFT_CASES) {
+        ASSERT_TRUE(SetPositionFromFen(test.Fen));
+        CompareExistence(3, nodesWithout);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(nodesWithout, 0);
+}
+
+// Positions without a legal move where a piece other than the king would
+// have one but for a pin or a second checker.
+TEST(HasLegalMove, PinsAndDoubleChecksLeaveNoMove) {
+    const struct {
+        const char* Fen;
+        bool InCheck;
+    } cases[] = {
+        {"8/8/8/8/3b4/1k1b4/1N6/K7 w - -", false},       // stalemate, the knight pinned
+        {"7k/1b6/8/8/4B3/4n3/7P/r6K w - -", true},       // mate, the blocking bishop pinned
+        {"4r2k/8/8/8/8/3n4/3P1P2/3QKB2 w - -", true},    // double check, Bxd3 no answer
+    };
+    for (const auto& test : cases) {
+        ASSERT_TRUE(SetPositionFromFen(test.Fen));
+        GenerateMoves();
+        EXPECT_EQ(Pos.MoveCount, 0) << test.Fen;
+        EXPECT_FALSE(HasLegalMove()) << test.Fen;
+        EXPECT_EQ(InCheck(WHITE), test.InCheck) << test.Fen;
+    }
 }
