@@ -249,9 +249,10 @@ bool HasLegalMove() {
                 constexpr std::uint64_t FILE_A = 0x0101010101010101ULL, FILE_H = FILE_A << 7;
                 const std::uint64_t at = std::uint64_t{1} << from;
                 const std::uint64_t single = (white ? at >> 8 : at << 8) & empty;
-                const std::uint64_t fromFirstRank = white ? (from >= 48 ? single >> 8 : 0) : (from <= 15 ? single << 8 : 0);
-                const std::uint64_t captures =
-                    white ? ((at >> 9) & ~FILE_H) | ((at >> 7) & ~FILE_A) : ((at << 7) & ~FILE_H) | ((at << 9) & ~FILE_A);
+                const std::uint64_t fromFirstRank =
+                    white ? (from >= 48 ? single >> 8 : 0) : (from <= 15 ? single << 8 : 0);
+                const std::uint64_t captures = white ? ((at >> 9) & ~FILE_H) | ((at >> 7) & ~FILE_A)
+                                                     : ((at << 7) & ~FILE_H) | ((at << 9) & ~FILE_A);
                 targets = single | (fromFirstRank & empty) | (captures & enemy);
             } else if (kind == KNIGHT) {
                 targets = Origins.Move[KNIGHT][from] & ~own;
