@@ -195,6 +195,20 @@ bool SkipThroughBraceOnLine() {
 }
 
 std::string_view ReadLine() {
+    // A line whose end and the character after it are in the window is
+    // returned in place.
+    if (!Source.EndOfInput) {
+        const unsigned char* window = Source.Window;
+        const std::int32_t from = Source.ReadIndex, count = Source.ByteCount;
+        const std::int32_t at = FindStop(window, from, count, '\n');
+        const std::int32_t next = at + (at < count && window[at] == '\r' ? 2 : 1);
+        if (next < count) {
+            Source.ReadIndex = next;
+            Source.EndOfLine = IsLineEndChar(window[next]);
+            const std::int32_t length = at - from < LINE_TEXT_MAX ? at - from : LINE_TEXT_MAX;
+            return std::string_view(reinterpret_cast<const char*>(window) + from, static_cast<std::size_t>(length));
+        }
+    }
     int length = 0;
     char last;
     TakeUntil('\n', Source.Line, length, LINE_TEXT_MAX, last);

@@ -180,5 +180,6 @@ inline void TakeUntil(unsigned char extraStop, char* out, int& length, int room,
 }
 
 // The rest of the current line, its first LINE_TEXT_MAX characters; consumes
-// the line end (a CR together with whatever character follows it).
+// the line end (a CR together with whatever character follows it). The
+// text lasts until the next character is read.
 std::string_view ReadLine();
