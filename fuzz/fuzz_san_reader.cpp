@@ -1,5 +1,6 @@
 // libFuzzer target: a move token read in a position reached by a short
-// random game. The reader must change nothing and name only legal moves.
+// random game. The reader must change nothing and name only legal moves,
+// and the playing reader must play the move it names.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -33,5 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (index < -1 || index >= Pos.MoveCount) std::abort();
     if (index >= 0 && !MakeMove(Pos.MoveList[index])) std::abort();
+
+    // The playing reader, which looks among the candidates without the
+    // list, plays exactly the move the list reader names, or nothing.
+    Pos = before;
+    std::memcpy(PieceSquare, pieces, sizeof pieces);
+    const bool played = PlayTokenMove(token);
+    if (played != (index >= 0)) std::abort();
+    if (played) {
+        if (std::memcmp(&Pos.Undo.Played, &before.MoveList[index], sizeof(Move)) != 0) std::abort();
+        UnmakeMove();
+    }
+    if (std::memcmp(static_cast<const PositionSnapshot*>(&Pos), static_cast<const PositionSnapshot*>(&before),
+                    sizeof(PositionSnapshot)) != 0 ||
+        std::memcmp(pieces, PieceSquare, sizeof pieces) != 0)
+        std::abort();
     return 0;
 }
