@@ -206,14 +206,16 @@ bool IsStandardChessVariant(std::string_view name) {
 
 // The engines' comment of a move ("{+0.25/12 1.3s}") closed on its line
 // within the window, passed over at once from its "{"; false, with
-// nothing passed, for any other comment.
-inline bool PassEngineComment() {
+// nothing passed, for any other comment. Between moves the blank after it
+// may go with it; after an illegal move it must stay, since a "[" after it
+// stands within a line and so starts no game.
+inline bool PassEngineComment(bool blankAfterToo) {
     const unsigned char* window = Source.Window;
     const std::int32_t at = Source.ReadIndex + 1, count = Source.ByteCount;
     if (at >= count || (window[at] != '+' && window[at] != '-' && window[at] != '0')) return false;
     const std::int32_t stop = FindStop(window, at, count, '}');
     if (stop >= count || window[stop] != '}') return false;
-    const std::int32_t next = PassSingleBlank(window, stop + 1, count);
+    const std::int32_t next = blankAfterToo ? PassSingleBlank(window, stop + 1, count) : stop + 1;
     Source.ReadIndex = next;
     if (next < count)
         Source.EndOfLine = IsLineEndChar(window[next]);
@@ -309,7 +311,7 @@ void ReadMovetext() {
         last = c;
         if (c == '[') return;
         if (c == '{') {
-            if (!PassEngineComment()) ReadCommentText();
+            if (!PassEngineComment(true)) ReadCommentText();
         } else if (IsDigit(c)) {
             if (!TakeMoveNumber(last) && ReadNumberToken(last)) return;
         } else if (c == '.' || c == ' ') {
@@ -321,7 +323,7 @@ void ReadMovetext() {
 }
 
 void ReadComment() {
-    if (!PassEngineComment()) ReadCommentText();
+    if (!PassEngineComment(false)) ReadCommentText();
 }
 
 void ReadRestOfGame() {

@@ -130,3 +130,14 @@ TEST(ReadMovetext, ALongTokenKeepsItsFirstCharacters) {
     EXPECT_EQ(MoveTextOfPly(1), "e4!!!!!!!!");
     EXPECT_EQ(replay.Result, 1);
 }
+
+// After an illegal move the reading passes over the rest of the game; a
+// "[" after an engine comment on the same line starts no game.
+TEST(ReadMovetext, ABracketWithinALineAfterAnIllegalMoveStartsNoGame) {
+    for (int window : {1, 7, 256}) {
+        const Replay replay = ReadGame("1. e4 e5 2. Ke3 {+1.00/3} [Event \"y\"]\n\n1. d4 *\n", window);
+        EXPECT_EQ(replay.Plies, 3) << window;
+        EXPECT_EQ(replay.Illegal, 3) << window;
+        EXPECT_FALSE(ReadTagSection()) << window;
+    }
+}
