@@ -115,3 +115,22 @@ if [ -n "$peer" ]; then
 else
     echo "pgn-extract not installed (apt-get install pgn-extract): no peer comparison"
 fi
+
+# Instructions, which do not depend on the load: one pass over the games
+# repeated (the files given, once each), at level 0 and with each option.
+if command -v valgrind >/dev/null; then
+    cat "${sources[@]}" > "$work/once.pgn"
+    instructions() {
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+            awk '/Collected/ { printf "%.1f", $4 / 1e6 }'
+    }
+    base=$(instructions "$tarnwick" "$work/once.pgn" "$work/once.res" 0)
+    line="instructions over the files once ($(stat -c %s "$work/once.pgn") bytes): level 0 $base M"
+    for option in "--json=$work/once.jsonl" "--html=$work/once.html" --summary; do
+        count=$(instructions "$tarnwick" "$option" "$work/once.pgn" "$work/once.res" 0)
+        line="$line, ${option%%=*} $count M"
+    done
+    echo "$line, level -1 $(instructions "$tarnwick" "$work/once.pgn" "$work/once.res" -1) M"
+else
+    echo "valgrind not installed: no instruction counts"
+fi
