@@ -43,6 +43,7 @@ constexpr const char* CHROMIUM = "/usr/bin/chromium";
 // net log records every request made.
 std::string RenderedDom(const std::string& url, const std::string& netLog) {
     const std::string out = MakeScratchDirectory() + "/dom.html";
+    const std::string profile = MakeScratchDirectory();
     const pid_t child = fork();
     if (child == 0) {
         const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -60,7 +61,7 @@ std::string RenderedDom(const std::string& url, const std::string& netLog) {
                                           "--no-first-run",
                                           "--host-resolver-rules=MAP * ~NOTFOUND",
                                           "--proxy-server=127.0.0.1:9",
-                                          "--user-data-dir=" + MakeScratchDirectory(),
+                                          "--user-data-dir=" + profile,
                                           "--log-net-log=" + netLog,
                                           "--dump-dom",
                                           url};

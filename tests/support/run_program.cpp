@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,10 +73,39 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+namespace {
+
+// The scratch directories this test process made. Gone when it ends, so
+// that test runs do not fill the disk; kept, and named, when a test
+// failed, to look at what it left.
+std::vector<std::string>& ScratchDirectories() {
+    static std::vector<std::string> directories;
+    return directories;
+}
+
+void RemoveScratchDirectories() {
+    const bool failed = ::testing::UnitTest::GetInstance()->Failed();
+    for (const std::string& directory : ScratchDirectories()) {
+        if (failed) {
+            std::fprintf(stderr, "scratch directory kept: %s\n", directory.c_str());
+        } else {
+            std::error_code ignored;
+            std::filesystem::remove_all(directory, ignored);
+        }
+    }
+}
+
+}  // namespace
+
 std::string MakeScratchDirectory() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tarnwick-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch directory";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot make a scratch directory";
+        return pattern;
+    }
+    if (ScratchDirectories().empty()) std::atexit(RemoveScratchDirectories);
+    ScratchDirectories().push_back(pattern);
     return pattern;
 }
 

@@ -18,7 +18,8 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
-// A fresh directory for one test's files.
+// A fresh directory for one test's files, removed when the test process
+// ends unless a test failed.
 std::string MakeScratchDirectory();
 
 std::string FixturePath(const std::string& name);
