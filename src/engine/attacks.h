@@ -16,8 +16,32 @@ bool SquareAttacked(int side, int square);
 // not made.
 bool SquareAttackedAmong(int side, int square, std::uint64_t occupied, std::uint64_t gone);
 
+// The squares from which pieces of `side` attack `square`, lines judged
+// on the live board.
+std::uint64_t AttackersOf(int side, int square);
+
 // True when the king of `side` is attacked by the other side.
 bool InCheck(int side);
+
+// The knights, king and pawns of `side` that attack `square`.
+inline std::uint64_t SteppersAttacking(int side, int square) {
+    const bool black = side == BLACK;
+    const int sign = black ? -1 : 1;
+    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
+    return (Origins.Attack[KNIGHT][square] & pieces[sign * KNIGHT]) |
+           (Origins.Attack[KING][square] & pieces[sign * KING]) |
+           (Origins.Attack[black ? 7 : PAWN][square] & pieces[sign * PAWN]);
+}
+
+// The bishops, rooks and queens of `side` on a line of their kind through
+// `square`, whatever stands between.
+inline std::uint64_t SlidersAimingAt(int side, int square) {
+    const int sign = side == BLACK ? -1 : 1;
+    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
+    const std::uint64_t queens = pieces[sign * QUEEN];
+    return (Origins.Attack[BISHOP][square] & (pieces[sign * BISHOP] | queens)) |
+           (Origins.Attack[ROOK][square] & (pieces[sign * ROOK] | queens));
+}
 
 // The first square from `square` (not included) by `step` whose bit is set
 // in `occupied`, NO_SQUARE when there is none before the edge.

@@ -133,6 +133,23 @@ constexpr RayTables MakeRayTables() {
 
 inline constexpr RayTables Rays = MakeRayTables();
 
+// Whether direction `direction` (DirectionOfStep's numbering) runs along a
+// diagonal.
+constexpr bool IsDiagonalDirection(int direction) {
+    return direction == 0 || direction == 2 || direction == 5 || direction == 7;
+}
+
+// The squares along direction `direction` from `square` up to and with the
+// first one set in `occupied`: where a slider there can go, its own pieces
+// aside.
+inline std::uint64_t RayUpToFirst(int square, int direction, std::uint64_t occupied) {
+    const std::uint64_t ray = Rays.Ray[square][direction];
+    const std::uint64_t blockers = ray & occupied;
+    if (blockers == 0) return ray;
+    const int first = direction >= 4 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+    return ray & ~Rays.Ray[first][direction];
+}
+
 // The first square along the line from `square` by `step` among `squares`
 // (not empty): the nearest is the lowest bit going up the numbering, the
 // highest going down.

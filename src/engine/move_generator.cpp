@@ -26,36 +26,14 @@ struct MoveSink {
     std::uint64_t Targets;
 };
 
-// The squares from which pieces of `side` attack `square`, lines judged
-// on the live board.
-std::uint64_t AttackersOf(int side, int square) {
-    const bool black = side == BLACK;
-    const int sign = black ? -1 : 1;
-    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
-    std::uint64_t attackers = (Origins.Attack[KNIGHT][square] & pieces[sign * KNIGHT]) |
-                              (Origins.Attack[KING][square] & pieces[sign * KING]) |
-                              (Origins.Attack[black ? 7 : PAWN][square] & pieces[sign * PAWN]);
-    const std::uint64_t queens = pieces[sign * QUEEN];
-    std::uint64_t sliders = (Origins.Attack[BISHOP][square] & (pieces[sign * BISHOP] | queens)) |
-                            (Origins.Attack[ROOK][square] & (pieces[sign * ROOK] | queens));
-    for (; sliders != 0; sliders &= sliders - 1) {
-        const int from = __builtin_ctzll(sliders);
-        if ((Rays.Between[from][square] & Pos.Occupied) == 0) attackers |= std::uint64_t{1} << from;
-    }
-    return attackers;
-}
-
-// The mover's pieces pinned to its king on `king`.
+// The mover's pieces pinned to its king on `king`: each alone between it
+// and an enemy slider on their line.
 std::uint64_t PinnedPieces(int king) {
-    const int sign = Pos.Side == WHITE ? -1 : 1;
-    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
-    const std::uint64_t queens = pieces[sign * QUEEN];
-    std::uint64_t snipers = (Origins.Attack[BISHOP][king] & (pieces[sign * BISHOP] | queens)) |
-                            (Origins.Attack[ROOK][king] & (pieces[sign * ROOK] | queens));
+    const bool white = Pos.Side == WHITE;
     std::uint64_t pinned = 0;
-    for (; snipers != 0; snipers &= snipers - 1) {
+    for (std::uint64_t snipers = SlidersAimingAt(Pos.XSide, king); snipers != 0; snipers &= snipers - 1) {
         const std::uint64_t between = Rays.Between[__builtin_ctzll(snipers)][king] & Pos.Occupied;
-        if (between != 0 && (between & (between - 1)) == 0 && (Pos.Board[__builtin_ctzll(between)] > 0) == (sign < 0))
+        if (between != 0 && (between & (between - 1)) == 0 && (Pos.Board[__builtin_ctzll(between)] > 0) == white)
             pinned |= between;
     }
     return pinned;
@@ -258,17 +236,9 @@ bool HasLegalMove() {
                 targets = Origins.Move[KNIGHT][from] & ~own;
             } else {
                 targets = 0;
-                for (int direction = 0; direction < 8; ++direction) {
-                    const bool diagonal = direction == 0 || direction == 2 || direction == 5 || direction == 7;
-                    if (kind == (diagonal ? ROOK : BISHOP)) continue;
-                    std::uint64_t ray = Rays.Ray[from][direction];
-                    const std::uint64_t blockers = ray & Pos.Occupied;
-                    if (blockers != 0) {
-                        const int first = direction >= 4 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
-                        ray &= ~Rays.Ray[first][direction];
-                    }
-                    targets |= ray & ~own;
-                }
+                for (int direction = 0; direction < 8; ++direction)
+                    if (kind != (IsDiagonalDirection(direction) ? ROOK : BISHOP))
+                        targets |= RayUpToFirst(from, direction, Pos.Occupied) & ~own;
             }
             targets &= sink.Targets;
             if (sink.Pinned & (std::uint64_t{1} << from))

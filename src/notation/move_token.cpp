@@ -12,30 +12,27 @@
 
 namespace {
 
-// Copies `length` bytes (1 to 16) as two pieces that may overlap, without
-// a loop or a call.
+// The first and the last sizeof(Piece) bytes of `length` (from
+// sizeof(Piece) to twice that), which may overlap.
+template <typename Piece>
+inline void CopyEnds(char* to, const char* from, std::size_t length) {
+    Piece head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies `length` bytes (0 to 16) without a loop or a call.
 inline void CopyShort(char* to, const char* from, std::size_t length) {
-    if (length >= 8) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + length - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + length - 8, &tail, 8);
-    } else if (length >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + length - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + length - 4, &tail, 4);
-    } else if (length >= 2) {
-        std::uint16_t head, tail;
-        std::memcpy(&head, from, 2);
-        std::memcpy(&tail, from + length - 2, 2);
-        std::memcpy(to, &head, 2);
-        std::memcpy(to + length - 2, &tail, 2);
-    } else if (length == 1) {
+    if (length >= 8)
+        CopyEnds<std::uint64_t>(to, from, length);
+    else if (length >= 4)
+        CopyEnds<std::uint32_t>(to, from, length);
+    else if (length >= 2)
+        CopyEnds<std::uint16_t>(to, from, length);
+    else if (length == 1)
         to[0] = from[0];
-    }
 }
 
 void StorePlyText(std::int32_t ply, std::string_view token) {

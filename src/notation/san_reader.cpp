@@ -337,13 +337,13 @@ inline bool PlayCommonShape(const char* text, std::size_t length) {
             if (!takes || !IsLowerFile(text[0])) return false;
             kind = PAWN;
             originMask = FILE_A << (text[0] - 'a');
-        } else if (takes) {
-        } else if (IsLowerFile(second)) {
-            originMask = FILE_A << (second - 'a');
-        } else if (IsRankDigit(second)) {
-            originMask = std::uint64_t{0xFF} << (8 * RowIndex(second));
-        } else {
-            return false;
+        } else if (!takes) {
+            if (IsLowerFile(second))
+                originMask = FILE_A << (second - 'a');
+            else if (IsRankDigit(second))
+                originMask = std::uint64_t{0xFF} << (8 * RowIndex(second));
+            else
+                return false;
         }
     } else if (kind == 0) {
         return false;
@@ -356,12 +356,12 @@ inline bool PlayCommonShape(const char* text, std::size_t length) {
         Pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & originMask;
     if (origins == 0 || (origins & (origins - 1)) != 0) return false;
     const int from = __builtin_ctzll(origins);
+    const int victim = Pos.Board[target];
     Move move;
     if (kind == PAWN) {
         // A push along the file (two squares only from the pawn's first
         // rank, over an empty square) or a capture of an enemy piece across;
         // a move to the last rank needs its promotion piece in the text.
-        const int victim = Pos.Board[target];
         if (target <= 7 || target >= 56) return false;
         int flags = MOVE_PAWN;
         if (victim == EMPTY) {
@@ -380,7 +380,6 @@ inline bool PlayCommonShape(const char* text, std::size_t length) {
         // The pattern reaches the target; a piece of the mover's own there,
         // or one between for a slider, rules the move out (nothing stands
         // between for a knight or a king).
-        const int victim = Pos.Board[target];
         if ((victim != EMPTY && (victim > 0) == (wanted > 0)) || (Rays.Between[from][target] & Pos.Occupied) != 0)
             return false;
         move = Move{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(target), 0,

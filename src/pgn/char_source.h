@@ -123,6 +123,18 @@ inline bool IsLineEndChar(unsigned char c) {
     return c == '\r' || c == '\n';
 }
 
+// Makes slot `at` of the window (up to one past its last byte) the read
+// position, as taking the characters before it one by one would: past
+// the last byte the next window comes in. `window` and `count` are the
+// window's, as the caller read them.
+inline void MoveReadPositionTo(const unsigned char* window, std::int32_t count, std::int32_t at) {
+    Source.ReadIndex = at;
+    if (at < count)
+        Source.EndOfLine = IsLineEndChar(window[at]);
+    else
+        AdvancePastWindow();
+}
+
 // The first slot at or after `at` holding CR, LF or `extraStop`, or
 // `count` when there is none; sixteen bytes at a time where the window
 // has them.

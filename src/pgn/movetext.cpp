@@ -138,11 +138,7 @@ inline bool TakeShortToken(TokenText& token, char& last) {
         last = ' ';
         ++stop;
     }
-    Source.ReadIndex = stop;
-    if (stop < count)
-        Source.EndOfLine = IsLineEndChar(window[stop]);
-    else
-        AdvancePastWindow();
+    MoveReadPositionTo(window, count, stop);
     return true;
 }
 
@@ -215,12 +211,7 @@ inline bool PassEngineComment(bool blankAfterToo) {
     if (at >= count || (window[at] != '+' && window[at] != '-' && window[at] != '0')) return false;
     const std::int32_t stop = FindStop(window, at, count, '}');
     if (stop >= count || window[stop] != '}') return false;
-    const std::int32_t next = blankAfterToo ? PassSingleBlank(window, stop + 1, count) : stop + 1;
-    Source.ReadIndex = next;
-    if (next < count)
-        Source.EndOfLine = IsLineEndChar(window[next]);
-    else
-        AdvancePastWindow();
+    MoveReadPositionTo(window, count, blankAfterToo ? PassSingleBlank(window, stop + 1, count) : stop + 1);
     return true;
 }
 
