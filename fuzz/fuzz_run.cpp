@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetSummary();
     if (Settings.HtmlPath != nullptr) {
         Page.File = ReportFile{memfd_create("page", 0), {}, false, 0};
-        Check(StartHtmlPage("fuzz.pgn"));
+        StartHtmlPage("fuzz.pgn");
     }
     WarningThreshold = -1;  // every game reported, every block written
     Check(CheckOpenedInput("fuzz.pgn"));

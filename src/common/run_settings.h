@@ -19,6 +19,12 @@ struct RunSettings {
     const char* HtmlPath;    // --html FILE, or null
     int Summary;             // --summary: SUMMARY_NONE, SUMMARY_TABLE or SUMMARY_CSV
     std::int32_t MaxPlies;   // --max-plies: 0 for DEFAULT_MAX_PLIES
+    // Which output, if any, goes to standard output ("-" or a path naming
+    // it); the banner and the text summary then go to standard error.
+    bool ReportToStandardOutput;
+    bool JsonToStandardOutput;
+    bool HtmlToStandardOutput;
+    bool StandardOutputTaken;
 };
 
 // Written by the command-line parser before the run; a thread of the

@@ -14,7 +14,9 @@
 #include "driver/command_line.h"
 #include "driver/html_page.h"
 #include "driver/output_files.h"
+#include "driver/output_paths.h"
 #include "driver/parallel_run.h"
+#include "driver/standard_output.h"
 #include "driver/progress.h"
 #include "driver/report.h"
 #include "driver/run.h"
@@ -36,7 +38,7 @@ void Complain(const std::string& what, int error) {
     std::string message = "tarnwick: " + what;
     if (error != 0) message += std::string(": ") + std::strerror(error);
     message += "\n";
-    std::fflush(stdout);
+    FlushStandardOutput();
     std::fputs(message.c_str(), stderr);
 }
 
@@ -50,41 +52,46 @@ bool UseAllCores() {
     return Parallel.Threads != 1 && (Parallel.Threads != 0 || AvailableCores() >= 2);
 }
 
-// Opens an output file for writing from scratch; false, with the message
-// written, when it cannot be created.
-bool CreateOutput(ReportFile& file, const char* kind, const char* name) {
-    file.Descriptor = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    file.Pending.clear();
-    file.WriteFailed = false;
-    if (file.Descriptor >= 0) return true;
-    Complain(std::string("cannot create ") + kind + " file " + Quoted(name), errno);
-    return false;
+// How the failure messages name an output: "report file 'r.res'", "the
+// JSON record to standard output".
+std::string OutputName(const char* kind, const char* noun, const char* path, bool toStandardOutput) {
+    if (toStandardOutput) return std::string("the ") + noun + " to standard output";
+    return std::string(kind) + " file " + Quoted(path);
 }
 
-// The output paths of the run must name neither the input nor each other;
-// false, with the message written, when one does.
-bool OutputPathsAreSound(const char* reportName) {
-    struct Output {
-        const char* Kind;
-        const char* Name;
-    };
-    const Output outputs[] = {{"report", reportName}, {"JSON", Settings.JsonPath}, {"HTML", Settings.HtmlPath}};
-    for (std::size_t i = 0; i < std::size(outputs); ++i) {
-        if (outputs[i].Name == nullptr) continue;
-        if (NamesInput(outputs[i].Name)) {
-            Complain(std::string("cannot create ") + outputs[i].Kind + " file " + Quoted(outputs[i].Name) +
-                         ": it is the input file",
-                     0);
-            return false;
-        }
-        for (std::size_t j = 0; j < i; ++j)
-            if (outputs[j].Name != nullptr && SamePlace(outputs[i].Name, outputs[j].Name)) {
-                Complain(std::string("cannot create ") + outputs[i].Kind + " file " + Quoted(outputs[i].Name) +
-                             ": it is the " + outputs[j].Kind + " file",
-                         0);
-                return false;
-            }
+void ResetOutput(ReportFile& file, int descriptor) {
+    file.Descriptor = descriptor;
+    file.Pending.clear();
+    file.WriteFailed = false;
+    file.WriteError = 0;
+}
+
+// Closes an output the run opened; standard output stays open for the
+// program's end, which checks it. False when the close reports that
+// written bytes were lost.
+bool CloseOutput(const ReportFile& file) {
+    return file.Descriptor == STDOUT_FILENO || close(file.Descriptor) == 0;
+}
+
+// Checks and opens every output before any is created or emptied; false,
+// with the message written, when one cannot be written.
+bool OpenAllOutputs(const char* reportName) {
+    OutputRequest outputs[3];
+    std::size_t count = 0;
+    outputs[count++] = {"report", "report", reportName, Settings.ReportToStandardOutput, -1};
+    if (Settings.JsonPath != nullptr)
+        outputs[count++] = {"JSON", "JSON file", Settings.JsonPath, Settings.JsonToStandardOutput, -1};
+    if (Settings.HtmlPath != nullptr)
+        outputs[count++] = {"HTML", "HTML file", Settings.HtmlPath, Settings.HtmlToStandardOutput, -1};
+    std::string problem;
+    if (!OpenOutputs(outputs, count, Source.Descriptor, problem)) {
+        Complain(problem.substr(std::string_view("tarnwick: ").size()), 0);
+        return false;
     }
+    std::size_t next = 0;
+    ResetOutput(Report, outputs[next++].Descriptor);
+    if (Settings.JsonPath != nullptr) ResetOutput(Records, outputs[next++].Descriptor);
+    if (Settings.HtmlPath != nullptr) ResetOutput(Page.File, outputs[next++].Descriptor);
     return true;
 }
 
@@ -150,24 +157,16 @@ int CheckFile() {
         CloseInput();
         return 1;
     }
-    if (!OutputPathsAreSound(reportName) || !CreateOutput(Report, "report", reportName)) {
+    if (!OpenAllOutputs(reportName)) {
         CloseInput();
         return 1;
     }
-    if (Settings.JsonPath != nullptr && !CreateOutput(Records, "JSON", Settings.JsonPath)) {
-        CloseInput();
-        close(Report.Descriptor);
-        return 1;
-    }
-    if (Settings.HtmlPath != nullptr &&
-        (!CreateOutput(Page.File, "HTML", Settings.HtmlPath) || !StartHtmlPage(inputName))) {
-        if (Page.File.Descriptor >= 0)
-            Complain("cannot write HTML file " + Quoted(Settings.HtmlPath), Page.File.WriteError);
-        CloseInput();
-        close(Report.Descriptor);
-        if (Settings.JsonPath != nullptr) close(Records.Descriptor);
-        return 1;
-    }
+    const std::string reportText = OutputName("report", "report", reportName, Settings.ReportToStandardOutput);
+    const std::string jsonText =
+        Settings.JsonPath == nullptr ? "" : OutputName("JSON", "JSON record", Settings.JsonPath, Settings.JsonToStandardOutput);
+    const std::string htmlText =
+        Settings.HtmlPath == nullptr ? "" : OutputName("HTML", "HTML page", Settings.HtmlPath, Settings.HtmlToStandardOutput);
+    if (Settings.HtmlPath != nullptr) StartHtmlPage(inputName);
     ResetSummary();
 
     StartProgress(Source.Descriptor);
@@ -182,30 +181,37 @@ int CheckFile() {
         status = 1;
     }
     if (!writing) {
-        if (Report.WriteFailed) Complain("cannot write report file " + Quoted(reportName), Report.WriteError);
-        if (Records.WriteFailed) Complain("cannot write JSON file " + Quoted(Settings.JsonPath), Records.WriteError);
+        if (Report.WriteFailed) Complain("cannot write " + reportText, Report.WriteError);
+        if (Records.WriteFailed) Complain("cannot write " + jsonText, Records.WriteError);
         status = 1;
     }
+    if (status == 0 && GameNumber == 0 && InputBytesRead() > 0)
+        Complain(std::strcmp(inputName, "-") == 0 ? std::string("no games found in standard input")
+                                                  : "no games found in " + Quoted(inputName),
+                 0);
     CloseInput();
-    if (close(Report.Descriptor) != 0 && status == 0) {
-        Complain("cannot write report file " + Quoted(reportName), errno);
+    if (!CloseOutput(Report) && status == 0) {
+        Complain("cannot write " + reportText, errno);
         status = 1;
     }
-    if (Settings.JsonPath != nullptr && close(Records.Descriptor) != 0 && status == 0) {
-        Complain("cannot write JSON file " + Quoted(Settings.JsonPath), errno);
+    if (Settings.JsonPath != nullptr && !CloseOutput(Records) && status == 0) {
+        Complain("cannot write " + jsonText, errno);
         status = 1;
     }
     if (Settings.HtmlPath != nullptr) {
         const bool pageWritten = FinishHtmlPage(!Source.ReadFailed);
-        if ((!pageWritten || close(Page.File.Descriptor) != 0) && status == 0) {
-            Complain("cannot write HTML file " + Quoted(Settings.HtmlPath), Page.File.WriteError);
+        if ((!pageWritten || !CloseOutput(Page.File)) && status == 0) {
+            Complain("cannot write " + htmlText, pageWritten ? errno : Page.File.WriteError);
             status = 1;
         }
     }
     // A summary of a run cut short would look complete.
+    // The table is for people; it keeps out of the way of an output that
+    // goes to standard output.
     if (status == 0 && Settings.Summary != SUMMARY_NONE) {
-        std::fputs((Settings.Summary == SUMMARY_CSV ? SummaryCsvText() : SummaryTableText()).c_str(), stdout);
-        std::fflush(stdout);
+        std::FILE* stream = Settings.Summary == SUMMARY_TABLE && Settings.StandardOutputTaken ? stderr : stdout;
+        std::fputs((Settings.Summary == SUMMARY_CSV ? SummaryCsvText() : SummaryTableText()).c_str(), stream);
+        if (stream == stdout) FlushStandardOutput();
     }
     return status;
 }

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "common/run_settings.h"
+#include "driver/output_paths.h"
 #include "driver/parallel_run.h"
+#include "driver/standard_output.h"
 
 constinit thread_local CommandLine Command{};
 constinit thread_local RunSettings Settings{};
@@ -154,14 +156,33 @@ CommandAction ParseCommandLine(int count, char** arguments, std::string& problem
     return positional < 2 ? COMMAND_USAGE : COMMAND_RUN;
 }
 
-void WriteBanner() { WriteLine(stdout, "Tarnwick v1.18 - result claim checker for Winboard PGN files"); }
+bool ClaimStandardOutput(std::string& problem) {
+    Settings.ReportToStandardOutput = Command.Count >= 2 && NamesStandardOutput(Command.Arguments[1]);
+    Settings.JsonToStandardOutput = Settings.JsonPath != nullptr && NamesStandardOutput(Settings.JsonPath);
+    Settings.HtmlToStandardOutput = Settings.HtmlPath != nullptr && NamesStandardOutput(Settings.HtmlPath);
+    const char* takers[4];
+    int count = 0;
+    if (Settings.ReportToStandardOutput) takers[count++] = "the report";
+    if (Settings.JsonToStandardOutput) takers[count++] = "the JSON record";
+    if (Settings.HtmlToStandardOutput) takers[count++] = "the HTML page";
+    if (Settings.Summary == SUMMARY_CSV) takers[count++] = "the CSV summary";
+    Settings.StandardOutputTaken = count > 0;
+    if (count <= 1) return true;
+    problem = std::string("tarnwick: only one output may go to standard output, but ") + takers[0] + " and " +
+              takers[1] + " both do";
+    return false;
+}
+
+void WriteBanner(std::FILE* stream) {
+    WriteLine(stream, "Tarnwick v1.18 - result claim checker for Winboard PGN files");
+}
 
 void WriteUsage() {
     for (const char* line : USAGE_LINES) WriteLine(stdout, line);
 }
 
 void WriteUsageToStandardError() {
-    std::fflush(stdout);
+    FlushStandardOutput();
     for (const char* line : USAGE_LINES) WriteLine(stderr, line);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct CommandLine {
@@ -22,7 +23,12 @@ enum CommandAction { COMMAND_RUN, COMMAND_USAGE, COMMAND_HELP, COMMAND_VERSION, 
 // positional. COMMAND_BAD_OPTION sets `problem` to the message line.
 CommandAction ParseCommandLine(int count, char** arguments, std::string& problem);
 
-void WriteBanner();
+// After ParseCommandLine: which output goes to standard output ("-", or a
+// path naming it); false, with `problem` set, when more than one would.
+bool ClaimStandardOutput(std::string& problem);
+
+// The banner line, on standard output unless an output goes there.
+void WriteBanner(std::FILE* stream);
 // The usage text, on standard output or (after a bad option) on standard error.
 void WriteUsage();
 void WriteUsageToStandardError();

@@ -195,7 +195,7 @@ void AppendHtmlBody(std::string& out) {
     out += "</code></figcaption></figure></div></section>\n";
 }
 
-bool StartHtmlPage(const char* inputName) {
+void StartHtmlPage(const char* inputName) {
     Page.Written = Page.LeftOut = 0;
     std::string& out = Page.File.Pending;
     out +=
@@ -212,7 +212,6 @@ bool StartHtmlPage(const char* inputName) {
     out += "</code></h1>\n";
     AppendBoardParts(out);
     out += "<main>\n";
-    return FlushFile(Page.File);
 }
 
 void AddHtmlSection(std::int64_t number, std::string_view white, std::string_view black, ResultCode header,

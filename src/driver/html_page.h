@@ -37,8 +37,10 @@ void AppendHtmlBody(std::string& out);
 // Sections are written some dozens of kilobytes at a time.
 inline constexpr std::size_t PAGE_BATCH_BYTES = 64 << 10;
 
-// Writes the page's head and title; false when it cannot be written.
-bool StartHtmlPage(const char* inputName);
+// Starts the page with its head and title, written out with the first
+// sections: a page that cannot be written fails when the run ends, as the
+// JSON record does.
+void StartHtmlPage(const char* inputName);
 // Whether the page holds all the sections it may: the others are only
 // counted, and need not be built.
 inline bool HtmlPageFull() {

@@ -1,30 +1,43 @@
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "common/run_settings.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
+#include "driver/standard_output.h"
 #include "driver/stop_signals.h"
+
+namespace {
+
+// A failed write to standard output fails the run as a failed write to
+// any other output does.
+int WithStandardOutputWritten(int status) {
+    if (FlushStandardOutput()) return status;
+    std::fprintf(stderr, "tarnwick: cannot write standard output: %s\n", std::strerror(StandardOutputError()));
+    return status != 0 ? status : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string problem;
-    const CommandAction action = ParseCommandLine(argc - 1, argv + 1, problem);
+    CommandAction action = ParseCommandLine(argc - 1, argv + 1, problem);
+    if (action == COMMAND_RUN && !ClaimStandardOutput(problem)) action = COMMAND_BAD_OPTION;
     if (action == COMMAND_BAD_OPTION) {
         std::fputs((problem + "\n").c_str(), stderr);
         WriteUsageToStandardError();
         return 2;
     }
-    WriteBanner();
-    if (action == COMMAND_VERSION) return 0;
+    WriteBanner(Settings.StandardOutputTaken ? stderr : stdout);
+    int status = 0;
     if (action == COMMAND_HELP) {
         WriteHelp();
-        return 0;
-    }
-    if (action == COMMAND_USAGE) {
+    } else if (action == COMMAND_USAGE) {
         WriteUsage();
-        return 0;
+    } else if (action == COMMAND_RUN) {
+        HoldStopSignalsDuringWrites();
+        status = CheckFile();
     }
-    HoldStopSignalsDuringWrites();
-    const int status = CheckFile();
-    std::fflush(stdout);
-    return status;
+    return WithStandardOutputWritten(status);
 }

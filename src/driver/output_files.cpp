@@ -1,10 +1,6 @@
 #include "driver/output_files.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/game_record.h"
@@ -14,38 +10,8 @@
 #include "driver/run.h"
 #include "driver/stop_signals.h"
 #include "driver/summary.h"
-#include "pgn/char_source.h"
 
 thread_local ReportFile Records;
-
-namespace {
-
-// The folder of the path resolved, and the last name in it.
-std::string ResolvedPlace(const char* path) {
-    const std::string text(path);
-    const std::size_t slash = text.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
-    const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-    char resolved[PATH_MAX];
-    if (realpath(folder.c_str(), resolved) == nullptr) return text;
-    return std::string(resolved) + "/" + name;
-}
-
-}  // namespace
-
-bool SamePlace(const char* first, const char* second) {
-    struct stat a, b;
-    const bool firstExists = stat(first, &a) == 0, secondExists = stat(second, &b) == 0;
-    if (firstExists && secondExists) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    if (firstExists != secondExists) return false;
-    return ResolvedPlace(first) == ResolvedPlace(second);
-}
-
-bool NamesInput(const char* path) {
-    struct stat input, file;
-    if (fstat(Source.Descriptor, &input) != 0 || stat(path, &file) != 0) return false;
-    return input.st_dev == file.st_dev && input.st_ino == file.st_ino;
-}
 
 bool FlushFile(ReportFile& file) {
     if (file.Pending.empty()) return !file.WriteFailed;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/game_record.h"
+#include "driver/utf8_text.h"
 #include "engine/position.h"
 #include "notation/fen.h"
 
@@ -53,9 +54,11 @@ std::string PointsText(std::int64_t halfPoints) {
     return NumberText(halfPoints / 2) + (halfPoints % 2 != 0 ? ".5" : ".0");
 }
 
-// Names go to a terminal: control characters would act on it.
+// Names go to a terminal or a CSV reader: in UTF-8, as the JSON record
+// spells them, and without control characters, which would act on a
+// terminal.
 std::string PrintableName(std::string_view name) {
-    std::string text(name);
+    std::string text = Utf8Text(name);
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return text;

@@ -24,3 +24,15 @@ std::size_t Utf8SequenceLength(std::string_view text) {
         if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
     return length;
 }
+
+std::string Utf8Text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            out += text[i++];
+        else
+            i += AppendNonAsciiChar(out, text.substr(i));
+    }
+    return out;
+}

@@ -26,3 +26,6 @@ inline std::size_t AppendNonAsciiChar(std::string& out, std::string_view text) {
     out += static_cast<char>(0x80 | (byte & 0x3F));
     return 1;
 }
+
+// The whole text with every byte outside valid UTF-8 read as Latin-1.
+std::string Utf8Text(std::string_view text);

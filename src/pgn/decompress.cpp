@@ -231,21 +231,19 @@ bool RefillRaw() {
     return !Source.ReadFailed;
 }
 
-InputFormat DetectFormat() {
-    // Pipes may deliver the first bytes a few at a time.
-    while (Raw.End < 6 && !Raw.Ended && !Source.ReadFailed)
-        Raw.End += ReadInput(Raw.Bytes + Raw.End, RAW_CAPACITY - Raw.End);
-    const unsigned char* b = Raw.Bytes;
-    const int n = Raw.End;
+InputFormat FormatOfFirstBytes(const unsigned char* b, std::size_t n) {
     if (n >= 2 && b[0] == 0x1F && b[1] == 0x8B) return FORMAT_GZIP;
     if (n >= 3 && b[0] == 'B' && b[1] == 'Z' && b[2] == 'h') return FORMAT_BZIP2;
-    if (n >= 6 && std::memcmp(b,
-                              "\xFD"
-                              "7zXZ\0",
-                              6) == 0)
-        return FORMAT_XZ;
+    if (n >= 6 && std::memcmp(b, "\xFD" "7zXZ\0", 6) == 0) return FORMAT_XZ;
     if (n >= 4 && b[0] == 0x28 && b[1] == 0xB5 && b[2] == 0x2F && b[3] == 0xFD) return FORMAT_ZSTD;
     return FORMAT_PLAIN;
+}
+
+InputFormat DetectFormat() {
+    // Pipes may deliver the first bytes a few at a time.
+    while (Raw.End < FORMAT_MAGIC_BYTES && !Raw.Ended && !Source.ReadFailed)
+        Raw.End += ReadInput(Raw.Bytes + Raw.End, RAW_CAPACITY - Raw.End);
+    return FormatOfFirstBytes(Raw.Bytes, static_cast<std::size_t>(Raw.End));
 }
 
 bool FormatSupported(InputFormat format) {

@@ -3,6 +3,7 @@
 // they would in the uncompressed file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum InputFormat { FORMAT_PLAIN, FORMAT_GZIP, FORMAT_BZIP2, FORMAT_XZ, FORMAT_ZSTD };
@@ -30,6 +31,11 @@ std::int32_t ReadInput(unsigned char* out, std::int32_t capacity);
 // Reads more raw bytes when all held ones are used; false on a failed read
 // (Source.ReadFailed is then set).
 bool RefillRaw();
+
+// The format whose signature the bytes start with; FORMAT_PLAIN for any
+// other bytes. FORMAT_MAGIC_BYTES bytes are enough to tell.
+inline constexpr int FORMAT_MAGIC_BYTES = 6;
+InputFormat FormatOfFirstBytes(const unsigned char* bytes, std::size_t count);
 
 // Looks at the first bytes (reading until there are enough or the input
 // ends) and names the format.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,10 +106,19 @@ TEST(EndToEnd, ThresholdChoosesTheReportedGames) {
 
 TEST(EndToEnd, EmptyAndGamelessInputs) {
     const std::string directory = MakeScratchDirectory();
-    for (const std::string& bytes : {std::string(), std::string("no games here\n at all\n"), std::string("\r\r\r")}) {
+    // An input with bytes but no game says so; an empty one is just empty.
+    const std::string noGames = "tarnwick: no games found in 'in.pgn'\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"no games here\n at all\n", noGames},
+        {"\r\r\r", noGames},
+        {ReadWholeFile(FixturePath("report_rules.res")), noGames},  // a report given as the input
+    };
+    for (const auto& [bytes, error] : cases) {
         WriteWholeFile(directory + "/in.pgn", bytes);
         const ProgramRun run = RunTarnwick({"in.pgn", "out.res"}, directory);
         EXPECT_EQ(run.ExitStatus, 0);
+        EXPECT_EQ(run.StandardError, error) << bytes;
         EXPECT_EQ(ReadWholeFile(directory + "/out.res"), EmptyReport("in.pgn", "0"));
     }
 }

@@ -26,12 +26,12 @@ std::string Closing(int reported) {
 }
 
 // Runs tarnwick on the bytes (as in.pgn) and returns the report.
-std::string CheckBytes(const std::string& bytes, const std::string& level = "0") {
+std::string CheckBytes(const std::string& bytes, const std::string& level = "0", const std::string& error = "") {
     const std::string directory = MakeScratchDirectory();
     WriteWholeFile(directory + "/in.pgn", bytes);
     const ProgramRun run = RunTarnwick({"in.pgn", "out.res", level}, directory);
     EXPECT_EQ(run.ExitStatus, 0);
-    EXPECT_EQ(run.StandardError, "");
+    EXPECT_EQ(run.StandardError, error);
     return ReadWholeFile(directory + "/out.res");
 }
 
@@ -59,7 +59,9 @@ TEST(HostileInput, InputsWithoutGames) {
         "{unclosed comment\n[White \"x\"]\n",  // the section ends with the input
     };
     for (const std::string& bytes : cases)
-        EXPECT_EQ(CheckBytes(bytes), WithCrLf(Header("in.pgn") + Closing(0))) << bytes.substr(0, 40);
+        EXPECT_EQ(CheckBytes(bytes, "0", "tarnwick: no games found in 'in.pgn'\n"),
+                  WithCrLf(Header("in.pgn") + Closing(0)))
+            << bytes.substr(0, 40);
 }
 
 TEST(HostileInput, EveryByteInsideAGame) {

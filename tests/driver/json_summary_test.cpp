@@ -235,7 +235,9 @@ TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
     const std::string banner = "Tarnwick v1.18 - result claim checker for Winboard PGN files\r\n";
     const ProgramRun csv = RunTarnwick({FixturePath("summary/seven_games.pgn"), "a.res", "--summary=csv"}, directory);
     ASSERT_EQ(csv.ExitStatus, 0);
-    EXPECT_EQ(csv.StandardOutput, banner + ReadWholeFile(FixturePath("summary/seven_games.csv")));
+    // Standard output holds the CSV alone; the banner goes to standard error.
+    EXPECT_EQ(csv.StandardOutput, ReadWholeFile(FixturePath("summary/seven_games.csv")));
+    EXPECT_EQ(csv.StandardError, banner);
 
     // The aligned table holds the same cells, every column ending where its
     // header ends.
@@ -262,4 +264,20 @@ TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
     }
     EXPECT_NE(table.StandardOutput.find("\r\nillegal move               1\r\n"), std::string::npos);
     EXPECT_NE(table.StandardOutput.find("\r\nall games                  7\r\n"), std::string::npos);
+}
+
+TEST(Summary, NamesAreSpelledInUtf8AsTheJsonRecordSpellsThem) {
+    // A Latin-1 name (as old files have them), a UTF-8 one, and a control
+    // character, in the CSV and in the table.
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/in.pgn",
+                   "[White \"M\xFCller\"]\n[Black \"Caf\xC3\xA9\x07\"]\n[Result \"1-0\"]\n\n1. e4 {White wins on time} 1-0\n");
+    const ProgramRun csv = RunTarnwick({"--summary=csv", "in.pgn", "out.res"}, directory);
+    ASSERT_EQ(csv.ExitStatus, 0);
+    EXPECT_NE(csv.StandardOutput.find("\r\nM\xC3\xBCller,1,1.0,1.0,1,0,0,0,0,0\r\n"), std::string::npos)
+        << csv.StandardOutput;
+    EXPECT_NE(csv.StandardOutput.find("\r\nCaf\xC3\xA9?,1,0.0,0.0,0,1,0,0,0,0\r\n"), std::string::npos);
+    const ProgramRun table = RunTarnwick({"--summary", "in.pgn", "out.res"}, directory);
+    EXPECT_NE(table.StandardOutput.find("\r\nM\xC3\xBCller  "), std::string::npos);
+    EXPECT_NE(table.StandardOutput.find("\r\nCaf\xC3\xA9?   "), std::string::npos) << table.StandardOutput;
 }

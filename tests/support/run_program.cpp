@@ -27,13 +27,15 @@ std::string ReadDescriptor(int descriptor) {
 
 }  // namespace
 
-ProgramRun RunTarnwick(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+ProgramRun RunTarnwick(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                       const std::string& standardOutput) {
     const std::string directory = MakeScratchDirectory();
     const std::string outPath = directory + "/stdout", errPath = directory + "/stderr";
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = standardOutput.empty() ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                         : open(standardOutput.c_str(), O_WRONLY);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
         dup2(out, 1);

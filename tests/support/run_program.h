@@ -11,8 +11,11 @@ struct ProgramRun {
 };
 
 // Runs tarnwick with the arguments in the working directory (the current
-// one when empty), standard input from /dev/null.
-ProgramRun RunTarnwick(const std::vector<std::string>& arguments, const std::string& workingDirectory = "");
+// one when empty), standard input from /dev/null. Standard output is
+// captured, unless `standardOutput` names a file to open for it instead
+// (/dev/full, say); StandardOutput is then empty.
+ProgramRun RunTarnwick(const std::vector<std::string>& arguments, const std::string& workingDirectory = "",
+                       const std::string& standardOutput = "");
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
