@@ -14,6 +14,7 @@
 #include "engine/position.h"
 #include "notation/fen.h"
 #include "notation/fen_reader.h"
+#include "notation/number_text.h"
 
 namespace {
 

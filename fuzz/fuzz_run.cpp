@@ -11,19 +11,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include "common/run_settings.h"
-#include "driver/html_page.h"
-#include "driver/output_files.h"
-#include "driver/report.h"
-#include "driver/run.h"
-#include "driver/summary.h"
 #include "json_lines_check.h"
 #include "notation/fen_reader.h"
-#include "pgn/char_source.h"
-#include "support/memory_file.h"
+#include "output/page_output.h"
+#include "run/run.h"
+#include "support/memory_run.h"
 
 namespace {
 
@@ -60,51 +53,33 @@ void CheckReport(const std::string& report, bool readFailed, std::int64_t& games
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    Settings = RunSettings{};
-    Settings.SetUp = (data[0] & 1) != 0;
-    if (data[0] & 2) Settings.JsonPath = "fuzz.jsonl";
-    if (data[0] & 4) Settings.MaxPlies = 1 + data[0] / 16;
-    if (data[0] & 8) Settings.HtmlPath = "fuzz.html";
-    ++data;
-    --size;
+    RunSettings settings;
+    settings.InputName = "fuzz.pgn";
+    settings.Threshold = -1;  // every game reported, every block written
+    settings.Pipeline.Threads = 1;
+    settings.Reading.SetUp = (data[0] & 1) != 0;
+    if (data[0] & 2) settings.JsonPath = "fuzz.jsonl";
+    if (data[0] & 4) settings.Reading.MaxPlies = 1 + data[0] / 16;
+    if (data[0] & 8) settings.HtmlPath = "fuzz.html";
+    const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const int input = MemoryFile("input", data, size);
-    Report.Descriptor = memfd_create("report", 0);
-    Records.Descriptor = memfd_create("records", 0);
-    Source.WindowSize = WINDOW_CAPACITY;
-    OpenInputDescriptor(input);
-    ResetSummary();
-    if (Settings.HtmlPath != nullptr) {
-        Page.File = ReportFile{memfd_create("page", 0), {}, false, 0};
-        StartHtmlPage("fuzz.pgn");
-    }
-    WarningThreshold = -1;  // every game reported, every block written
-    Check(CheckOpenedInput("fuzz.pgn"));
-    const bool readFailed = Source.ReadFailed;
-    CloseInput();
-    close(input);
-
+    const MemoryRun run = RunInMemory(bytes, settings, false);
+    Check(run.Written);
     std::int64_t games = 0;
-    CheckReport(ReadMemoryFile(Report.Descriptor), readFailed, games);
+    CheckReport(run.Report, run.ReadFailed, games);
     // A game cut short by a failed read is counted but not judged.
-    Check(games == GameNumber || (readFailed && games + 1 == GameNumber));
-    if (Settings.JsonPath != nullptr) {
-        Check(CountJsonGameLines(ReadMemoryFile(Records.Descriptor)) == games);
-    }
-    if (Settings.HtmlPath != nullptr) {
+    Check(games == run.Games || (run.ReadFailed && games + 1 == run.Games));
+    if (settings.JsonPath != nullptr) Check(CountJsonGameLines(run.Records) == games);
+    if (settings.HtmlPath != nullptr) {
         // The page's own script only, whatever the input holds, and a
         // section for every game.
-        Check(FinishHtmlPage(!readFailed));
-        const std::string page = ReadMemoryFile(Page.File.Descriptor);
+        const std::string& page = run.Page;
         Check(page.ends_with("</html>\n"));
         std::int64_t scripts = 0, sections = 0;
         for (std::size_t at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1)) ++scripts;
         for (std::size_t at = page.find("<section"); at != std::string::npos; at = page.find("<section", at + 1))
             ++sections;
         Check(scripts == 1 && sections == std::min<std::int64_t>(games, HTML_SECTION_LIMIT));
-        close(Page.File.Descriptor);
     }
-    close(Report.Descriptor);
-    close(Records.Descriptor);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/command_line.h"
+#include "cli/command_line.h"
 
 namespace {
 

@@ -2,20 +2,12 @@
 // report always starts with its header; it ends with the closing line
 // unless the input failed to read (corrupt or truncated compressed data),
 // and then it must not. Both paths must give the same bytes.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "common/run_settings.h"
-#include "driver/output_files.h"
-#include "driver/parallel_run.h"
-#include "driver/report.h"
-#include "driver/run.h"
-#include "pgn/char_source.h"
-#include "support/memory_file.h"
+#include "run/run.h"
+#include "support/memory_run.h"
 
 namespace {
 
@@ -27,35 +19,27 @@ struct RunOutcome {
 };
 
 // The report of one run over the bytes, on one thread or cut into chunks.
-RunOutcome RunOver(const std::uint8_t* data, std::size_t size, bool parallel) {
-    const int input = MemoryFile("input", data, size);
-    const int report = memfd_create("report", 0);
-    const int records = memfd_create("records", 0);
-    Records.Descriptor = records;
-    // Small windows make every boundary of the character source reachable.
-    Source.WindowSize = parallel ? WINDOW_CAPACITY : (size > 0 ? 1 + data[0] % 64 : 1);
-    OpenInputDescriptor(input);
-    Report.Descriptor = report;
-    WarningThreshold = -1;  // report every game, so that every block is written
-    const bool written = parallel ? CheckOpenedInputParallel("fuzz.pgn") : CheckOpenedInput("fuzz.pgn");
-    if (!written) std::abort();
-    RunOutcome outcome{ReadMemoryFile(report), ReadMemoryFile(records), Source.ReadFailed};
-    CloseInput();
-    close(input);
-    close(report);
-    close(records);
-    return outcome;
+RunOutcome RunOver(const std::string& bytes, RunSettings settings, bool parallel) {
+    const MemoryRun run = RunInMemory(bytes, settings, parallel);
+    if (!run.Written) std::abort();
+    return RunOutcome{run.Report, run.Records, run.ReadFailed};
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    RunSettings settings;
+    settings.InputName = "fuzz.pgn";
+    settings.Threshold = -1;  // report every game, so that every block is written
     // Half the inputs replay set-up games from their FEN tags.
-    Settings = RunSettings{};
-    Settings.SetUp = size > 3 && (data[3] & 1) != 0;
-    if (size > 3 && (data[3] & 2) != 0) Settings.JsonPath = "fuzz.jsonl";
-    if (size > 3 && (data[3] & 4) != 0) Settings.MaxPlies = 1 + data[3] / 8;
-    const RunOutcome serial = RunOver(data, size, false);
+    settings.Reading.SetUp = size > 3 && (data[3] & 1) != 0;
+    if (size > 3 && (data[3] & 2) != 0) settings.JsonPath = "fuzz.jsonl";
+    if (size > 3 && (data[3] & 4) != 0) settings.Reading.MaxPlies = 1 + data[3] / 8;
+    // Small windows make every boundary of the character source reachable.
+    RunSettings serialSettings = settings;
+    serialSettings.WindowSize = size > 0 ? 1 + data[0] % 64 : 1;
+    const RunOutcome serial = RunOver(bytes, serialSettings, false);
     if (serial.Text.rfind("File: fuzz.pgn\r\nLevel of warnings: -1\r\n", 0) != 0) std::abort();
     if (serial.Text.ends_with(" found\r\n") == serial.ReadFailed) std::abort();
     // Chunks of a few bytes put a boundary everywhere.
@@ -67,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t read = 1 + (size > 2 ? data[2] : 0);
     const std::int64_t serialFrom = size > 1 && data[1] % 4 == 0 ? read + 64 : std::int64_t{1} << 40;
     const std::int64_t parallelFrom = size > 2 && data[2] % 2 != 0 ? 64 + data[2] : 1;
-    Parallel = ParallelSettings{3, 1, chunk, read, serialFrom, parallelFrom};
-    if (RunOver(data, size, true) != serial) std::abort();
+    settings.Pipeline = PipelineSettings{3, 1, chunk, read, serialFrom, parallelFrom};
+    if (RunOver(bytes, settings, true) != serial) std::abort();
     return 0;
 }

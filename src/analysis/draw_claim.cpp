@@ -1,31 +1,30 @@
 #include "analysis/draw_claim.h"
 
 #include "analysis/mate_in_one.h"
-#include "common/game_record.h"
-#include "engine/history.h"
 #include "engine/make_move.h"
 #include "engine/position.h"
-#include "notation/fen.h"
 #include "notation/move_writers.h"
+#include "notation/number_text.h"
 
 namespace {
 
-ResultCode Accept(int level, std::string_view text) {
-    Game.WarningLevel = static_cast<std::int16_t>(level);
-    StoreText(Game.AnalysisText, text);
+ResultCode Accept(Verdict& verdict, int level, FindingKind kind, std::string_view text) {
+    verdict.Level = static_cast<std::int16_t>(level);
+    verdict.Kind = kind;
+    StoreText(verdict.AnalysisText, text);
     return RESULT_DRAW;
 }
 
-std::string PlyBeforeLast() {
-    const std::int32_t ply = Game.PlyCount - 1;
-    return PlyLabel(AbsolutePly(ply)) + std::string(MoveTextOfPly(ply));
+std::string PlyBeforeLast(const GameRecord& game) {
+    const std::int32_t ply = game.PlyCount - 1;
+    return PlyLabel(AbsolutePly(game, ply)) + std::string(MoveTextOfPly(game, ply));
 }
 
 // The first legal move after which the position would stand a third time.
-int FirstRepeatingMove() {
+int FirstRepeatingMove(PositionHistory& history) {
     for (int i = 0; i < Pos.MoveCount; ++i) {
         MakeMove(Pos.MoveList[i]);
-        const bool repeats = ThreefoldNow();
+        const bool repeats = ThreefoldNow(history);
         UnmakeMove();
         if (repeats) return i;
     }
@@ -34,40 +33,49 @@ int FirstRepeatingMove() {
 
 }  // namespace
 
-ResultCode DrawClaimVerdict(const MaterialCensus& census) {
-    if (Pos.HalfmoveClock >= 100) return Accept(0, "fifty moves rule");
-    if (ThreefoldNow()) return Accept(0, "three repetitions");
-    if (TextContains(Game.ResultComment, "agree")) return Accept(2, "agreement?");
-    if (ThreefoldBefore()) return Accept(2, "three repetitions one ply before after " + PlyBeforeLast());
+ResultCode DrawClaimVerdict(const MaterialCensus& census, const GameRecord& game, PositionHistory& history,
+                            Verdict& verdict) {
+    if (Pos.HalfmoveClock >= 100) return Accept(verdict, 0, FINDING_FIFTY_MOVES, "fifty moves rule");
+    if (ThreefoldNow(history)) return Accept(verdict, 0, FINDING_REPETITION, "three repetitions");
+    if (TextContains(game.ResultComment, "agree")) return Accept(verdict, 2, FINDING_AGREEMENT, "agreement?");
+    if (ThreefoldBefore(history))
+        return Accept(verdict, 2, FINDING_REPETITION, "three repetitions one ply before after " + PlyBeforeLast(game));
 
-    if (Game.PlyCount >= 2 && ClockAfterPly(Game.PlyCount - 1) >= 100)
-        return Accept(3, "fifty moves rule one ply before after " + PlyBeforeLast());
+    if (game.PlyCount >= 2 && ClockAfterPly(game, game.PlyCount - 1) >= 100)
+        return Accept(verdict, 3, FINDING_FIFTY_MOVES, "fifty moves rule one ply before after " + PlyBeforeLast(game));
 
     if (Pos.HalfmoveClock == 99) {
         bool resettingMove = false;
         for (int i = 0; i < Pos.MoveCount && !resettingMove; ++i)
             resettingMove = (Pos.MoveList[i].Flags & (MOVE_CASTLE | MOVE_CAPTURE | MOVE_PAWN)) != 0;
         if (resettingMove)
-            Accept(3, "fifty moves rule after quiet move");
+            Accept(verdict, 3, FINDING_FIFTY_MOVES, "fifty moves rule after quiet move");
         else
-            Accept(2, "fifty moves rule after any move");
-        FindMateInOne();
+            Accept(verdict, 2, FINDING_FIFTY_MOVES, "fifty moves rule after any move");
+        FindMateInOne(verdict.AnalysisText);
         return RESULT_DRAW;
     }
 
-    const int repeating = FirstRepeatingMove();
+    const int repeating = FirstRepeatingMove(history);
     if (repeating >= 0) {
-        const std::string label = PlyLabel(AbsolutePly(Game.PlyCount + 1));
-        return Accept(3, "three repetition after next move " + label + FormatSan(Pos.MoveList[repeating]));
+        const std::string label = PlyLabel(AbsolutePly(game, game.PlyCount + 1));
+        return Accept(verdict, 3, FINDING_REPETITION,
+                      "three repetition after next move " + label + FormatSan(Pos.MoveList[repeating]));
     }
 
-    if (PracticallyInsufficient(census)) return Accept(2, "practically insufficient material");
-    if (census.White.Pieces == 0) return Accept(2, "awarded to black(white has no material)??");
-    if (census.Black.Pieces == 0) return Accept(2, "awarded to white(black has no material)??");
-    if (TextContains(Game.ResultComment, "award") || TextContains(Game.ResultComment, "adjudi"))
-        return Accept(2, "awarded(adjudicated)??");
+    if (PracticallyInsufficient(census))
+        return Accept(verdict, 2, FINDING_INSUFFICIENT_MATERIAL, "practically insufficient material");
+    if (census.White.Pieces == 0)
+        return Accept(verdict, 2, FINDING_ADJUDICATION, "awarded to black(white has no material)??");
+    if (census.Black.Pieces == 0)
+        return Accept(verdict, 2, FINDING_ADJUDICATION, "awarded to white(black has no material)??");
+    if (TextContains(game.ResultComment, "award") || TextContains(game.ResultComment, "adjudi"))
+        return Accept(verdict, 2, FINDING_ADJUDICATION, "awarded(adjudicated)??");
 
-    Game.WarningLevel = 4;
-    StoreText(Game.AnalysisText, "no draw found");
+    verdict.Level = 4;
+    verdict.Kind = FINDING_FALSE_DRAW_CLAIM;
+    // Engines claim a draw with their move: the claim is the last mover's.
+    verdict.FalseClaimBy = static_cast<std::int8_t>(Pos.Side == WHITE ? BLACK : WHITE);
+    StoreText(verdict.AnalysisText, "no draw found");
     return RESULT_UNFINISHED;
 }

@@ -2,10 +2,15 @@
 #pragma once
 
 #include "analysis/material.h"
+#include "analysis/verdict.h"
+#include "common/game_record.h"
 #include "common/result.h"
+#include "engine/history.h"
 
 // Confirms the claim (fifty moves, repetition), accepts it with a warning
 // (agreement, a claim one ply late or one move early, thin material,
-// adjudication) or finds no draw. Pos.MoveList must hold the legal moves
-// of the final position; the position is unchanged afterwards.
-ResultCode DrawClaimVerdict(const MaterialCensus& census);
+// adjudication) or finds no draw, into the verdict's level, kind and text.
+// Pos.MoveList must hold the legal moves of the final position; the
+// position is unchanged afterwards.
+ResultCode DrawClaimVerdict(const MaterialCensus& census, const GameRecord& game, PositionHistory& history,
+                            Verdict& verdict);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "common/game_record.h"
 #include "engine/attacks.h"
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
@@ -17,25 +16,24 @@ struct EngineState {
     std::uint8_t SavedPieceSquare[32];
 };
 
-constinit thread_local EngineState Saved{};
-
-void SaveEngineState() {
-    Saved.SavedPosition = Pos;
-    std::memcpy(Saved.SavedPieceSquare, PieceSquare, sizeof PieceSquare);
+void SaveEngineState(EngineState& saved) {
+    saved.SavedPosition = Pos;
+    std::memcpy(saved.SavedPieceSquare, PieceSquare, sizeof PieceSquare);
 }
 
-void RestoreEngineState() {
-    Pos = Saved.SavedPosition;
-    std::memcpy(PieceSquare, Saved.SavedPieceSquare, sizeof PieceSquare);
+void RestoreEngineState(const EngineState& saved) {
+    Pos = saved.SavedPosition;
+    std::memcpy(PieceSquare, saved.SavedPieceSquare, sizeof PieceSquare);
 }
 
 }  // namespace
 
-void FindMateInOne() {
-    SaveEngineState();
-    const int count = Saved.SavedPosition.MoveCount;
+void FindMateInOne(Text& analysisText) {
+    EngineState saved;
+    SaveEngineState(saved);
+    const int count = saved.SavedPosition.MoveCount;
     for (int i = 0; i < count; ++i) {
-        const Move move = Saved.SavedPosition.MoveList[i];
+        const Move move = saved.SavedPosition.MoveList[i];
         MakeMove(move);
         GenerateMoves();
         if (Pos.MoveCount == 0) {
@@ -45,12 +43,12 @@ void FindMateInOne() {
             else if (Pos.Side == BLACK && SquareAttacked(WHITE, PieceSquare[16]))
                 note = ",but white could mate with ";
             if (note != nullptr) {
-                AppendToText(Game.AnalysisText, note);
-                AppendToText(Game.AnalysisText, FormatCoordinates(move));
-                RestoreEngineState();
+                AppendToText(analysisText, note);
+                AppendToText(analysisText, FormatCoordinates(move));
+                RestoreEngineState(saved);
                 return;
             }
         }
-        RestoreEngineState();
+        RestoreEngineState(saved);
     }
 }

@@ -1,7 +1,9 @@
 // Looking for a mate in one of the side to move.
 #pragma once
 
-// Appends ",but white could mate with e7e8q" (or black) to the analysis
-// text for the first mating move of Pos.MoveList; leaves the position,
-// its move list and its undo record exactly as they were.
-void FindMateInOne();
+#include "common/text.h"
+
+// Appends ",but white could mate with e7e8q" (or black) to the text for
+// the first mating move of Pos.MoveList; leaves the position, its move
+// list and its undo record exactly as they were.
+void FindMateInOne(Text& analysisText);

@@ -1,7 +1,7 @@
 #include "analysis/material.h"
 
 #include "engine/position.h"
-#include "notation/fen.h"
+#include "notation/number_text.h"
 
 namespace {
 

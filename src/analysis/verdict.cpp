@@ -3,102 +3,133 @@
 #include "analysis/blocked_position.h"
 #include "analysis/draw_claim.h"
 #include "analysis/material.h"
-#include "common/game_record.h"
 #include "engine/attacks.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
-#include "notation/fen.h"
+#include "notation/number_text.h"
 
 namespace {
 
-ResultCode Conclude(ResultCode verdict, std::string_view appended) {
-    AppendToText(Game.AnalysisText, appended);
-    return verdict;
+ResultCode Conclude(Verdict& verdict, ResultCode result, FindingKind kind, std::string_view appended) {
+    AppendToText(verdict.AnalysisText, appended);
+    // After an illegal move the game is the illegal move's, whatever more
+    // its text says.
+    if (verdict.Kind != FINDING_ILLEGAL_MOVE) verdict.Kind = kind;
+    return result;
 }
 
-}  // namespace
-
-ResultCode AnalyseGame() {
-    Game.WarningLevel = 0;
-    Game.WhiteInsufficient = false;
-    Game.BlackInsufficient = false;
-    if (Game.NotReplayedReason.Length != 0) {
+// The verdict on the board and the claims, into `verdict`; the result.
+ResultCode Judge(const GameRecord& game, PositionHistory& history, Verdict& verdict) {
+    if (game.NotReplayedWhy != REPLAYED) {
         // Nothing on the board to judge.
-        Game.WarningLevel = 4;
-        Game.AnalysisText = Game.NotReplayedReason;
+        verdict.Level = 4;
+        verdict.AnalysisText = game.NotReplayedReason;
+        verdict.Kind = game.NotReplayedWhy == NOT_REPLAYED_INVALID_FEN ? FINDING_INVALID_FEN
+                       : game.NotReplayedWhy == NOT_REPLAYED_VARIANT   ? FINDING_VARIANT
+                                                                       : FINDING_TOO_LONG;
         return RESULT_UNFINISHED;
     }
     if (!HasLegalMove()) {
         if (Pos.Side == WHITE && SquareAttacked(BLACK, PieceSquare[0])) {
-            StoreText(Game.AnalysisText, "black mates");
+            StoreText(verdict.AnalysisText, "black mates");
+            verdict.Kind = FINDING_MATE;
             return RESULT_BLACK_WINS;
         }
         if (Pos.Side == BLACK && SquareAttacked(WHITE, PieceSquare[16])) {
-            StoreText(Game.AnalysisText, "white mates");
+            StoreText(verdict.AnalysisText, "white mates");
+            verdict.Kind = FINDING_MATE;
             return RESULT_WHITE_WINS;
         }
-        StoreText(Game.AnalysisText, "stalemate");
+        StoreText(verdict.AnalysisText, "stalemate");
+        verdict.Kind = FINDING_STALEMATE;
         return RESULT_DRAW;
     }
 
     // The result as it stands before the claims are weighed: the board has
     // moves, or an illegal move hands the game to the other side.
     ResultCode provisional = RESULT_NOT_OVER;
-    if (Game.IllegalPly != 0) {
-        const bool whiteMoved = AbsolutePly(Game.IllegalPly) % 2 != 0;
+    if (game.IllegalPly != 0) {
+        const bool whiteMoved = AbsolutePly(game, game.IllegalPly) % 2 != 0;
         provisional = whiteMoved ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
-        Game.WarningLevel = 1;
-        StoreText(Game.AnalysisText, "illegal move " + PlyLabel(AbsolutePly(Game.IllegalPly)) +
-                                         std::string(MoveTextOfPly(Game.IllegalPly)) + " ");
-    } else {
-        ClearText(Game.AnalysisText);
+        verdict.Level = 1;
+        verdict.Kind = FINDING_ILLEGAL_MOVE;
+        StoreText(verdict.AnalysisText, "illegal move " + PlyLabel(AbsolutePly(game, game.IllegalPly)) +
+                                            std::string(MoveTextOfPly(game, game.IllegalPly)) + " ");
     }
-    Game.AnalysedResult = provisional;
 
     const MaterialCensus census = TakeMaterialCensus();
     if (BothSidesInsufficient(census)) {
-        Game.WhiteInsufficient = true;
-        Game.BlackInsufficient = true;
-        return Conclude(RESULT_DRAW, "insufficient material on both sides");
+        verdict.WhiteInsufficient = true;
+        verdict.BlackInsufficient = true;
+        return Conclude(verdict, RESULT_DRAW, FINDING_INSUFFICIENT_MATERIAL, "insufficient material on both sides");
     }
-    Game.WhiteInsufficient = CannotMate(census, WHITE);
-    Game.BlackInsufficient = CannotMate(census, BLACK);
+    verdict.WhiteInsufficient = CannotMate(census, WHITE);
+    verdict.BlackInsufficient = CannotMate(census, BLACK);
 
-    const ResultCode claimed = Game.MovetextResult;
+    const ResultCode claimed = game.MovetextResult;
     const bool whiteWinning =
         provisional == RESULT_WHITE_WINS || (provisional == RESULT_NOT_OVER && claimed == RESULT_WHITE_WINS);
     const bool blackWinning =
         provisional == RESULT_BLACK_WINS || (provisional == RESULT_NOT_OVER && claimed == RESULT_BLACK_WINS);
-    if (whiteWinning && Game.WhiteInsufficient) return Conclude(RESULT_DRAW, "white has insufficient material");
-    if (blackWinning && Game.BlackInsufficient) return Conclude(RESULT_DRAW, "black has insufficient material");
+    if (whiteWinning && verdict.WhiteInsufficient)
+        return Conclude(verdict, RESULT_DRAW, FINDING_INSUFFICIENT_MATERIAL, "white has insufficient material");
+    if (blackWinning && verdict.BlackInsufficient)
+        return Conclude(verdict, RESULT_DRAW, FINDING_INSUFFICIENT_MATERIAL, "black has insufficient material");
 
     const SideMaterial& w = census.White;
     const SideMaterial& b = census.Black;
     if (Pos.EpSquare == NO_SQUARE && w.Pawns > 0 && b.Pawns > 0 &&
         w.Pieces == w.Pawns + w.LightBishops + w.DarkBishops && b.Pieces == b.Pawns + b.LightBishops + b.DarkBishops &&
         BlockedPosition(w.Pieces + b.Pieces == w.Pawns + b.Pawns))
-        return Conclude(RESULT_DRAW, "blocked position");
+        return Conclude(verdict, RESULT_DRAW, FINDING_BLOCKED_POSITION, "blocked position");
 
     if (provisional != RESULT_NOT_OVER) return provisional;
 
     if (claimed != RESULT_DRAW) {
-        const Text& comment = Game.ResultComment;
+        const Text& comment = game.ResultComment;
+        // A game left unfinished is that, whatever its comment says.
+        verdict.Kind = claimed == RESULT_UNFINISHED ? FINDING_UNFINISHED : FINDING_UNKNOWN_REASON;
+        const auto kindUnlessUnfinished = [&](FindingKind kind) {
+            if (claimed != RESULT_UNFINISHED) verdict.Kind = kind;
+        };
         if (TextContains(comment, "resign")) {
-            StoreText(Game.AnalysisText, claimed == RESULT_WHITE_WINS ? "black resigns" : "white resigns");
+            StoreText(verdict.AnalysisText, claimed == RESULT_WHITE_WINS ? "black resigns" : "white resigns");
+            kindUnlessUnfinished(FINDING_RESIGNATION);
         } else if (TextContains(comment, "on time")) {
-            Game.WarningLevel = 1;
-            if (TextContains(comment, "award"))
-                StoreText(Game.AnalysisText, "awarded??");
-            else
-                StoreText(Game.AnalysisText, "win on time" + MaterialText(census));
+            verdict.Level = 1;
+            if (TextContains(comment, "award")) {
+                StoreText(verdict.AnalysisText, "awarded??");
+                kindUnlessUnfinished(FINDING_ADJUDICATION);
+            } else {
+                StoreText(verdict.AnalysisText, "win on time" + MaterialText(census));
+                kindUnlessUnfinished(FINDING_TIME);
+            }
         } else if (TextContains(comment, "award")) {
-            Game.WarningLevel = 1;
-            StoreText(Game.AnalysisText, "awarded??");
+            verdict.Level = 1;
+            StoreText(verdict.AnalysisText, "awarded??");
+            kindUnlessUnfinished(FINDING_ADJUDICATION);
         } else {
-            StoreText(Game.AnalysisText, "unknown reason");
+            StoreText(verdict.AnalysisText, "unknown reason");
         }
         return claimed;
     }
     GenerateMoves();
-    return DrawClaimVerdict(census);
+    return DrawClaimVerdict(census, game, history, verdict);
+}
+
+}  // namespace
+
+Verdict AnalyseGame(const GameRecord& game, PositionHistory& history) {
+    Verdict verdict;
+    verdict.Level = 0;
+    verdict.Kind = FINDING_UNKNOWN_REASON;
+    ClearText(verdict.AnalysisText);
+    verdict.IllegalBy = game.IllegalPly == 0 ? NO_SIDE
+                        : AbsolutePly(game, game.IllegalPly) % 2 != 0 ? WHITE
+                                                                      : BLACK;
+    verdict.FalseClaimBy = NO_SIDE;
+    verdict.WhiteInsufficient = false;
+    verdict.BlackInsufficient = false;
+    verdict.Analysed = Judge(game, history, verdict);
+    return verdict;
 }

@@ -1,9 +1,29 @@
-// The verdict on a game's result.
+// The verdict on a game's result: what the analysis of the final position
+// and the claims finds, before the claims' last word (settle.h).
 #pragma once
 
-#include "common/result.h"
+#include <cstdint>
 
-// Judges the final position against the claims of the movetext: returns
-// the result the game ought to have and sets AnalysisText, WarningLevel
-// and the two insufficient-material flags. The position is unchanged.
-ResultCode AnalyseGame();
+#include "analysis/finding.h"
+#include "common/game_record.h"
+#include "common/result.h"
+#include "common/text.h"
+#include "engine/history.h"
+
+inline constexpr std::int8_t NO_SIDE = -1;
+
+struct Verdict {
+    ResultCode Analysed;     // the result the game ought to have
+    FindingKind Kind;
+    std::int16_t Level;      // warning level, 0 to 4
+    Text AnalysisText;       // as the report writes it between braces
+    std::int8_t IllegalBy;      // WHITE or BLACK, who made the illegal move; NO_SIDE
+    std::int8_t FalseClaimBy;   // WHITE or BLACK, whose claim was found false; NO_SIDE
+    // Whether each side lacks the material to mate, for the claims' rules.
+    bool WhiteInsufficient;
+    bool BlackInsufficient;
+};
+
+// Judges the live position, the final one of the game, against the claims
+// the record holds. The position is unchanged; the history is the game's.
+Verdict AnalyseGame(const GameRecord& game, PositionHistory& history);

@@ -1,33 +1,30 @@
 #include "common/game_record.h"
 
-constinit thread_local GameRecord Game{};
-
-void TrimMoveTexts() {
-    if (Game.MoveText.size() > 1) Game.MoveText.resize(1);
+void TrimMoveTexts(GameRecord& game) {
+    if (game.MoveText.size() > 1) game.MoveText.resize(1);
 }
 
-void ResetMovetextFields() {
-    Game.MovetextResult = RESULT_UNFINISHED;
-    ClearText(Game.ResultComment);
-    Game.IllegalPly = 0;
-    ClearText(Game.NotReplayedReason);
-    ClearText(Game.StartFen);
-    Game.PlyNumberOffset = 0;
-    Game.RejectedLastToken = false;
-    Game.PlyCount = 0;
-    Game.FiftyClaimPly = 0;
-    Game.RepetitionClaimPly = 0;
-    Game.MaterialClaimPly = 0;
+void ResetMovetextFields(GameRecord& game) {
+    game.MovetextResult = RESULT_UNFINISHED;
+    ClearText(game.ResultComment);
+    game.IllegalPly = 0;
+    ClearText(game.NotReplayedReason);
+    game.NotReplayedWhy = REPLAYED;
+    ClearText(game.StartFen);
+    game.PlyNumberOffset = 0;
+    game.RejectedLastToken = false;
+    game.PlyCount = 0;
+    game.FiftyClaimPly = 0;
+    game.RepetitionClaimPly = 0;
+    game.MaterialClaimPly = 0;
 }
 
-void ResetGameRecord() {
-    ClearText(Game.WhiteName);
-    ClearText(Game.BlackName);
-    Game.HeaderResult = RESULT_DRAW;
-    ResetMovetextFields();
-    Game.WhiteInsufficient = false;
-    Game.BlackInsufficient = false;
-    Game.AnalysedResult = RESULT_UNFINISHED;
-    ClearText(Game.AnalysisText);
-    Game.WarningLevel = 0;
+void ResetGameRecord(GameRecord& game) {
+    ClearText(game.WhiteName);
+    ClearText(game.BlackName);
+    game.HeaderResult = RESULT_DRAW;
+    game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
+    game.HasFenTag = game.HasVariantTag = false;
+    game.Offset = 0;
+    ResetMovetextFields(game);
 }

@@ -1,7 +1,9 @@
-// The game being checked. One record lives for the whole run; each reader
-// and the analysis write only their own fields, and only the fields the
-// movetext reader and the analysis reset are cleared between games, so a
-// game without a White, Black or Result tag keeps the previous game's value.
+// What the readers and the move step record of the game being read: its
+// tags, its movetext's claims and the text of every ply. One record lives
+// in each thread's reading state (GameReading) and is reused from game to
+// game: only the fields the movetext reader resets are cleared between
+// games, so a game without a White, Black or Result tag keeps the
+// previous game's value.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,28 @@ inline constexpr int MOVE_TEXT_MAX = 10;
 struct PlyText {
     std::uint8_t Length;
     char Chars[MOVE_TEXT_MAX];
+};
+
+inline std::string_view PlyTextView(const PlyText& text) {
+    return std::string_view(text.Chars, text.Length);
+}
+
+// Ply texts in blocks of PLY_BLOCK plies, indexed by ply from 1 (entry 0
+// is unused); blocks are added as a game grows and never copied.
+inline constexpr int PLY_BLOCK_BITS = 12;
+inline constexpr std::int32_t PLY_BLOCK = 1 << PLY_BLOCK_BITS;
+using PlyTextBlocks = std::vector<std::unique_ptr<PlyText[]>>;
+
+inline const PlyText& PlyTextAt(const PlyTextBlocks& blocks, std::int32_t ply) {
+    return blocks[static_cast<std::size_t>(ply >> PLY_BLOCK_BITS)][ply & (PLY_BLOCK - 1)];
+}
+
+// Why a game was not replayed, or not to its end.
+enum NotReplayedCause : std::int8_t {
+    REPLAYED,
+    NOT_REPLAYED_INVALID_FEN,  // its FEN tag cannot be read or is no legal position
+    NOT_REPLAYED_VARIANT,      // its Variant tag names another game
+    NOT_REPLAYED_TOO_LONG,     // it has more plies than the limit
 };
 
 struct GameRecord {
@@ -44,6 +68,7 @@ struct GameRecord {
     // limit); empty for a game replayed to its end. Such a game gets no
     // verdict: it is reported with "*" and this text.
     Text NotReplayedReason;
+    NotReplayedCause NotReplayedWhy;
     // The set-up position the game starts from, six FEN fields; empty for
     // the standard start.
     Text StartFen;
@@ -55,52 +80,39 @@ struct GameRecord {
     // illegal move, or "*"); PlyCount counts it all the same.
     bool RejectedLastToken;
 
-    // Move-token step. The texts grow with the longest game, a block of
-    // PLY_BLOCK plies at a time (never copied as they grow), and are
-    // indexed by ply from 1 (entry 0 is unused). Only the clocks after the
-    // last two plies are ever read: entry p % 2 holds the clock after ply
-    // p for the newest ply p of each parity.
+    // Move-token step. Only the clocks after the last two plies are ever
+    // read: entry p % 2 holds the clock after ply p for the newest ply p
+    // of each parity.
     std::int32_t PlyCount;
-    std::vector<std::unique_ptr<PlyText[]>> MoveText;
+    PlyTextBlocks MoveText;
     std::int32_t PlyHalfmoveClock[2];
     std::int32_t FiftyClaimPly;
     std::int32_t RepetitionClaimPly;
     std::int32_t MaterialClaimPly;
-
-    // Analysis, then the run driver.
-    bool WhiteInsufficient;
-    bool BlackInsufficient;
-    ResultCode AnalysedResult;
-    Text AnalysisText;
-    std::int16_t WarningLevel;
 };
 
-extern constinit thread_local GameRecord Game;
-
-inline std::string_view PlyTextView(const PlyText& text) {
-    return std::string_view(text.Chars, text.Length);
-}
-
 // The number of ply `ply` of the game counted from the standard start.
-inline std::int64_t AbsolutePly(std::int32_t ply) { return static_cast<std::int64_t>(ply) + Game.PlyNumberOffset; }
-
-inline constexpr int PLY_BLOCK_BITS = 12;
-inline constexpr std::int32_t PLY_BLOCK = 1 << PLY_BLOCK_BITS;
-
-inline PlyText& PlyTextSlot(std::int32_t ply) {
-    return Game.MoveText[static_cast<std::size_t>(ply >> PLY_BLOCK_BITS)][ply & (PLY_BLOCK - 1)];
+inline std::int64_t AbsolutePly(const GameRecord& game, std::int32_t ply) {
+    return static_cast<std::int64_t>(ply) + game.PlyNumberOffset;
 }
 
-inline std::string_view MoveTextOfPly(std::int32_t ply) { return PlyTextView(PlyTextSlot(ply)); }
+inline PlyText& PlyTextSlot(GameRecord& game, std::int32_t ply) {
+    return game.MoveText[static_cast<std::size_t>(ply >> PLY_BLOCK_BITS)][ply & (PLY_BLOCK - 1)];
+}
+
+inline std::string_view MoveTextOfPly(const GameRecord& game, std::int32_t ply) {
+    return PlyTextView(PlyTextAt(game.MoveText, ply));
+}
 
 // The clock after ply `ply`, one of the last two plies played.
-inline std::int32_t& ClockAfterPly(std::int32_t ply) { return Game.PlyHalfmoveClock[ply & 1]; }
+inline std::int32_t& ClockAfterPly(GameRecord& game, std::int32_t ply) { return game.PlyHalfmoveClock[ply & 1]; }
+inline std::int32_t ClockAfterPly(const GameRecord& game, std::int32_t ply) { return game.PlyHalfmoveClock[ply & 1]; }
 
 // Gives back the move-text blocks past the first, once a long game is done.
-void TrimMoveTexts();
+void TrimMoveTexts(GameRecord& game);
 
 // Clears the fields that the movetext reader owns, at the start of a game.
-void ResetMovetextFields();
+void ResetMovetextFields(GameRecord& game);
 
 // Clears the whole record, as it stands before the first game of a run.
-void ResetGameRecord();
+void ResetGameRecord(GameRecord& game);

@@ -5,8 +5,6 @@
 #include <emmintrin.h>
 #endif
 
-constinit thread_local PositionHistory History{};
-
 namespace {
 
 constexpr std::size_t INITIAL_SLOTS = 64;
@@ -29,30 +27,30 @@ bool SamePacked(const PackedPosition& a, const PackedPosition& b) { return std::
 
 // The slot of the position in the index, or of the empty slot where it
 // would go.
-std::size_t FindSlot(const PackedPosition& packed, std::uint64_t hash) {
-    const std::size_t mask = History.Slots.size() - 1;
+std::size_t FindSlot(PositionHistory& history, const PackedPosition& packed, std::uint64_t hash) {
+    const std::size_t mask = history.Slots.size() - 1;
     std::size_t at = static_cast<std::size_t>(hash) & mask;
     for (;;) {
-        const PositionHistory::Slot& slot = History.Slots[at];
-        if (slot.Generation != History.Generation) return at;
-        if (slot.Hash == hash && SamePacked(HistoryEntryAt(slot.Newest).Position, packed)) return at;
+        const PositionHistory::Slot& slot = history.Slots[at];
+        if (slot.Generation != history.Generation) return at;
+        if (slot.Hash == hash && SamePacked(HistoryEntryAt(history, slot.Newest).Position, packed)) return at;
         at = (at + 1) & mask;
     }
 }
 
-bool SlotInUse(std::size_t at) { return History.Slots[at].Generation == History.Generation; }
+bool SlotInUse(const PositionHistory& history, std::size_t at) { return history.Slots[at].Generation == history.Generation; }
 
-void IndexEntry(std::int32_t entry) {
-    HistoryEntry& held = HistoryEntryAt(entry);
-    const std::size_t at = FindSlot(held.Position, held.Hash);
-    PositionHistory::Slot& slot = History.Slots[at];
-    if (SlotInUse(at)) {
+void IndexEntry(PositionHistory& history, std::int32_t entry) {
+    HistoryEntry& held = HistoryEntryAt(history, entry);
+    const std::size_t at = FindSlot(history, held.Position, held.Hash);
+    PositionHistory::Slot& slot = history.Slots[at];
+    if (SlotInUse(history, at)) {
         held.PreviousOccurrence = slot.Newest;
     } else {
         held.PreviousOccurrence = -1;
-        slot.Generation = History.Generation;
+        slot.Generation = history.Generation;
         slot.Hash = held.Hash;
-        ++History.DistinctCount;
+        ++history.DistinctCount;
     }
     slot.Newest = entry;
 }
@@ -62,42 +60,43 @@ void IndexEntry(std::int32_t entry) {
 constexpr std::int32_t THIRD_OCCURRENCE_FROM = 8;
 
 // Drops the index; it is built again from entry 0 when next needed.
-void DropIndex() {
-    ++History.Generation;
-    History.DistinctCount = 0;
-    History.IndexedTop = -1;
+void DropIndex(PositionHistory& history) {
+    ++history.Generation;
+    history.DistinctCount = 0;
+    history.IndexedTop = -1;
 }
 
-void EnsureBlockFor(std::int32_t entry) {
+void EnsureBlockFor(PositionHistory& history, std::int32_t entry) {
     const auto block = static_cast<std::size_t>(entry >> HISTORY_BLOCK_BITS);
-    while (History.Blocks.size() <= block) History.Blocks.emplace_back(new HistoryEntry[HISTORY_BLOCK]);
+    while (history.Blocks.size() <= block) history.Blocks.emplace_back(new HistoryEntry[HISTORY_BLOCK]);
 }
 
 // Brings the index up to entry Top, growing it when it gets half full.
-void CatchUpIndex() {
-    if (History.IndexedTop < History.Top) PackRecordedPositions();
-    while (History.IndexedTop < History.Top) {
-        if (static_cast<std::size_t>(History.DistinctCount + 1) * 2 > History.Slots.size()) {
-            History.Slots.assign(History.Slots.size() * 2, PositionHistory::Slot{0, 0, -1});
-            DropIndex();
+void CatchUpIndex(PositionHistory& history) {
+    if (history.IndexedTop < history.Top) PackRecordedPositions(history);
+    while (history.IndexedTop < history.Top) {
+        if (static_cast<std::size_t>(history.DistinctCount + 1) * 2 > history.Slots.size()) {
+            history.Slots.assign(history.Slots.size() * 2, PositionHistory::Slot{0, 0, -1});
+            DropIndex(history);
             continue;
         }
-        const std::int32_t entry = History.IndexedTop + 1;
-        HistoryEntry& held = HistoryEntryAt(entry);
+        const std::int32_t entry = history.IndexedTop + 1;
+        HistoryEntry& held = HistoryEntryAt(history, entry);
         held.Hash = HashPacked(held.Position);
-        IndexEntry(entry);
-        History.IndexedTop = entry;
+        IndexEntry(history, entry);
+        history.IndexedTop = entry;
     }
 }
 
 // Counts, up to `enough`, the entries at or below `highest` that hold the
 // snapshot's position.
-int CountOccurrences(const PackedPosition& packed, std::uint64_t hash, std::int32_t highest, int enough) {
+int CountOccurrences(PositionHistory& history, const PackedPosition& packed, std::uint64_t hash, std::int32_t highest,
+                     int enough) {
     if (highest < 0) return 0;
-    const std::size_t at = FindSlot(packed, hash);
-    if (!SlotInUse(at)) return 0;
+    const std::size_t at = FindSlot(history, packed, hash);
+    if (!SlotInUse(history, at)) return 0;
     int count = 0;
-    for (std::int32_t entry = History.Slots[at].Newest; entry >= 0; entry = HistoryEntryAt(entry).PreviousOccurrence) {
+    for (std::int32_t entry = history.Slots[at].Newest; entry >= 0; entry = HistoryEntryAt(history, entry).PreviousOccurrence) {
         if (entry > highest) continue;
         if (++count >= enough) break;
     }
@@ -106,43 +105,43 @@ int CountOccurrences(const PackedPosition& packed, std::uint64_t hash, std::int3
 
 }  // namespace
 
-void CreatePositionHistory() {
+void CreatePositionHistory(PositionHistory& history) {
     // The first block is kept from run to run (a thread of the threaded
     // run starts one for every chunk); the others go.
-    if (History.Blocks.size() > 1) History.Blocks.resize(1);
-    History.Base = 0;
-    History.Top = -1;
-    History.IndexedTop = -1;
-    History.PackedTop = -1;
-    History.Slots.assign(INITIAL_SLOTS, PositionHistory::Slot{0, 0, -1});
-    History.Generation = 1;
-    History.DistinctCount = 0;
+    if (history.Blocks.size() > 1) history.Blocks.resize(1);
+    history.Base = 0;
+    history.Top = -1;
+    history.IndexedTop = -1;
+    history.PackedTop = -1;
+    history.Slots.assign(INITIAL_SLOTS, PositionHistory::Slot{0, 0, -1});
+    history.Generation = 1;
+    history.DistinctCount = 0;
 }
 
-void TrimPositionHistory() {
-    if (History.Blocks.size() > 1) History.Blocks.resize(1);
+void TrimPositionHistory(PositionHistory& history) {
+    if (history.Blocks.size() > 1) history.Blocks.resize(1);
     // The entries past the first block are gone; a new game starts a run.
-    History.Top = -1;
-    History.IndexedTop = -1;
-    History.PackedTop = -1;
+    history.Top = -1;
+    history.IndexedTop = -1;
+    history.PackedTop = -1;
 }
 
-void ReleasePositionHistory() {
-    History.Blocks = std::vector<std::unique_ptr<HistoryEntry[]>>();
-    History.Slots = {};
-    History.Top = -1;
-    History.IndexedTop = -1;
-    History.PackedTop = -1;
+void ReleasePositionHistory(PositionHistory& history) {
+    history.Blocks = std::vector<std::unique_ptr<HistoryEntry[]>>();
+    history.Slots = {};
+    history.Top = -1;
+    history.IndexedTop = -1;
+    history.PackedTop = -1;
 }
 
-void PackRecordedPositions() {
-    const std::int32_t last = History.Top < PositionHistory::RECENT_ENTRIES ? History.Top
+void PackRecordedPositions(PositionHistory& history) {
+    const std::int32_t last = history.Top < PositionHistory::RECENT_ENTRIES ? history.Top
                                                                             : PositionHistory::RECENT_ENTRIES - 1;
-    if (History.PackedTop >= last) return;
-    EnsureBlockFor(last);
-    for (std::int32_t entry = History.PackedTop + 1; entry <= last; ++entry)
-        HistoryEntryAt(entry).Position = PackPosition(History.Recent[entry]);
-    History.PackedTop = last;
+    if (history.PackedTop >= last) return;
+    EnsureBlockFor(history, last);
+    for (std::int32_t entry = history.PackedTop + 1; entry <= last; ++entry)
+        HistoryEntryAt(history, entry).Position = PackPosition(history.Recent[entry]);
+    history.PackedTop = last;
 }
 
 PackedPosition PackPosition(const PositionSnapshot& snapshot) {
@@ -175,49 +174,49 @@ bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b) {
     return std::memcmp(&a, &b, sizeof(PositionSnapshot)) == 0;
 }
 
-void StartGameHistory() {
-    History.Base = Pos.HalfmoveClock;
-    History.Top = -1;
-    History.PackedTop = -1;
-    DropIndex();
+void StartGameHistory(PositionHistory& history) {
+    history.Base = Pos.HalfmoveClock;
+    history.Top = -1;
+    history.PackedTop = -1;
+    DropIndex(history);
 }
 
-void RecordPosition() {
+void RecordPosition(PositionHistory& history) {
     // The clock back at 0 starts a new run, whatever the game's first clock.
-    if (Pos.HalfmoveClock < History.Base) History.Base = 0;
-    const std::int32_t clock = Pos.HalfmoveClock - History.Base;
+    if (Pos.HalfmoveClock < history.Base) history.Base = 0;
+    const std::int32_t clock = Pos.HalfmoveClock - history.Base;
     if (clock < PositionHistory::RECENT_ENTRIES) {
-        History.Recent[clock] = Pos;
-        if (History.PackedTop >= clock) History.PackedTop = clock - 1;
+        history.Recent[clock] = Pos;
+        if (history.PackedTop >= clock) history.PackedTop = clock - 1;
     } else {
-        if (History.PackedTop < clock - 1) PackRecordedPositions();
-        EnsureBlockFor(clock);
-        HistoryEntryAt(clock).Position = PackPosition(Pos);
-        History.PackedTop = clock;
+        if (history.PackedTop < clock - 1) PackRecordedPositions(history);
+        EnsureBlockFor(history, clock);
+        HistoryEntryAt(history, clock).Position = PackPosition(Pos);
+        history.PackedTop = clock;
     }
     // A new run (the clock went back to 0) or an entry rewritten in place:
     // the entries above the clock no longer belong to the run.
-    if (clock != History.Top + 1) DropIndex();
-    History.Top = clock;
-    if (clock >= THIRD_OCCURRENCE_FROM) CatchUpIndex();
+    if (clock != history.Top + 1) DropIndex(history);
+    history.Top = clock;
+    if (clock >= THIRD_OCCURRENCE_FROM) CatchUpIndex(history);
 }
 
-bool ThreefoldNow() {
-    CatchUpIndex();
+bool ThreefoldNow(PositionHistory& history) {
+    CatchUpIndex(history);
     const PackedPosition live = PackPosition(Pos);
-    return CountOccurrences(live, HashPacked(live), Pos.HalfmoveClock - History.Base - 2, 2) >= 2;
+    return CountOccurrences(history, live, HashPacked(live), Pos.HalfmoveClock - history.Base - 2, 2) >= 2;
 }
 
-bool ThreefoldAtLastRecord() {
-    if (History.Top < THIRD_OCCURRENCE_FROM) return false;
-    const std::int32_t earlier = HistoryEntryAt(History.Top).PreviousOccurrence;
-    return earlier >= 0 && HistoryEntryAt(earlier).PreviousOccurrence >= 0;
+bool ThreefoldAtLastRecord(PositionHistory& history) {
+    if (history.Top < THIRD_OCCURRENCE_FROM) return false;
+    const std::int32_t earlier = HistoryEntryAt(history, history.Top).PreviousOccurrence;
+    return earlier >= 0 && HistoryEntryAt(history, earlier).PreviousOccurrence >= 0;
 }
 
-bool ThreefoldBefore() {
-    const std::int32_t before = Pos.HalfmoveClock - History.Base - 1;
+bool ThreefoldBefore(PositionHistory& history) {
+    const std::int32_t before = Pos.HalfmoveClock - history.Base - 1;
     if (before < 2) return false;
-    CatchUpIndex();
-    const HistoryEntry& held = HistoryEntryAt(before);
-    return CountOccurrences(held.Position, held.Hash, before - 2, 2) >= 2;
+    CatchUpIndex(history);
+    const HistoryEntry& held = HistoryEntryAt(history, before);
+    return CountOccurrences(history, held.Position, held.Hash, before - 2, 2) >= 2;
 }

@@ -58,40 +58,39 @@ struct PositionHistory {
     std::int32_t DistinctCount;
 };
 
-// Created once per run by the run driver, before the first game.
-extern constinit thread_local PositionHistory History;
-
-void CreatePositionHistory();
-void ReleasePositionHistory();
+// Each thread that replays games keeps one in its reading state, made
+// ready once before its first game.
+void CreatePositionHistory(PositionHistory& history);
+void ReleasePositionHistory(PositionHistory& history);
 // Gives back the blocks past the first, between games.
-void TrimPositionHistory();
+void TrimPositionHistory(PositionHistory& history);
 
 // Starts the run of a new game at the live position's clock; the game's
 // first position is then recorded as entry 0.
-void StartGameHistory();
+void StartGameHistory(PositionHistory& history);
 
 // Copies the live position into entry HalfmoveClock - Base.
-void RecordPosition();
+void RecordPosition(PositionHistory& history);
 
 bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b);
 
 PackedPosition PackPosition(const PositionSnapshot& snapshot);
 
 // Packs every recorded entry, so that HistoryEntryAt may read any of them.
-void PackRecordedPositions();
+void PackRecordedPositions(PositionHistory& history);
 
 // Entry `entry` of the run, once packed.
-inline HistoryEntry& HistoryEntryAt(std::int32_t entry) {
-    return History.Blocks[static_cast<std::size_t>(entry >> HISTORY_BLOCK_BITS)][entry & (HISTORY_BLOCK - 1)];
+inline HistoryEntry& HistoryEntryAt(PositionHistory& history, std::int32_t entry) {
+    return history.Blocks[static_cast<std::size_t>(entry >> HISTORY_BLOCK_BITS)][entry & (HISTORY_BLOCK - 1)];
 }
 
 // The live position has stood at least twice before within the run.
-bool ThreefoldNow();
+bool ThreefoldNow(PositionHistory& history);
 
 // ThreefoldNow for the position RecordPosition has just stored, read from
 // the index without looking the position up again.
-bool ThreefoldAtLastRecord();
+bool ThreefoldAtLastRecord(PositionHistory& history);
 
 // The position before the last move (clock HalfmoveClock - 1) had stood at
 // least twice before that.
-bool ThreefoldBefore();
+bool ThreefoldBefore(PositionHistory& history);

@@ -1,13 +1,5 @@
 #include "notation/fen.h"
 
-std::string NumberText(std::int64_t n) { return std::to_string(n); }
-
-std::string PlyLabel(std::int64_t ply) {
-    std::string label = NumberText((ply + 1) / 2);
-    label += (ply % 2 != 0) ? ". " : "... ";
-    return label;
-}
-
 std::string FormatFen(const PositionSnapshot& snapshot) {
     std::string text;
     text.reserve(81);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/whole_number.h"
 #include "engine/attacks.h"
 #include "engine/position.h"
 
@@ -58,16 +59,6 @@ bool ReadPlacement(std::string_view text, std::int8_t (&board)[64]) {
         }
     }
     return row == 7 && file == 8;
-}
-
-bool ReadNumber(std::string_view text, std::int32_t least, std::int32_t most, std::int32_t& value) {
-    if (text.empty() || text.size() > 9) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return value >= least && value <= most;
 }
 
 // Piece-list entries as the start position has them for every piece that
@@ -191,9 +182,9 @@ std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber
             epSquare = target;
     }
 
-    std::int32_t clock = 0, fullmove = 0;
-    if (!ReadNumber(fields[4], 0, FEN_CLOCK_MAX, clock)) return "bad halfmove clock";
-    if (!ReadNumber(fields[5], 1, FEN_FULLMOVE_MAX, fullmove)) return "bad fullmove number";
+    std::int64_t clock = 0, fullmove = 0;
+    if (!ReadWholeNumber(fields[4], 9, 0, FEN_CLOCK_MAX, clock)) return "bad halfmove clock";
+    if (!ReadWholeNumber(fields[5], 9, 1, FEN_FULLMOVE_MAX, fullmove)) return "bad fullmove number";
 
     // The position is written only once it is known to be sound; the check
     // test needs it in place, so the old one is kept until then.

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/game_record.h"
-#include "engine/history.h"
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
@@ -35,11 +33,10 @@ inline void CopyShort(char* to, const char* from, std::size_t length) {
         to[0] = from[0];
 }
 
-void StorePlyText(std::int32_t ply, std::string_view token) {
-    GameRecord& game = Game;
+void StorePlyText(GameRecord& game, std::int32_t ply, std::string_view token) {
     const auto block = static_cast<std::size_t>(ply >> PLY_BLOCK_BITS);
     while (game.MoveText.size() <= block) game.MoveText.emplace_back(new PlyText[PLY_BLOCK]);
-    PlyText& text = PlyTextSlot(ply);
+    PlyText& text = PlyTextSlot(game, ply);
     const std::size_t length = token.size() < MOVE_TEXT_MAX ? token.size() : MOVE_TEXT_MAX;
     text.Length = static_cast<std::uint8_t>(length);
     CopyShort(text.Chars, token.data(), length);
@@ -55,9 +52,8 @@ bool MaterialInsufficientToClaim() {
 
 }  // namespace
 
-bool PlayMoveText(std::string_view token) {
-    GameRecord& game = Game;
-    StorePlyText(game.PlyCount + 1, token);
+bool PlayMoveText(GameRecord& game, PositionHistory& history, std::string_view token) {
+    StorePlyText(game, game.PlyCount + 1, token);
     ++game.PlyCount;
 
     // The first legal move, in generation order, that the token names.
@@ -66,13 +62,13 @@ bool PlayMoveText(std::string_view token) {
     // stands on the board, and with it the material answer.
     const bool materialChanged =
         game.PlyCount == 1 || (Pos.Undo.Played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION));
-    ClockAfterPly(game.PlyCount) = Pos.HalfmoveClock;
-    RecordPosition();
+    ClockAfterPly(game, game.PlyCount) = Pos.HalfmoveClock;
+    RecordPosition(history);
 
     // The replies matter only to the fifty-move claim: a ply that reaches
     // the hundredth quiet ply with mate or stalemate records nothing.
     if (game.FiftyClaimPly == 0 && Pos.HalfmoveClock >= 100 && HasLegalMove()) game.FiftyClaimPly = game.PlyCount;
-    if (ThreefoldAtLastRecord()) game.RepetitionClaimPly = game.PlyCount;
+    if (ThreefoldAtLastRecord(history)) game.RepetitionClaimPly = game.PlyCount;
     if (game.MaterialClaimPly == 0 && materialChanged && MaterialInsufficientToClaim())
         game.MaterialClaimPly = game.PlyCount;
     return true;

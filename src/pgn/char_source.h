@@ -1,6 +1,8 @@
-// The one buffered reader over the input: bytes as they are, CR and LF the
+// The buffered reader over the input: bytes as they are, CR and LF the
 // only line ends. The readers see the character at the read position, step
-// over it, or take the rest of the line.
+// over it, or take the rest of the line. It reads blocks from an input
+// stream, or bytes held in memory (the threaded run's workers read their
+// chunk so), or memory and then the stream.
 #pragma once
 
 #include <cstdint>
@@ -10,106 +12,64 @@
 #include <emmintrin.h>
 #endif
 
-inline constexpr int WINDOW_CAPACITY = 1 << 16;
+#include "pgn/input_stream.h"
+
+inline constexpr int WINDOW_CAPACITY = BLOCK_CAPACITY;
 inline constexpr int LINE_TEXT_MAX = 255;
 
 struct CharSource {
-    int Descriptor;
-    int WindowSize;         // bytes asked of each read, at most WINDOW_CAPACITY
-    unsigned char* Window;  // the bytes being read: Storage, or the memory being read
-    unsigned char Storage[WINDOW_CAPACITY];
+    InputStream* Input;     // the bytes after the memory, if any; null: the memory alone
+    int WindowSize;         // bytes asked of each read of the input, at most WINDOW_CAPACITY
+    unsigned char* Window;  // the bytes being read: the input's block, or the memory
     const unsigned char* Memory;  // memory mode: the bytes, all in one window
     std::int64_t MemorySize;
-    std::int64_t MemoryBase;    // memory mode: the input offset of the memory's first byte
-    bool InputAfterMemory;      // memory mode: once the memory is read, reading goes on from the input
-    bool FailureAfterMemory;    // ... where a read has already failed
-    std::int64_t WindowStart;   // input offset (decoded) of the window's first slot
-    std::int32_t ReadIndex;     // slot of the current character
-    std::int32_t ByteCount;     // valid slots
-    bool EndOfInput;            // every byte has been consumed
-    bool EndOfLine;             // the current character is CR or LF
-    bool ReadFailed;            // a read failed, or the compressed data is bad; the input ends there
-    int ReadError;              // errno of the failed read, or of a failed open
-    const char* ReadErrorText;  // what was wrong with compressed data, or null
-    int Format;                 // InputFormat of the input
-    bool FormatUnsupported;     // compressed in a format this build cannot read
-    char Line[LINE_TEXT_MAX];   // the text that ReadLine returns
+    std::int64_t MemoryBase;   // memory mode: the input offset of the memory's first byte
+    std::int64_t WindowStart;  // input offset (decoded) of the window's first slot
+    std::int32_t ReadIndex;    // slot of the current character
+    std::int32_t ByteCount;    // valid slots
+    bool EndOfInput;           // every byte has been consumed
+    bool EndOfLine;            // the current character is CR or LF
+    bool ReadFailed;           // the input ended by a failed read or bad data
+    char Line[LINE_TEXT_MAX];  // the text that ReadLine returns
 };
 
-// Opened by the run driver before the first game, closed after the last;
-// only the PGN readers read through it.
-extern constinit thread_local CharSource Source;
+// Reads the stream from its start, `windowSize` bytes a read (0: the
+// largest window).
+void OpenCharSource(CharSource& source, InputStream& input, int windowSize);
 
-// Opens the named file and reads its first block; false when it cannot be
-// opened (Source.ReadError then holds the reason). Input compressed with
-// gzip, bzip2, xz (or zstd, where the build has it) is recognised by its
-// first bytes and read decompressed.
-bool OpenInput(const char* name);
-// The same for an already open descriptor, standard input for example.
-void OpenInputDescriptor(int descriptor);
-
-// Bytes taken from the input so far (compressed bytes for compressed input).
-std::uint64_t InputBytesRead();
-
-// Reads bytes held in memory instead of a descriptor, with the read
-// position on the first of them.
-// `baseOffset` is the input offset of the first byte, for InputOffset.
-void OpenInputMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset = 0);
+// Reads the bytes held in memory, with the read position on the first of
+// them; `baseOffset` is the input offset of the first byte.
+void OpenMemoryCharSource(CharSource& source, const unsigned char* bytes, std::int64_t size,
+                          std::int64_t baseOffset = 0);
 
 // Reads the bytes held in memory, which are the input's bytes up to where
-// it has been read, and then the rest of the input as usual. A read that
-// has already failed shows as failed once the memory is read.
-void ContinueFromMemory(const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset);
-
-// The reading of the input taken from this thread, so that another can
-// read on where it stopped (RestoreReading puts it in place there and
-// frees the copy): the source, the raw bytes read ahead, the decoder. One
-// thread reads at a time.
-struct SavedReading;
-SavedReading* SaveReading();
-void RestoreReading(SavedReading* saved);
+// its stream has been read, and then the rest of the stream as usual. A
+// read that has already failed shows as failed once the memory is read.
+void ContinueFromMemory(CharSource& source, const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset);
 
 // The offset in the decoded input of the read position.
-inline std::int64_t InputOffset() {
-    return Source.WindowStart + Source.ReadIndex;
+inline std::int64_t InputOffset(const CharSource& source) {
+    return source.WindowStart + source.ReadIndex;
 }
-
-// In memory mode: the offset of the read position from the first byte.
-inline std::int64_t MemoryOffset() {
-    return static_cast<std::int64_t>(Source.Window - Source.Memory) + Source.ReadIndex;
-}
-
-// The next block of the input as the readers would see it, up to
-// Source.WindowSize bytes, read the same way FillWindow reads; 0 at the
-// end of input or after a failed read.
-std::int32_t ReadNextBlock(unsigned char* out);
-void CloseInput();
-
-// Plain input from a regular file with no byte read ahead: the file offset
-// of the next byte ReadNextBlock would return; -1 for any other input.
-// Bytes from there may be read directly (pread), after which SkipPlainBytes
-// moves the reading on past them.
-std::int64_t PlainFileOffset();
-void SkipPlainBytes(std::int64_t count);
 
 // The current character, NUL at the end of input.
-inline char CurrentChar() {
-    return Source.EndOfInput ? '\0' : static_cast<char>(Source.Window[Source.ReadIndex]);
+inline char CurrentChar(const CharSource& source) {
+    return source.EndOfInput ? '\0' : static_cast<char>(source.Window[source.ReadIndex]);
 }
 
 // Refills the window after its last byte was taken; sets the flags.
-void AdvancePastWindow();
+void AdvancePastWindow(CharSource& source);
 
 // Returns the current character and makes the next one current; NUL and no
 // change at the end of input.
-inline char NextChar() {
-    if (Source.EndOfInput) return '\0';
-    const char taken = static_cast<char>(Source.Window[Source.ReadIndex++]);
-    if (Source.ReadIndex < Source.ByteCount) {
-        const unsigned char next = Source.Window[Source.ReadIndex];
-        Source.EndOfLine = next == '\r' || next == '\n';
+inline char NextChar(CharSource& source) {
+    if (source.EndOfInput) return '\0';
+    const char taken = static_cast<char>(source.Window[source.ReadIndex++]);
+    if (source.ReadIndex < source.ByteCount) {
+        const unsigned char next = source.Window[source.ReadIndex];
+        source.EndOfLine = next == '\r' || next == '\n';
     } else {
-        AdvancePastWindow();
+        AdvancePastWindow(source);
     }
     return taken;
 }
@@ -117,7 +77,7 @@ inline char NextChar() {
 // Consumes characters up to and including the first "}", or up to (not
 // including) the first line end or the end of input, whichever comes
 // first; true when the "}" was consumed.
-bool SkipThroughBraceOnLine();
+bool SkipThroughBraceOnLine(CharSource& source);
 
 inline bool IsLineEndChar(unsigned char c) {
     return c == '\r' || c == '\n';
@@ -127,12 +87,13 @@ inline bool IsLineEndChar(unsigned char c) {
 // position, as taking the characters before it one by one would: past
 // the last byte the next window comes in. `window` and `count` are the
 // window's, as the caller read them.
-inline void MoveReadPositionTo(const unsigned char* window, std::int32_t count, std::int32_t at) {
-    Source.ReadIndex = at;
+inline void MoveReadPositionTo(CharSource& source, const unsigned char* window, std::int32_t count,
+                               std::int32_t at) {
+    source.ReadIndex = at;
     if (at < count)
-        Source.EndOfLine = IsLineEndChar(window[at]);
+        source.EndOfLine = IsLineEndChar(window[at]);
     else
-        AdvancePastWindow();
+        AdvancePastWindow(source);
 }
 
 // The first slot at or after `at` holding CR, LF or `extraStop`, or
@@ -159,11 +120,11 @@ inline std::int32_t FindStop(const unsigned char* window, std::int32_t at, std::
 // current, or to the end of input, appending them to `out` while its
 // `room` lasts. The same as taking them one by one with NextChar, a
 // window at a time; `last` becomes the last character consumed, if any.
-inline void TakeUntil(unsigned char extraStop, char* out, int& length, int room, char& last) {
-    while (!Source.EndOfInput) {
-        const unsigned char* window = Source.Window;
-        const std::int32_t from = Source.ReadIndex;
-        const std::int32_t count = Source.ByteCount;
+inline void TakeUntil(CharSource& source, unsigned char extraStop, char* out, int& length, int room, char& last) {
+    while (!source.EndOfInput) {
+        const unsigned char* window = source.Window;
+        const std::int32_t from = source.ReadIndex;
+        const std::int32_t count = source.ByteCount;
         const std::int32_t at = FindStop(window, from, count, extraStop);
         const std::int32_t keep = at - from < room - length ? at - from : room - length;
         if (keep > 0) {
@@ -180,18 +141,18 @@ inline void TakeUntil(unsigned char extraStop, char* out, int& length, int room,
         }
         if (at < count) {
             if (at > from) last = static_cast<char>(window[at - 1]);
-            Source.ReadIndex = at;
-            Source.EndOfLine = IsLineEndChar(window[at]);
+            source.ReadIndex = at;
+            source.EndOfLine = IsLineEndChar(window[at]);
             return;
         }
         // The window ends first: its last byte the ordinary way, which
         // moves on to the next window.
-        Source.ReadIndex = count - 1;
-        last = NextChar();
+        source.ReadIndex = count - 1;
+        last = NextChar(source);
     }
 }
 
 // The rest of the current line, its first LINE_TEXT_MAX characters; consumes
 // the line end (a CR together with whatever character follows it). The
 // text lasts until the next character is read.
-std::string_view ReadLine();
+std::string_view ReadLine(CharSource& source);

@@ -2,14 +2,11 @@
 
 #include <cstring>
 
-#include "common/game_record.h"
-#include "common/run_settings.h"
-#include "engine/history.h"
 #include "engine/position.h"
 #include "notation/fen.h"
 #include "notation/fen_reader.h"
 #include "notation/move_token.h"
-#include "pgn/char_source.h"
+#include "notation/number_text.h"
 
 namespace {
 
@@ -17,8 +14,8 @@ inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-inline void PassLineEnds() {
-    while (Source.EndOfLine) ReadLine();
+inline void PassLineEnds(GameReading& r) {
+    while (r.Source.EndOfLine) ReadLine(r.Source);
 }
 
 // The token text of the main loop: its first LINE_TEXT_MAX characters.
@@ -44,54 +41,54 @@ inline std::int32_t PassSingleBlank(const unsigned char* window, std::int32_t at
 }
 
 // A run of dots or of blanks, with the line ends among them.
-void ConsumeRun(char& last, char runChar) {
+void ConsumeRun(GameReading& r, char& last, char runChar) {
     // Within the window and up to a character that is no line end: at once.
-    if (last == runChar && !Source.EndOfInput) {
-        const unsigned char* window = Source.Window;
-        const std::int32_t count = Source.ByteCount;
-        std::int32_t at = Source.ReadIndex + 1;
+    if (last == runChar && !r.Source.EndOfInput) {
+        const unsigned char* window = r.Source.Window;
+        const std::int32_t count = r.Source.ByteCount;
+        std::int32_t at = r.Source.ReadIndex + 1;
         while (at < count && window[at] == static_cast<unsigned char>(runChar)) ++at;
         if (at < count && !IsLineEndChar(window[at])) {
-            Source.ReadIndex = at;
-            Source.EndOfLine = false;
+            r.Source.ReadIndex = at;
+            r.Source.EndOfLine = false;
             last = static_cast<char>(window[at]);
             return;
         }
     }
-    while (last == runChar && !Source.EndOfInput) {
-        NextChar();
-        PassLineEnds();
-        if (!Source.EndOfInput) last = CurrentChar();
+    while (last == runChar && !r.Source.EndOfInput) {
+        NextChar(r.Source);
+        PassLineEnds(r);
+        if (!r.Source.EndOfInput) last = CurrentChar(r.Source);
     }
 }
 
 // The common move number, digits and a dot within the window, taken at
 // once: no result token is made of digits and a dot alone. False, with
 // nothing taken, for any other token that starts with a digit.
-inline bool TakeMoveNumber(char& last) {
-    const unsigned char* window = Source.Window;
-    const std::int32_t count = Source.ByteCount;
-    std::int32_t at = Source.ReadIndex + 1;
+inline bool TakeMoveNumber(GameReading& r, char& last) {
+    const unsigned char* window = r.Source.Window;
+    const std::int32_t count = r.Source.ByteCount;
+    std::int32_t at = r.Source.ReadIndex + 1;
     while (at < count && IsDigit(static_cast<char>(window[at]))) ++at;
     if (at + 1 >= count || window[at] != '.') return false;
     const std::int32_t next = PassSingleBlank(window, at + 1, count);
-    Source.ReadIndex = next;
-    Source.EndOfLine = IsLineEndChar(window[next]);
+    r.Source.ReadIndex = next;
+    r.Source.EndOfLine = IsLineEndChar(window[next]);
     last = '.';
     return true;
 }
 
 // Any other token that starts with a digit; true when the movetext has
 // ended (a result token was read).
-[[gnu::noinline]] bool ReadNumberToken(char& last) {
+[[gnu::noinline]] bool ReadNumberToken(GameReading& r, char& last) {
     TokenText token;
     token.Length = 0;
-    AppendToToken(token, NextChar());
+    AppendToToken(token, NextChar(r.Source));
     for (;;) {
-        if (last == '.' || Source.EndOfInput) return false;
-        PassLineEnds();
-        if (Source.EndOfInput) return false;
-        last = NextChar();
+        if (last == '.' || r.Source.EndOfInput) return false;
+        PassLineEnds(r);
+        if (r.Source.EndOfInput) return false;
+        last = NextChar(r.Source);
         AppendToToken(token, last);
         ResultCode result = RESULT_UNFINISHED;
         if (TokenIs(token, "0-1"))
@@ -102,8 +99,8 @@ inline bool TakeMoveNumber(char& last) {
             result = RESULT_DRAW;
         else
             continue;
-        Game.MovetextResult = result;
-        ReadRestOfGame();
+        r.Game.MovetextResult = result;
+        ReadRestOfGame(r);
         return true;
     }
 }
@@ -111,23 +108,24 @@ inline bool TakeMoveNumber(char& last) {
 // True when the movetext has ended (an illegal move or "*").
 // Takes the rest of a move token: characters up to a blank (consumed, not
 // kept), a line end or the end of input (neither consumed).
-void TakeRestOfToken(TokenText& token, char& last) {
-    TakeUntil(' ', token.Chars, token.Length, LINE_TEXT_MAX, last);
-    if (!Source.EndOfInput && CurrentChar() == ' ') last = NextChar();
+void TakeRestOfToken(GameReading& r, TokenText& token, char& last) {
+    TakeUntil(r.Source, ' ', token.Chars, token.Length, LINE_TEXT_MAX, last);
+    if (!r.Source.EndOfInput && CurrentChar(r.Source) == ' ') last = NextChar(r.Source);
 }
 
 // A game longer than the ply limit is replayed no further: its moves are
 // passed over as after an illegal move, and it gets no verdict.
-[[gnu::noinline]] void StopAtPlyLimit() {
-    StoreText(Game.NotReplayedReason, "game too long: more than " + NumberText(PlyLimit()) + " plies");
-    ReadAfterIllegalMove();
+[[gnu::noinline]] void StopAtPlyLimit(GameReading& r) {
+    StoreText(r.Game.NotReplayedReason, "game too long: more than " + NumberText(r.Options.MaxPlies) + " plies");
+    r.Game.NotReplayedWhy = NOT_REPLAYED_TOO_LONG;
+    ReadAfterIllegalMove(r);
 }
 
 // The common move token, short and ended by a blank or a line end within
 // the window, taken at once: what NextChar and TakeRestOfToken would do.
-inline bool TakeShortToken(TokenText& token, char& last) {
-    const unsigned char* window = Source.Window;
-    const std::int32_t at = Source.ReadIndex, count = Source.ByteCount;
+inline bool TakeShortToken(GameReading& r, TokenText& token, char& last) {
+    const unsigned char* window = r.Source.Window;
+    const std::int32_t at = r.Source.ReadIndex, count = r.Source.ByteCount;
     if (at + 16 > count) return false;
     std::int32_t stop = FindStop(window, at + 1, count, ' ');
     if (stop >= at + 16) return false;
@@ -138,31 +136,31 @@ inline bool TakeShortToken(TokenText& token, char& last) {
         last = ' ';
         ++stop;
     }
-    MoveReadPositionTo(window, count, stop);
+    MoveReadPositionTo(r.Source, window, count, stop);
     return true;
 }
 
-bool ReadMoveToken(char& last) {
+bool ReadMoveToken(GameReading& r, char& last) {
     TokenText token;
     token.Length = 0;
-    if (!TakeShortToken(token, last)) {
-        AppendToToken(token, NextChar());
-        TakeRestOfToken(token, last);
+    if (!TakeShortToken(r, token, last)) {
+        AppendToToken(token, NextChar(r.Source));
+        TakeRestOfToken(r, token, last);
     }
     const std::string_view text(token.Chars, static_cast<std::size_t>(token.Length));
-    if (Game.PlyCount >= PlyLimit() && text != "*") {
-        StopAtPlyLimit();
+    if (r.Game.PlyCount >= r.Options.MaxPlies && text != "*") {
+        StopAtPlyLimit(r);
         return true;
     }
-    if (PlayMoveText(text)) return false;
+    if (PlayMoveText(r.Game, r.History, text)) return false;
     if (text == "*") {
-        Game.RejectedLastToken = true;
-        ReadRestOfGame();
+        r.Game.RejectedLastToken = true;
+        ReadRestOfGame(r);
         return true;
     }
-    Game.IllegalPly = Game.PlyCount;
-    Game.RejectedLastToken = true;
-    ReadAfterIllegalMove();
+    r.Game.IllegalPly = r.Game.PlyCount;
+    r.Game.RejectedLastToken = true;
+    ReadAfterIllegalMove(r);
     return true;
 }
 
@@ -181,22 +179,24 @@ bool IsStandardChessVariant(std::string_view name) {
 
 // A set-up game starts from its FEN tag; false, with the reason stored,
 // when the game is not to be replayed at all.
-[[gnu::noinline]] bool SetUpFromTags() {
-    if (Game.HasVariantTag && !IsStandardChessVariant(TextView(Game.VariantTag))) {
-        StoreText(Game.NotReplayedReason, "variant not checked: ");
-        AppendToText(Game.NotReplayedReason, TextView(Game.VariantTag));
+[[gnu::noinline]] bool SetUpFromTags(GameReading& r) {
+    if (r.Game.HasVariantTag && !IsStandardChessVariant(TextView(r.Game.VariantTag))) {
+        StoreText(r.Game.NotReplayedReason, "variant not checked: ");
+        r.Game.NotReplayedWhy = NOT_REPLAYED_VARIANT;
+        AppendToText(r.Game.NotReplayedReason, TextView(r.Game.VariantTag));
         return false;
     }
-    if (!Game.HasFenTag) return true;
+    if (!r.Game.HasFenTag) return true;
     std::int32_t fullmove = 1;
-    const std::string_view problem = SetUpFromFen(TextView(Game.FenTag), fullmove);
+    const std::string_view problem = SetUpFromFen(TextView(r.Game.FenTag), fullmove);
     if (!problem.empty()) {
-        StoreText(Game.NotReplayedReason, "invalid FEN tag: ");
-        AppendToText(Game.NotReplayedReason, problem);
+        StoreText(r.Game.NotReplayedReason, "invalid FEN tag: ");
+        r.Game.NotReplayedWhy = NOT_REPLAYED_INVALID_FEN;
+        AppendToText(r.Game.NotReplayedReason, problem);
         return false;
     }
-    Game.PlyNumberOffset = 2 * (fullmove - 1) + (Pos.Side == BLACK ? 1 : 0);
-    StoreText(Game.StartFen, FormatFen(Pos) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove));
+    r.Game.PlyNumberOffset = 2 * (fullmove - 1) + (Pos.Side == BLACK ? 1 : 0);
+    StoreText(r.Game.StartFen, FormatFen(Pos) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove));
     return true;
 }
 
@@ -205,161 +205,161 @@ bool IsStandardChessVariant(std::string_view name) {
 // nothing passed, for any other comment. Between moves the blank after it
 // may go with it; after an illegal move it must stay, since a "[" after it
 // stands within a line and so starts no game.
-inline bool PassEngineComment(bool blankAfterToo) {
-    const unsigned char* window = Source.Window;
-    const std::int32_t at = Source.ReadIndex + 1, count = Source.ByteCount;
+inline bool PassEngineComment(GameReading& r, bool blankAfterToo) {
+    const unsigned char* window = r.Source.Window;
+    const std::int32_t at = r.Source.ReadIndex + 1, count = r.Source.ByteCount;
     if (at >= count || (window[at] != '+' && window[at] != '-' && window[at] != '0')) return false;
     const std::int32_t stop = FindStop(window, at, count, '}');
     if (stop >= count || window[stop] != '}') return false;
-    MoveReadPositionTo(window, count, blankAfterToo ? PassSingleBlank(window, stop + 1, count) : stop + 1);
+    MoveReadPositionTo(r.Source, window, count, blankAfterToo ? PassSingleBlank(window, stop + 1, count) : stop + 1);
     return true;
 }
 
 // Any other comment, from its "{".
-[[gnu::noinline]] void ReadCommentText() {
-    Text& comment = Game.ResultComment;
-    NextChar();
-    const char first = CurrentChar();
+[[gnu::noinline]] void ReadCommentText(GameReading& r) {
+    Text& comment = r.Game.ResultComment;
+    NextChar(r.Source);
+    const char first = CurrentChar(r.Source);
     if (first == '+' || first == '-' || first == '0') {
         for (;;) {
-            PassLineEnds();
-            if (Source.EndOfInput) return;
-            if (SkipThroughBraceOnLine()) return;
+            PassLineEnds(r);
+            if (r.Source.EndOfInput) return;
+            if (SkipThroughBraceOnLine(r.Source)) return;
         }
     }
 
     Text text;
     StoreText(text, "{");
     bool closed = false;
-    while (!closed && !Source.EndOfInput) {
-        PassLineEnds();
-        if (Source.EndOfInput) break;
+    while (!closed && !r.Source.EndOfInput) {
+        PassLineEnds(r);
+        if (r.Source.EndOfInput) break;
         // The characters before a line end or the "}" within the window, at
         // once; the last of the window and the "}" one by one.
-        const std::int32_t from = Source.ReadIndex;
-        const std::int32_t stop = FindStop(Source.Window, from, Source.ByteCount - 1, '}');
+        const std::int32_t from = r.Source.ReadIndex;
+        const std::int32_t stop = FindStop(r.Source.Window, from, r.Source.ByteCount - 1, '}');
         if (stop > from) {
-            AppendToText(text, std::string_view(reinterpret_cast<const char*>(Source.Window) + from,
+            AppendToText(text, std::string_view(reinterpret_cast<const char*>(r.Source.Window) + from,
                                                 static_cast<std::size_t>(stop - from)));
-            Source.ReadIndex = stop;
-            Source.EndOfLine = IsLineEndChar(Source.Window[stop]);
+            r.Source.ReadIndex = stop;
+            r.Source.EndOfLine = IsLineEndChar(r.Source.Window[stop]);
             continue;
         }
-        const char c = NextChar();
+        const char c = NextChar(r.Source);
         AppendCharToText(text, c);
         closed = c == '}';
     }
     comment = text;
 
     if (closed) {
-        Game.MovetextResult = RESULT_UNFINISHED;
-        if (!Source.EndOfInput) {
-            char c = NextChar();
-            while (c == '\n' || c == '\r' || c == ' ') c = NextChar();
+        r.Game.MovetextResult = RESULT_UNFINISHED;
+        if (!r.Source.EndOfInput) {
+            char c = NextChar(r.Source);
+            while (c == '\n' || c == '\r' || c == ' ') c = NextChar(r.Source);
             if (c == '0') {
-                Game.MovetextResult = RESULT_BLACK_WINS;
+                r.Game.MovetextResult = RESULT_BLACK_WINS;
             } else if (c == '1') {
-                Game.MovetextResult = NextChar() == '-' ? RESULT_WHITE_WINS : RESULT_DRAW;
+                r.Game.MovetextResult = NextChar(r.Source) == '-' ? RESULT_WHITE_WINS : RESULT_DRAW;
             } else if (c == '*') {
-                Game.MovetextResult = RESULT_UNFINISHED;
+                r.Game.MovetextResult = RESULT_UNFINISHED;
             }
         }
     }
-    ReadRestOfGame();
+    ReadRestOfGame(r);
 }
 
 }  // namespace
 
-void ReadMovetext() {
-    ResetMovetextFields();
+void ReadMovetext(GameReading& r) {
+    ResetMovetextFields(r.Game);
     SetStartPosition();
-    if (Settings.SetUp && !SetUpFromTags()) {
+    if (r.Options.SetUp && !SetUpFromTags(r)) {
         // Not replayed: its moves are passed over as after an illegal move.
-        StartGameHistory();
-        RecordPosition();
-        ReadAfterIllegalMove();
+        StartGameHistory(r.History);
+        RecordPosition(r.History);
+        ReadAfterIllegalMove(r);
         return;
     }
-    StartGameHistory();
-    RecordPosition();
+    StartGameHistory(r.History);
+    RecordPosition(r.History);
     char last = '*';
 
     for (;;) {
-        if (last == '[' || Source.EndOfInput) return;
+        if (last == '[' || r.Source.EndOfInput) return;
         // Line ends as ReadLine passes them (a CR with the character after
         // it), at once where the window holds what follows.
-        while (Source.EndOfLine) {
-            const std::int32_t next = Source.ReadIndex + (Source.Window[Source.ReadIndex] == '\r' ? 2 : 1);
-            if (next >= Source.ByteCount) {
-                PassLineEnds();
+        while (r.Source.EndOfLine) {
+            const std::int32_t next = r.Source.ReadIndex + (r.Source.Window[r.Source.ReadIndex] == '\r' ? 2 : 1);
+            if (next >= r.Source.ByteCount) {
+                PassLineEnds(r);
                 break;
             }
-            Source.ReadIndex = next;
-            Source.EndOfLine = IsLineEndChar(Source.Window[next]);
+            r.Source.ReadIndex = next;
+            r.Source.EndOfLine = IsLineEndChar(r.Source.Window[next]);
         }
-        if (Source.EndOfInput) return;
-        const char c = CurrentChar();
+        if (r.Source.EndOfInput) return;
+        const char c = CurrentChar(r.Source);
         last = c;
         if (c == '[') return;
         if (c == '{') {
-            if (!PassEngineComment(true)) ReadCommentText();
+            if (!PassEngineComment(r, true)) ReadCommentText(r);
         } else if (IsDigit(c)) {
-            if (!TakeMoveNumber(last) && ReadNumberToken(last)) return;
+            if (!TakeMoveNumber(r, last) && ReadNumberToken(r, last)) return;
         } else if (c == '.' || c == ' ') {
-            ConsumeRun(last, c);
+            ConsumeRun(r, last, c);
         } else {
-            if (ReadMoveToken(last)) return;
+            if (ReadMoveToken(r, last)) return;
         }
     }
 }
 
-void ReadComment() {
-    if (!PassEngineComment(false)) ReadCommentText();
+void ReadComment(GameReading& r) {
+    if (!PassEngineComment(r, false)) ReadCommentText(r);
 }
 
-void ReadRestOfGame() {
-    while (CurrentChar() != '[' && !Source.EndOfInput) {
-        const std::string_view line = ReadLine();
+void ReadRestOfGame(GameReading& r) {
+    while (CurrentChar(r.Source) != '[' && !r.Source.EndOfInput) {
+        const std::string_view line = ReadLine(r.Source);
         if (line.find("1-0") != line.npos)
-            Game.MovetextResult = RESULT_WHITE_WINS;
+            r.Game.MovetextResult = RESULT_WHITE_WINS;
         else if (line.find("0-1") != line.npos)
-            Game.MovetextResult = RESULT_BLACK_WINS;
+            r.Game.MovetextResult = RESULT_BLACK_WINS;
         else if (line.find("1/2-1/2") != line.npos)
-            Game.MovetextResult = RESULT_DRAW;
+            r.Game.MovetextResult = RESULT_DRAW;
     }
 }
 
-void ReadAfterIllegalMove() {
+void ReadAfterIllegalMove(GameReading& r) {
     // Only a result text that ends with the newest character can be new,
     // and once the gathered text is full nothing more is gathered.
     TokenText gathered;
     gathered.Length = 0;
     char last = ' ';
-    while (!Source.EndOfInput) {
-        PassLineEnds();
-        if (Source.EndOfInput) break;
-        last = CurrentChar();
+    while (!r.Source.EndOfInput) {
+        PassLineEnds(r);
+        if (r.Source.EndOfInput) break;
+        last = CurrentChar(r.Source);
         if (last == '[' || last == '{') break;
         if (gathered.Length < LINE_TEXT_MAX) {
             AppendToToken(gathered, last);
             const std::string_view text(gathered.Chars, static_cast<std::size_t>(gathered.Length));
             if (text.ends_with("1-0")) {
-                Game.MovetextResult = RESULT_WHITE_WINS;
+                r.Game.MovetextResult = RESULT_WHITE_WINS;
                 break;
             }
             if (text.ends_with("0-1")) {
-                Game.MovetextResult = RESULT_BLACK_WINS;
+                r.Game.MovetextResult = RESULT_BLACK_WINS;
                 break;
             }
             if (text.ends_with("1/2-1/2")) {
-                Game.MovetextResult = RESULT_DRAW;
+                r.Game.MovetextResult = RESULT_DRAW;
                 break;
             }
         }
-        NextChar();
+        NextChar(r.Source);
     }
     if (last == '{')
-        ReadComment();
+        ReadComment(r);
     else
-        ReadRestOfGame();
+        ReadRestOfGame(r);
 }

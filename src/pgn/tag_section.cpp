@@ -1,8 +1,5 @@
 #include "pgn/tag_section.h"
 
-#include "common/game_record.h"
-#include "common/run_settings.h"
-#include "pgn/char_source.h"
 
 namespace {
 
@@ -24,31 +21,33 @@ ResultCode ResultOfTag(std::string_view line) {
 
 // The tags of a set-up game, read only with --setup; kept out of line so
 // that the common path stays small. True when a SetUp tag of "0" was read.
-[[gnu::noinline]] bool ReadSetUpTag(std::string_view line) {
+[[gnu::noinline]] bool ReadSetUpTag(GameRecord& game, std::string_view line) {
     if (line.starts_with("[FEN ")) {
-        StoreText(Game.FenTag, QuotedValue(line));
-        Game.HasFenTag = true;
+        StoreText(game.FenTag, QuotedValue(line));
+        game.HasFenTag = true;
     } else if (line.starts_with("[SetUp ")) {
         return QuotedValue(line) == "0";
     } else if (line.starts_with("[Variant ")) {
-        StoreText(Game.VariantTag, QuotedValue(line));
-        Game.HasVariantTag = true;
+        StoreText(game.VariantTag, QuotedValue(line));
+        game.HasVariantTag = true;
     }
     return false;
 }
 
 }  // namespace
 
-bool ReadTagSection() {
-    while (!Source.EndOfInput && CurrentChar() != '[') ReadLine();
-    if (Source.EndOfInput) return false;
-    Game.HasWhiteTag = Game.HasBlackTag = Game.HasResultTag = false;
-    Game.HasFenTag = Game.HasVariantTag = false;
-    Game.Offset = InputOffset();
+bool ReadTagSection(GameReading& reading) {
+    CharSource& source = reading.Source;
+    GameRecord& game = reading.Game;
+    while (!source.EndOfInput && CurrentChar(source) != '[') ReadLine(source);
+    if (source.EndOfInput) return false;
+    game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
+    game.HasFenTag = game.HasVariantTag = false;
+    game.Offset = InputOffset(source);
     // A SetUp tag of "0" says the FEN tag, wherever it stands, is not used.
     bool setUpOff = false;
-    while (CurrentChar() == '[') {
-        const std::string_view line = ReadLine();
+    while (CurrentChar(source) == '[') {
+        const std::string_view line = ReadLine(source);
         if (line.find('"') == line.npos) continue;
         // A tag name counts wherever it stands in the line; in a line with
         // no second "[" that is at its start.
@@ -57,18 +56,18 @@ bool ReadTagSection() {
             return oneTag ? line.starts_with(name) : line.find(name) != line.npos;
         };
         if (names("[White ")) {
-            StoreText(Game.WhiteName, QuotedValue(line));
-            Game.HasWhiteTag = true;
+            StoreText(game.WhiteName, QuotedValue(line));
+            game.HasWhiteTag = true;
         } else if (names("[Black ")) {
-            StoreText(Game.BlackName, QuotedValue(line));
-            Game.HasBlackTag = true;
+            StoreText(game.BlackName, QuotedValue(line));
+            game.HasBlackTag = true;
         } else if (names("[Result")) {
-            Game.HeaderResult = ResultOfTag(line);
-            Game.HasResultTag = true;
-        } else if (Settings.SetUp) {
-            setUpOff = ReadSetUpTag(line) || setUpOff;
+            game.HeaderResult = ResultOfTag(line);
+            game.HasResultTag = true;
+        } else if (reading.Options.SetUp) {
+            setUpOff = ReadSetUpTag(game, line) || setUpOff;
         }
     }
-    if (setUpOff) Game.HasFenTag = false;
-    return !Source.EndOfInput;
+    if (setUpOff) game.HasFenTag = false;
+    return !source.EndOfInput;
 }

@@ -10,9 +10,17 @@
 #include "notation/move_token.h"
 #include "support/set_position.h"
 
+namespace {
+
+// The record and history the judged games replay into.
+GameRecord Game;
+PositionHistory History;
+
+}  // namespace
+
 Judgement Judge(const std::string& fen, const std::string& tokens, ResultCode claimed, const std::string& comment) {
-    CreatePositionHistory();
-    ResetGameRecord();
+    CreatePositionHistory(History);
+    ResetGameRecord(Game);
     if (fen.empty())
         SetStartPosition();
     else
@@ -24,16 +32,16 @@ Judgement Judge(const std::string& fen, const std::string& tokens, ResultCode cl
     for (std::int32_t k = 0; k < clock && k < 120; ++k) {
         Pos.HalfmoveClock = k;
         Pos.EpSquare = static_cast<std::int8_t>(-2 - k);
-        RecordPosition();
+        RecordPosition(History);
     }
     Pos.HalfmoveClock = clock;
     Pos.EpSquare = epSquare;
-    RecordPosition();
+    RecordPosition(History);
     std::istringstream words(tokens);
     std::string word;
     while (words >> word) {
         if (word.back() == '.') continue;
-        if (!PlayMoveText(word)) {
+        if (!PlayMoveText(Game, History, word)) {
             Game.IllegalPly = Game.PlyCount;
             break;
         }
@@ -42,11 +50,13 @@ Judgement Judge(const std::string& fen, const std::string& tokens, ResultCode cl
     StoreText(Game.ResultComment, comment);
     Judgement judgement;
     judgement.FenBefore = FormatFen(Pos);
-    judgement.Verdict = AnalyseGame();
-    judgement.Text = std::string(TextView(Game.AnalysisText));
-    judgement.Level = Game.WarningLevel;
-    judgement.WhiteInsufficient = Game.WhiteInsufficient;
-    judgement.BlackInsufficient = Game.BlackInsufficient;
+    const Verdict verdict = AnalyseGame(Game, History);
+    judgement.Verdict = verdict.Analysed;
+    judgement.Kind = verdict.Kind;
+    judgement.Text = std::string(TextView(verdict.AnalysisText));
+    judgement.Level = verdict.Level;
+    judgement.WhiteInsufficient = verdict.WhiteInsufficient;
+    judgement.BlackInsufficient = verdict.BlackInsufficient;
     judgement.FenAfter = FormatFen(Pos);
     return judgement;
 }

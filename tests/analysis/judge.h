@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "analysis/finding.h"
 #include "common/result.h"
 
 struct Judgement {
     ResultCode Verdict;
+    FindingKind Kind;
     std::string Text;
     int Level;
     bool WhiteInsufficient;

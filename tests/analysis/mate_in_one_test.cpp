@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "analysis/mate_in_one.h"
-#include "common/game_record.h"
+#include "common/text.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
 #include "support/set_position.h"
@@ -18,11 +18,12 @@ std::string MateNote(const char* fen) {
     const Position before = Pos;
     std::uint8_t pieces[32];
     std::memcpy(pieces, PieceSquare, sizeof pieces);
-    StoreText(Game.AnalysisText, "x");
-    FindMateInOne();
+    Text text;
+    StoreText(text, "x");
+    FindMateInOne(text);
     EXPECT_EQ(std::memcmp(&before, &Pos, sizeof Pos), 0) << fen;
     EXPECT_EQ(std::memcmp(pieces, PieceSquare, sizeof pieces), 0) << fen;
-    return std::string(TextView(Game.AnalysisText).substr(1));
+    return std::string(TextView(text).substr(1));
 }
 
 }  // namespace

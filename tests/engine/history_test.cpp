@@ -12,13 +12,16 @@
 
 namespace {
 
+// The history these tests record into.
+PositionHistory History;
+
 bool SameEntries(const PackedPosition& a, std::int32_t entry) {
-    return std::memcmp(&a, &HistoryEntryAt(entry).Position, sizeof a) == 0;
+    return std::memcmp(&a, &HistoryEntryAt(History, entry).Position, sizeof a) == 0;
 }
 
 // The repetition questions answered by scanning the run, newest first.
 bool ThreefoldNowByScan() {
-    PackRecordedPositions();
+    PackRecordedPositions(History);
     int count = 0;
     for (int i = 2; i <= Pos.HalfmoveClock; i += 2)
         if (SameEntries(PackPosition(Pos), Pos.HalfmoveClock - i) && ++count > 1) return true;
@@ -26,17 +29,17 @@ bool ThreefoldNowByScan() {
 }
 
 bool ThreefoldBeforeByScan() {
-    PackRecordedPositions();
+    PackRecordedPositions(History);
     int count = 0;
     for (int i = 3; i <= Pos.HalfmoveClock; i += 2)
-        if (SameEntries(HistoryEntryAt(Pos.HalfmoveClock - 1).Position, Pos.HalfmoveClock - i) && ++count > 1)
+        if (SameEntries(HistoryEntryAt(History, Pos.HalfmoveClock - 1).Position, Pos.HalfmoveClock - i) && ++count > 1)
             return true;
     return false;
 }
 
 void StartGame() {
     SetStartPosition();
-    RecordPosition();
+    RecordPosition(History);
 }
 
 bool Play(const char* san) {
@@ -44,7 +47,7 @@ bool Play(const char* san) {
     const int index = ParseSan(san);
     if (index < 0) return false;
     MakeMove(Pos.MoveList[index]);
-    RecordPosition();
+    RecordPosition(History);
     return true;
 }
 
@@ -52,8 +55,8 @@ bool Play(const char* san) {
 
 class HistoryTest : public ::testing::Test {
   protected:
-    void SetUp() override { CreatePositionHistory(); }
-    void TearDown() override { ReleasePositionHistory(); }
+    void SetUp() override { CreatePositionHistory(History); }
+    void TearDown() override { ReleasePositionHistory(History); }
 };
 
 TEST_F(HistoryTest, KnightShuffleRepeatsTheStartPosition) {
@@ -61,16 +64,16 @@ TEST_F(HistoryTest, KnightShuffleRepeatsTheStartPosition) {
     const char* moves[] = {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8", "Nf3"};
     const bool now[] = {false, false, false, false, false, false, false, true, true};
     for (const bool askEveryPly : {true, false}) {
-        CreatePositionHistory();
+        CreatePositionHistory(History);
         StartGame();
         for (int i = 0; i < 9; ++i) {
             ASSERT_TRUE(Play(moves[i]));
-            EXPECT_EQ(ThreefoldAtLastRecord(), now[i]) << "after ply " << i + 1;
+            EXPECT_EQ(ThreefoldAtLastRecord(History), now[i]) << "after ply " << i + 1;
             if (askEveryPly) {
-                EXPECT_EQ(ThreefoldNow(), now[i]) << "after ply " << i + 1;
+                EXPECT_EQ(ThreefoldNow(History), now[i]) << "after ply " << i + 1;
             }
         }
-        EXPECT_TRUE(ThreefoldBefore());
+        EXPECT_TRUE(ThreefoldBefore(History));
     }
 }
 
@@ -78,32 +81,32 @@ TEST_F(HistoryTest, CastlingRightsAndEpSquareTakePartInSameness) {
     StartGame();
     // The king walks out and back: same placement, fewer rights.
     for (const char* san : {"e4", "e5", "Ke2", "Ke7", "Ke1", "Ke8", "Ke2", "Ke7", "Ke1", "Ke8"}) ASSERT_TRUE(Play(san));
-    EXPECT_TRUE(ThreefoldNow() == false);
+    EXPECT_TRUE(ThreefoldNow(History) == false);
     for (const char* san : {"Ke2", "Ke7", "Ke1", "Ke8"}) ASSERT_TRUE(Play(san));
-    EXPECT_TRUE(ThreefoldNow());
+    EXPECT_TRUE(ThreefoldNow(History));
 
-    CreatePositionHistory();
+    CreatePositionHistory(History);
     StartGame();
     for (const char* san : {"e4", "Nf6", "e5", "d5"}) ASSERT_TRUE(Play(san));
     EXPECT_EQ(Pos.EpSquare, 19);
     // The same placement comes back twice more, now without the en-passant chance.
     for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8", "Nf3", "Nc6", "Ng1", "Nb8"}) ASSERT_TRUE(Play(san));
-    EXPECT_FALSE(ThreefoldNow());
+    EXPECT_FALSE(ThreefoldNow(History));
     for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8"}) ASSERT_TRUE(Play(san));
-    EXPECT_TRUE(ThreefoldNow());
+    EXPECT_TRUE(ThreefoldNow(History));
 }
 
 TEST_F(HistoryTest, ACaptureStartsTheCountAgain) {
     StartGame();
     for (const char* san : {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"}) ASSERT_TRUE(Play(san));
-    ASSERT_TRUE(ThreefoldNow());
+    ASSERT_TRUE(ThreefoldNow(History));
     for (const char* san : {"e4", "Nf6", "Nc3", "Nxe4", "Nxe4", "d5"}) ASSERT_TRUE(Play(san));
     for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8"}) {
         ASSERT_TRUE(Play(san));
-        EXPECT_FALSE(ThreefoldNow());
+        EXPECT_FALSE(ThreefoldNow(History));
     }
     for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8"}) ASSERT_TRUE(Play(san));
-    EXPECT_TRUE(ThreefoldNow());
+    EXPECT_TRUE(ThreefoldNow(History));
 }
 
 // Long quiet games: the index gives the answers of the scan at every ply,
@@ -120,20 +123,20 @@ TEST_F(HistoryTest, IndexAgreesWithTheScanOverLongRandomGames) {
             for (int tries = 0; tries < 8 && (Pos.MoveList[choice].Flags & (MOVE_PAWN | MOVE_CAPTURE)); ++tries)
                 choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
             MakeMove(Pos.MoveList[choice]);
-            RecordPosition();
+            RecordPosition(History);
             // As a replay asks: the last record every ply, the other two
             // only now and then (in half the games never before the end).
-            ASSERT_EQ(ThreefoldAtLastRecord(), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
+            ASSERT_EQ(ThreefoldAtLastRecord(History), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
             if (game % 2 == 0 && ply % 7 == 3) {
-                ASSERT_EQ(ThreefoldNow(), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
-                ASSERT_EQ(ThreefoldBefore(), ThreefoldBeforeByScan()) << "game " << game << " ply " << ply;
+                ASSERT_EQ(ThreefoldNow(History), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
+                ASSERT_EQ(ThreefoldBefore(History), ThreefoldBeforeByScan()) << "game " << game << " ply " << ply;
             }
         }
         GenerateMoves();
         for (int i = 0; i < Pos.MoveCount; ++i) {
             const Move move = Pos.MoveList[i];
             MakeMove(move);
-            EXPECT_EQ(ThreefoldNow(), ThreefoldNowByScan());
+            EXPECT_EQ(ThreefoldNow(History), ThreefoldNowByScan());
             UnmakeMove();
         }
     }
@@ -149,7 +152,7 @@ TEST_F(HistoryTest, RunsLongerThanAHundredPliesAreKept) {
     for (int round = 0; round < 10; ++round)
         for (const char* san : cycle) {
             ASSERT_TRUE(Play(san)) << san;
-            repeats += ThreefoldNow() ? 1 : 0;
+            repeats += ThreefoldNow(History) ? 1 : 0;
         }
     EXPECT_GT(Pos.HalfmoveClock, 150);
     EXPECT_GT(repeats, 0);

@@ -2,6 +2,7 @@
 
 #include "engine/position.h"
 #include "notation/fen.h"
+#include "notation/number_text.h"
 #include "support/set_position.h"
 
 TEST(FormatFen, PositionsTable) {

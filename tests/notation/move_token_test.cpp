@@ -12,11 +12,15 @@
 
 namespace {
 
+// The record and history these tests replay into.
+GameRecord Game;
+PositionHistory History;
+
 void StartGame() {
-    CreatePositionHistory();
-    ResetGameRecord();
+    CreatePositionHistory(History);
+    ResetGameRecord(Game);
     SetStartPosition();
-    RecordPosition();
+    RecordPosition(History);
 }
 
 // Plays the blank-separated tokens; the number of tokens played.
@@ -25,7 +29,7 @@ int PlayAll(const std::string& tokens) {
     std::string word;
     int played = 0;
     while (words >> word) {
-        if (!PlayMoveText(word)) break;
+        if (!PlayMoveText(Game, History, word)) break;
         ++played;
     }
     return played;
@@ -35,30 +39,30 @@ int PlayAll(const std::string& tokens) {
 
 TEST(PlayMoveText, RecordsTextClockAndPlyCount) {
     StartGame();
-    ASSERT_TRUE(PlayMoveText("e4"));
+    ASSERT_TRUE(PlayMoveText(Game, History, "e4"));
     EXPECT_EQ(Game.PlyCount, 1);
-    EXPECT_EQ(MoveTextOfPly(1), "e4");
-    EXPECT_EQ(ClockAfterPly(1), 0);
-    ASSERT_TRUE(PlayMoveText("Nf6"));
-    EXPECT_EQ(ClockAfterPly(2), 1);
+    EXPECT_EQ(MoveTextOfPly(Game, 1), "e4");
+    EXPECT_EQ(ClockAfterPly(Game, 1), 0);
+    ASSERT_TRUE(PlayMoveText(Game, History, "Nf6"));
+    EXPECT_EQ(ClockAfterPly(Game, 2), 1);
 
     const PositionSnapshot before = Pos;
-    ClockAfterPly(3) = -7;
-    EXPECT_FALSE(PlayMoveText("Ke3"));
+    ClockAfterPly(Game, 3) = -7;
+    EXPECT_FALSE(PlayMoveText(Game, History, "Ke3"));
     EXPECT_EQ(Game.PlyCount, 3);
-    EXPECT_EQ(MoveTextOfPly(3), "Ke3");
-    EXPECT_EQ(ClockAfterPly(3), -7);
+    EXPECT_EQ(MoveTextOfPly(Game, 3), "Ke3");
+    EXPECT_EQ(ClockAfterPly(Game, 3), -7);
     EXPECT_TRUE(SamePosition(Pos, before));
 }
 
 TEST(PlayMoveText, KeepsTenCharactersButReadsTheWholeToken) {
     StartGame();
-    ASSERT_TRUE(PlayMoveText("Nf3!!?!?!?!"));
-    EXPECT_EQ(MoveTextOfPly(1), "Nf3!!?!?!?");
-    ASSERT_TRUE(PlayMoveText("Nf6+"));
-    EXPECT_EQ(MoveTextOfPly(2), "Nf6+");
-    EXPECT_FALSE(PlayMoveText("*"));
-    EXPECT_EQ(MoveTextOfPly(3), "*");
+    ASSERT_TRUE(PlayMoveText(Game, History, "Nf3!!?!?!?!"));
+    EXPECT_EQ(MoveTextOfPly(Game, 1), "Nf3!!?!?!?");
+    ASSERT_TRUE(PlayMoveText(Game, History, "Nf6+"));
+    EXPECT_EQ(MoveTextOfPly(Game, 2), "Nf6+");
+    EXPECT_FALSE(PlayMoveText(Game, History, "*"));
+    EXPECT_EQ(MoveTextOfPly(Game, 3), "*");
 }
 
 TEST(PlayMoveText, RepetitionClaimFollowsTheLastQualifyingPly) {
@@ -75,20 +79,20 @@ TEST(PlayMoveText, FiftyMoveClaimNeedsAMoveForTheSideToMove) {
     StartGame();
     // Kings and rooks shuffle for fifty moves after the last capture.
     ASSERT_TRUE(SetPositionFromFen("7k/8/8/8/8/8/R7/K7 w - - 98"));
-    RecordPosition();
-    ASSERT_TRUE(PlayMoveText("Ra3"));
+    RecordPosition(History);
+    ASSERT_TRUE(PlayMoveText(Game, History, "Ra3"));
     EXPECT_EQ(Game.FiftyClaimPly, 0);
-    ASSERT_TRUE(PlayMoveText("Kg7"));
+    ASSERT_TRUE(PlayMoveText(Game, History, "Kg7"));
     EXPECT_EQ(Pos.HalfmoveClock, 100);
     EXPECT_EQ(Game.FiftyClaimPly, 2);
-    ASSERT_TRUE(PlayMoveText("Ra4"));
+    ASSERT_TRUE(PlayMoveText(Game, History, "Ra4"));
     EXPECT_EQ(Game.FiftyClaimPly, 2);
 
     // The hundredth ply stalemates: nothing is noted.
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("7k/8/5K2/6Q1/8/8/8/8 w - - 99"));
-    RecordPosition();
-    ASSERT_TRUE(PlayMoveText("Qg6"));
+    RecordPosition(History);
+    ASSERT_TRUE(PlayMoveText(Game, History, "Qg6"));
     GenerateMoves();
     EXPECT_EQ(Pos.MoveCount, 0);
     EXPECT_EQ(Game.FiftyClaimPly, 0);
@@ -97,46 +101,46 @@ TEST(PlayMoveText, FiftyMoveClaimNeedsAMoveForTheSideToMove) {
 TEST(PlayMoveText, MaterialClaimOnKingAndMinorAgainstKing) {
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/1r6/B3K3 w - -"));
-    RecordPosition();
-    ASSERT_TRUE(PlayMoveText("Bxb2"));
+    RecordPosition(History);
+    ASSERT_TRUE(PlayMoveText(Game, History, "Bxb2"));
     EXPECT_EQ(Game.MaterialClaimPly, 1);
-    ASSERT_TRUE(PlayMoveText("Kd7"));
+    ASSERT_TRUE(PlayMoveText(Game, History, "Kd7"));
     EXPECT_EQ(Game.MaterialClaimPly, 1);
 
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/2r5/N3K1n1 w - -"));
-    RecordPosition();
-    ASSERT_TRUE(PlayMoveText("Nxc2"));
+    RecordPosition(History);
+    ASSERT_TRUE(PlayMoveText(Game, History, "Nxc2"));
     EXPECT_EQ(Game.MaterialClaimPly, 0);  // a knight each: 4 is not below 4
 
     // A promotion to a minor piece, and a later capture after quiet plies.
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("8/P3k3/8/8/8/8/8/4K3 w - -"));
-    RecordPosition();
-    ASSERT_TRUE(PlayMoveText("a8=N"));
+    RecordPosition(History);
+    ASSERT_TRUE(PlayMoveText(Game, History, "a8=N"));
     EXPECT_EQ(Game.MaterialClaimPly, 1);
 
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/1r6/B3K3 w - -"));
-    RecordPosition();
+    RecordPosition(History);
     EXPECT_EQ(PlayAll("Kd1 Kd7 Kc1 Kd6 Bxb2"), 5);
     EXPECT_EQ(Game.MaterialClaimPly, 5);
 
     // Already too little on the board when the game starts.
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/8/B3K3 w - -"));
-    RecordPosition();
-    ASSERT_TRUE(PlayMoveText("Kd1"));
+    RecordPosition(History);
+    ASSERT_TRUE(PlayMoveText(Game, History, "Kd1"));
     EXPECT_EQ(Game.MaterialClaimPly, 1);
 }
 
 TEST(PlayMoveText, GamesLongerThanAThousandPliesAreRecordedInFull) {
     StartGame();
     const char* cycle[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
-    for (int ply = 1; ply <= 1500; ++ply) ASSERT_TRUE(PlayMoveText(cycle[(ply - 1) % 4])) << ply;
+    for (int ply = 1; ply <= 1500; ++ply) ASSERT_TRUE(PlayMoveText(Game, History, cycle[(ply - 1) % 4])) << ply;
     EXPECT_EQ(Game.PlyCount, 1500);
-    EXPECT_EQ(MoveTextOfPly(1500), "Ng8");
-    EXPECT_EQ(ClockAfterPly(1500), 1500);
+    EXPECT_EQ(MoveTextOfPly(Game, 1500), "Ng8");
+    EXPECT_EQ(ClockAfterPly(Game, 1500), 1500);
     EXPECT_EQ(Game.FiftyClaimPly, 100);
     EXPECT_EQ(Game.RepetitionClaimPly, 1500);
 }

@@ -22,12 +22,12 @@ const int WINDOW_SIZES[] = {1, 2, 255, 256, 257, 4096, WINDOW_CAPACITY};
 TEST(CharSource, EmptyInput) {
     for (int window : WINDOW_SIZES) {
         OpenBytes("", window);
-        EXPECT_TRUE(Source.EndOfInput);
-        EXPECT_FALSE(Source.EndOfLine);
-        EXPECT_EQ(CurrentChar(), '\0');
-        EXPECT_EQ(NextChar(), '\0');
-        EXPECT_EQ(ReadLine(), "");
-        EXPECT_FALSE(Source.EndOfLine);
+        EXPECT_TRUE(TestReading().Source.EndOfInput);
+        EXPECT_FALSE(TestReading().Source.EndOfLine);
+        EXPECT_EQ(CurrentChar(TestReading().Source), '\0');
+        EXPECT_EQ(NextChar(TestReading().Source), '\0');
+        EXPECT_EQ(ReadLine(TestReading().Source), "");
+        EXPECT_FALSE(TestReading().Source.EndOfLine);
     }
 }
 
@@ -38,16 +38,16 @@ TEST(CharSource, NextCharReturnsEveryByteOnceAcrossWindowBoundaries) {
             OpenBytes(bytes, window);
             std::string read;
             for (std::size_t i = 0; i < size; ++i) {
-                ASSERT_FALSE(Source.EndOfInput) << size << " " << window << " at " << i;
-                EXPECT_EQ(CurrentChar(), bytes[i]);
-                read += NextChar();
+                ASSERT_FALSE(TestReading().Source.EndOfInput) << size << " " << window << " at " << i;
+                EXPECT_EQ(CurrentChar(TestReading().Source), bytes[i]);
+                read += NextChar(TestReading().Source);
             }
             EXPECT_EQ(read, bytes);
-            EXPECT_TRUE(Source.EndOfInput);
+            EXPECT_TRUE(TestReading().Source.EndOfInput);
             for (int again = 0; again < 3; ++again) {
-                EXPECT_EQ(CurrentChar(), '\0');
-                EXPECT_EQ(NextChar(), '\0');
-                EXPECT_FALSE(Source.EndOfLine);
+                EXPECT_EQ(CurrentChar(TestReading().Source), '\0');
+                EXPECT_EQ(NextChar(TestReading().Source), '\0');
+                EXPECT_FALSE(TestReading().Source.EndOfLine);
             }
         }
     }
@@ -71,9 +71,9 @@ TEST(CharSource, ReadLineWithEveryLineEnd) {
         for (int window : WINDOW_SIZES) {
             OpenBytes(test.Bytes, window);
             std::vector<std::string> lines;
-            while (!Source.EndOfInput) lines.emplace_back(ReadLine());
+            while (!TestReading().Source.EndOfInput) lines.emplace_back(ReadLine(TestReading().Source));
             EXPECT_EQ(lines, test.Lines) << window;
-            EXPECT_EQ(ReadLine(), "");
+            EXPECT_EQ(ReadLine(TestReading().Source), "");
         }
     }
 }
@@ -86,27 +86,27 @@ TEST(CharSource, LineEndOnTheLastSlotOfAWindow) {
         const std::string bytes = line1 + "\r\n" + "b\r\n";
         for (int window : WINDOW_SIZES) {
             OpenBytes(bytes, window);
-            EXPECT_EQ(ReadLine(), line1.substr(0, 255));
-            EXPECT_EQ(CurrentChar(), 'b');
-            EXPECT_EQ(ReadLine(), "b");
-            EXPECT_TRUE(Source.EndOfInput);
+            EXPECT_EQ(ReadLine(TestReading().Source), line1.substr(0, 255));
+            EXPECT_EQ(CurrentChar(TestReading().Source), 'b');
+            EXPECT_EQ(ReadLine(TestReading().Source), "b");
+            EXPECT_TRUE(TestReading().Source.EndOfInput);
         }
     }
 }
 
 TEST(CharSource, EndOfLineFlagFollowsTheCurrentCharacter) {
     OpenBytes("\nab\r\n", 2);
-    EXPECT_TRUE(Source.EndOfLine);
-    NextChar();
-    EXPECT_FALSE(Source.EndOfLine);
-    NextChar();
-    NextChar();
-    EXPECT_TRUE(Source.EndOfLine);
-    NextChar();
-    EXPECT_TRUE(Source.EndOfLine);
-    NextChar();
-    EXPECT_TRUE(Source.EndOfInput);
-    EXPECT_FALSE(Source.EndOfLine);
+    EXPECT_TRUE(TestReading().Source.EndOfLine);
+    NextChar(TestReading().Source);
+    EXPECT_FALSE(TestReading().Source.EndOfLine);
+    NextChar(TestReading().Source);
+    NextChar(TestReading().Source);
+    EXPECT_TRUE(TestReading().Source.EndOfLine);
+    NextChar(TestReading().Source);
+    EXPECT_TRUE(TestReading().Source.EndOfLine);
+    NextChar(TestReading().Source);
+    EXPECT_TRUE(TestReading().Source.EndOfInput);
+    EXPECT_FALSE(TestReading().Source.EndOfLine);
 }
 
 // Damaged compressed data: every byte decoded before the damage is read,
@@ -136,18 +136,18 @@ TEST(CharSource, DamagedCompressedInputReadsTheSameBytesAtEveryWindowSize) {
             for (int window : {WINDOW_CAPACITY, 1, 7, 256, 4096}) {
                 OpenBytes(damaged[which], window);
                 std::string read;
-                while (!Source.EndOfInput) {
-                    ASSERT_FALSE(Source.ReadFailed) << extension << " input " << which << " window " << window;
-                    read += NextChar();
+                while (!TestReading().Source.EndOfInput) {
+                    ASSERT_FALSE(TestReading().Source.ReadFailed) << extension << " input " << which << " window " << window;
+                    read += NextChar(TestReading().Source);
                 }
                 if (window == WINDOW_CAPACITY) first = read;
                 EXPECT_EQ(read, first) << extension << " input " << which << " window " << window;
                 if (which < cutOnes) {
                     EXPECT_EQ(plain.compare(0, read.size(), read), 0) << extension << " input " << which;
-                    EXPECT_TRUE(Source.ReadFailed) << extension << " input " << which << " window " << window;
+                    EXPECT_TRUE(TestReading().Source.ReadFailed) << extension << " input " << which << " window " << window;
                 }
             }
         }
     }
-    CloseInput();
+    CloseInputStream(TestInput());
 }

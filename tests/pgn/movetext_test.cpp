@@ -23,13 +23,13 @@ struct Replay {
 
 // Reads the first game of "[Event \"x\"]\n\n" + movetext.
 Replay ReadGame(const std::string& movetext, int window = 256) {
-    CreatePositionHistory();
-    ResetGameRecord();
+    CreatePositionHistory(TestReading().History);
+    ResetGameRecord(TestReading().Game);
     OpenBytes("[Event \"x\"]\n\n" + movetext, window);
-    EXPECT_TRUE(ReadTagSection() || movetext.empty());
-    ReadMovetext();
-    Replay replay{Game.PlyCount, Game.MovetextResult, std::string(TextView(Game.ResultComment)), Game.IllegalPly, ""};
-    if (Game.PlyCount > 0) replay.LastText = std::string(MoveTextOfPly(Game.PlyCount));
+    EXPECT_TRUE(ReadTagSection(TestReading()) || movetext.empty());
+    ReadMovetext(TestReading());
+    Replay replay{TestReading().Game.PlyCount, TestReading().Game.MovetextResult, std::string(TextView(TestReading().Game.ResultComment)), TestReading().Game.IllegalPly, ""};
+    if (TestReading().Game.PlyCount > 0) replay.LastText = std::string(MoveTextOfPly(TestReading().Game, TestReading().Game.PlyCount));
     return replay;
 }
 
@@ -91,35 +91,35 @@ TEST(ReadMovetext, ExamplesTable) {
 }
 
 TEST(ReadMovetext, ABracketBetweenMovesEndsTheMovetext) {
-    CreatePositionHistory();
-    ResetGameRecord();
+    CreatePositionHistory(TestReading().History);
+    ResetGameRecord(TestReading().Game);
     OpenBytes("[Event \"x\"]\n\n1. e4 e5 [%clk 0:01:00]\n2. Nf3 Nc6 1-0\n");
-    ASSERT_TRUE(ReadTagSection());
-    ReadMovetext();
-    EXPECT_EQ(Game.PlyCount, 2);
-    EXPECT_EQ(Game.MovetextResult, 3);
-    EXPECT_EQ(CurrentChar(), '[');
+    ASSERT_TRUE(ReadTagSection(TestReading()));
+    ReadMovetext(TestReading());
+    EXPECT_EQ(TestReading().Game.PlyCount, 2);
+    EXPECT_EQ(TestReading().Game.MovetextResult, 3);
+    EXPECT_EQ(CurrentChar(TestReading().Source), '[');
     // The rest of that line is a tag line without a quote; the next lines
     // are a further game, replayed from the start.
-    ASSERT_TRUE(ReadTagSection());
-    ReadMovetext();
-    EXPECT_EQ(Game.PlyCount, 2);
-    EXPECT_EQ(MoveTextOfPly(1), "Nf3");
-    EXPECT_EQ(Game.MovetextResult, 1);
-    EXPECT_FALSE(ReadTagSection());
+    ASSERT_TRUE(ReadTagSection(TestReading()));
+    ReadMovetext(TestReading());
+    EXPECT_EQ(TestReading().Game.PlyCount, 2);
+    EXPECT_EQ(MoveTextOfPly(TestReading().Game, 1), "Nf3");
+    EXPECT_EQ(TestReading().Game.MovetextResult, 1);
+    EXPECT_FALSE(ReadTagSection(TestReading()));
 }
 
 TEST(ReadMovetext, NoMovetextBeforeTheNextGame) {
-    CreatePositionHistory();
-    ResetGameRecord();
+    CreatePositionHistory(TestReading().History);
+    ResetGameRecord(TestReading().Game);
     OpenBytes("[Event \"x\"]\n\n[Event \"y\"]\n\n1. d4 *\n");
-    ASSERT_TRUE(ReadTagSection());
-    ReadMovetext();
-    EXPECT_EQ(Game.PlyCount, 0);
-    EXPECT_EQ(Game.MovetextResult, 3);
-    ASSERT_TRUE(ReadTagSection());
-    ReadMovetext();
-    EXPECT_EQ(Game.PlyCount, 2);
+    ASSERT_TRUE(ReadTagSection(TestReading()));
+    ReadMovetext(TestReading());
+    EXPECT_EQ(TestReading().Game.PlyCount, 0);
+    EXPECT_EQ(TestReading().Game.MovetextResult, 3);
+    ASSERT_TRUE(ReadTagSection(TestReading()));
+    ReadMovetext(TestReading());
+    EXPECT_EQ(TestReading().Game.PlyCount, 2);
     EXPECT_EQ(FormatFen(Pos), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -");
 }
 
@@ -127,7 +127,7 @@ TEST(ReadMovetext, ALongTokenKeepsItsFirstCharacters) {
     const std::string longToken = "e4" + std::string(400, '!');
     const Replay replay = ReadGame("1. " + longToken + " e5 1-0\n");
     EXPECT_EQ(replay.Plies, 2);
-    EXPECT_EQ(MoveTextOfPly(1), "e4!!!!!!!!");
+    EXPECT_EQ(MoveTextOfPly(TestReading().Game, 1), "e4!!!!!!!!");
     EXPECT_EQ(replay.Result, 1);
 }
 
@@ -138,6 +138,6 @@ TEST(ReadMovetext, ABracketWithinALineAfterAnIllegalMoveStartsNoGame) {
         const Replay replay = ReadGame("1. e4 e5 2. Ke3 {+1.00/3} [Event \"y\"]\n\n1. d4 *\n", window);
         EXPECT_EQ(replay.Plies, 3) << window;
         EXPECT_EQ(replay.Illegal, 3) << window;
-        EXPECT_FALSE(ReadTagSection()) << window;
+        EXPECT_FALSE(ReadTagSection(TestReading())) << window;
     }
 }

@@ -2,14 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include "pgn/char_source.h"
+#include <memory>
+
 #include "support/run_program.h"
 
+GameReading& TestReading() {
+    static const std::unique_ptr<GameReading> reading = [] {
+        auto made = std::make_unique<GameReading>();
+        StartGameReading(*made, ReadOptions{});
+        return made;
+    }();
+    return *reading;
+}
+
+InputStream& TestInput() {
+    static const std::unique_ptr<InputStream> input = std::make_unique<InputStream>();
+    return *input;
+}
+
 void OpenBytes(const std::string& bytes, int windowSize) {
-    static thread_local std::string directory = MakeScratchDirectory();
+    static const std::string directory = MakeScratchDirectory();
     const std::string path = directory + "/input.pgn";
     WriteWholeFile(path, bytes);
-    CloseInput();
-    Source.WindowSize = windowSize;
-    ASSERT_TRUE(OpenInput(path.c_str()));
+    CloseInputStream(TestInput());
+    ASSERT_TRUE(OpenInputStream(TestInput(), path.c_str(), false));
+    OpenCharSource(TestReading().Source, TestInput(), windowSize);
 }

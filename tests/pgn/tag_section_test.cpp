@@ -26,48 +26,48 @@ TEST(ReadTagSection, NamesAndResults) {
         {"text before\n\n[Black \"B\"]\n\n", "", "B", 0},
     };
     for (const Case& test : cases) {
-        ResetGameRecord();
+        ResetGameRecord(TestReading().Game);
         OpenBytes(test.Input);
-        EXPECT_TRUE(ReadTagSection()) << test.Input;
-        EXPECT_EQ(TextView(Game.WhiteName), test.White) << test.Input;
-        EXPECT_EQ(TextView(Game.BlackName), test.Black) << test.Input;
-        EXPECT_EQ(Game.HeaderResult, test.Result) << test.Input;
+        EXPECT_TRUE(ReadTagSection(TestReading())) << test.Input;
+        EXPECT_EQ(TextView(TestReading().Game.WhiteName), test.White) << test.Input;
+        EXPECT_EQ(TextView(TestReading().Game.BlackName), test.Black) << test.Input;
+        EXPECT_EQ(TestReading().Game.HeaderResult, test.Result) << test.Input;
     }
 }
 
 TEST(ReadTagSection, TagsCarryOverAndSectionsJoin) {
-    ResetGameRecord();
+    ResetGameRecord(TestReading().Game);
     OpenBytes(
         "[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1. e4 1-0\n\n"
         "[White \"C\"]\n\n1. d4 *\n\n"
         "[Result \"0-1\"]\n[White \"D\"]\n[White \"E\"]\n\n");
-    ASSERT_TRUE(ReadTagSection());
-    EXPECT_EQ(TextView(Game.WhiteName), "A");
-    EXPECT_EQ(CurrentChar(), '\n');
-    ASSERT_TRUE(ReadTagSection());
-    EXPECT_EQ(TextView(Game.WhiteName), "C");
-    EXPECT_EQ(TextView(Game.BlackName), "B");
-    EXPECT_EQ(Game.HeaderResult, 1);
-    ASSERT_TRUE(ReadTagSection());
-    EXPECT_EQ(TextView(Game.WhiteName), "E");
-    EXPECT_EQ(Game.HeaderResult, 2);
-    EXPECT_FALSE(ReadTagSection());
+    ASSERT_TRUE(ReadTagSection(TestReading()));
+    EXPECT_EQ(TextView(TestReading().Game.WhiteName), "A");
+    EXPECT_EQ(CurrentChar(TestReading().Source), '\n');
+    ASSERT_TRUE(ReadTagSection(TestReading()));
+    EXPECT_EQ(TextView(TestReading().Game.WhiteName), "C");
+    EXPECT_EQ(TextView(TestReading().Game.BlackName), "B");
+    EXPECT_EQ(TestReading().Game.HeaderResult, 1);
+    ASSERT_TRUE(ReadTagSection(TestReading()));
+    EXPECT_EQ(TextView(TestReading().Game.WhiteName), "E");
+    EXPECT_EQ(TestReading().Game.HeaderResult, 2);
+    EXPECT_FALSE(ReadTagSection(TestReading()));
 }
 
 TEST(ReadTagSection, EndsOfInputAndLinesThatAreNoTags) {
-    ResetGameRecord();
+    ResetGameRecord(TestReading().Game);
     OpenBytes("[White \"A\"]\n");
-    EXPECT_FALSE(ReadTagSection());
+    EXPECT_FALSE(ReadTagSection(TestReading()));
     OpenBytes("[White \"A\"]");
-    EXPECT_FALSE(ReadTagSection());
+    EXPECT_FALSE(ReadTagSection(TestReading()));
     OpenBytes("no tags here\n at all\n");
-    EXPECT_FALSE(ReadTagSection());
+    EXPECT_FALSE(ReadTagSection(TestReading()));
     // A blank before "[" is no tag line: skipped before a section, and
     // ending one after it.
-    ResetGameRecord();
+    ResetGameRecord(TestReading().Game);
     OpenBytes(" [White \"X\"]\n[White \"A\"]\n [Black \"Y\"]\n");
-    EXPECT_TRUE(ReadTagSection());
-    EXPECT_EQ(TextView(Game.WhiteName), "A");
-    EXPECT_EQ(TextView(Game.BlackName), "");
-    EXPECT_EQ(CurrentChar(), ' ');
+    EXPECT_TRUE(ReadTagSection(TestReading()));
+    EXPECT_EQ(TextView(TestReading().Game.WhiteName), "A");
+    EXPECT_EQ(TextView(TestReading().Game.BlackName), "");
+    EXPECT_EQ(CurrentChar(TestReading().Source), ' ');
 }

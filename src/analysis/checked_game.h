@@ -1,0 +1,69 @@
+// One game as the checker saw it, settled: its tags in force, its moves,
+// its claims and the verdict on them, its final position. Every output
+// renders this record and nothing else. It refers to what whoever replayed
+// the game keeps (the reading state on one thread, a kept copy on the
+// threaded run), and lasts while that does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/settle.h"
+#include "analysis/verdict.h"
+#include "common/game_record.h"
+#include "engine/position.h"
+#include "pgn/game_reading.h"
+
+struct CheckedGame {
+    std::int64_t Number;  // in input order, from 1, reported or not
+    std::int64_t Offset;  // of its first tag line in the decoded input
+    // The tags in force: a game without the tag has the game before's.
+    std::string_view White;
+    std::string_view Black;
+    ResultCode HeaderResult;
+    // The movetext's claims.
+    ResultCode MovetextResult;
+    std::string_view ResultComment;  // with its braces, as read; empty when none
+    const Verdict* Judged;
+    Settlement Settled;
+    // The moves: the ply texts from 1 (null when not kept, for a game no
+    // output shows the moves of), the number of plies handed to the move
+    // step (a rejected last one included), and how ply numbers count.
+    const PlyTextBlocks* Moves;
+    std::int32_t PlyCount;
+    std::int32_t IllegalPly;  // 0 for none
+    bool RejectedLastToken;
+    std::int32_t PlyNumberOffset;
+    std::int32_t FiftyClaimPly, RepetitionClaimPly, MaterialClaimPly;
+    std::string_view StartFen;  // six fields; empty for the standard start
+    const PositionSnapshot* FinalPosition;
+    std::int32_t FinalHalfmoveClock;
+};
+
+// The game just replayed and analysed on this thread, with the tags in
+// force the record holds; number and settlement still to be set.
+CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict);
+
+// The number of a ply of the game counted from the standard start.
+inline std::int64_t AbsolutePly(const CheckedGame& game, std::int32_t ply) {
+    return static_cast<std::int64_t>(ply) + game.PlyNumberOffset;
+}
+
+inline std::string_view MoveTextOfPly(const CheckedGame& game, std::int32_t ply) {
+    return PlyTextView(PlyTextAt(*game.Moves, ply));
+}
+
+// Plies replayed: an illegal move or a "*" token is not counted.
+inline std::int32_t PliesPlayed(const CheckedGame& game) {
+    return game.PlyCount - (game.RejectedLastToken ? 1 : 0);
+}
+
+// The six fields of the "Final position:" line.
+std::string FinalPositionText(const CheckedGame& game);
+
+// The notes on draws that could have been claimed, each the text of its
+// line, in the report's order; none when the verdict is a draw. The notes
+// need the moves.
+std::vector<std::string> ClaimNotes(const CheckedGame& game);

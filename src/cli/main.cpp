@@ -1,0 +1,42 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/command_line.h"
+#include "output/standard_output.h"
+#include "output/stop_signals.h"
+#include "run/run.h"
+
+namespace {
+
+// A failed write to standard output fails the run as a failed write to
+// any other output does.
+int WithStandardOutputWritten(int status) {
+    if (FlushStandardOutput()) return status;
+    std::fprintf(stderr, "tarnwick: cannot write standard output: %s\n", std::strerror(StandardOutputError()));
+    return status != 0 ? status : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line = ParseCommandLine(argc - 1, argv + 1);
+    if (line.Action == COMMAND_RUN && !ClaimStandardOutput(line.Settings, line.Problem))
+        line.Action = COMMAND_BAD_OPTION;
+    if (line.Action == COMMAND_BAD_OPTION) {
+        std::fputs((line.Problem + "\n").c_str(), stderr);
+        WriteUsageToStandardError();
+        return 2;
+    }
+    WriteBanner(line.Settings.StandardOutputTaken ? stderr : stdout);
+    int status = 0;
+    if (line.Action == COMMAND_HELP) {
+        WriteHelp();
+    } else if (line.Action == COMMAND_USAGE) {
+        WriteUsage();
+    } else if (line.Action == COMMAND_RUN) {
+        HoldStopSignalsDuringWrites();
+        status = CheckFile(line.Settings);
+    }
+    return WithStandardOutputWritten(status);
+}

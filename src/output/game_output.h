@@ -1,0 +1,68 @@
+// What every output of a run is to the run: it is handed each settled
+// game in input order, written out as the run goes, ended and closed. The
+// report, the JSON record, the page and the summary each implement it in
+// a file of their own; a new output is one more.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "analysis/checked_game.h"
+#include "output/output_file.h"
+
+// What an output may say of the whole run once its games are done.
+struct RunEnd {
+    std::int16_t Threshold;
+    std::int64_t GamesRead;
+    std::int64_t GamesReported;
+    bool InputComplete;   // the input was read to its end, without a failure
+    bool WritingStopped;  // a failed write stopped the run
+};
+
+class GameOutput {
+public:
+    virtual ~GameOutput() = default;
+
+    // Every settled game, reported or not, in input order.
+    virtual void AddGame(const CheckedGame& game) = 0;
+
+    // Writes out what the output holds, after a game on one thread and
+    // after a chunk of games on several: the report all of it, the others
+    // in batches, everything when `all`. False once a write has failed
+    // that stops the run (the report's or the JSON record's).
+    virtual bool Flush(bool all) = 0;
+
+    // The output's last part, after the last game.
+    virtual void Finish(const RunEnd& end) = 0;
+
+    // Writes out the rest and closes the output; `runSucceeded` says
+    // whether the run, and every output before this one, went well. False,
+    // with the reason in `error` (0 for none known), when it failed.
+    virtual bool Close(bool runSucceeded, int& error) = 0;
+
+    // Whether a write to the output has failed, and whether that stops the
+    // run (a report or JSON record cut short would mislead; the page says
+    // at the run's end that it could not be written).
+    virtual bool WriteFailed() const = 0;
+    virtual bool FailureStopsRun() const { return true; }
+    virtual int WriteError() const = 0;
+
+    // How messages name it: "report file 'r.res'", "the JSON record to
+    // standard output".
+    virtual const std::string& Name() const = 0;
+};
+
+// The file outputs' common part: an OutputFile and its name.
+class FileOutput : public GameOutput {
+public:
+    FileOutput(int descriptor, std::string label) : Label(std::move(label)) { File.Descriptor = descriptor; }
+    bool Close(bool, int& error) override { return CloseFile(File, error); }
+    bool WriteFailed() const override { return File.WriteFailed; }
+    int WriteError() const override { return File.WriteError; }
+    const std::string& Name() const override { return Label; }
+
+protected:
+    OutputFile File;
+    std::string Label;
+};

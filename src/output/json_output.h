@@ -1,0 +1,19 @@
+// The JSON Lines record of every game: one object a line, keys in a fixed
+// order, null for a missing value, written out in batches of whole lines.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "output/game_output.h"
+
+// Appends `text` as a JSON string. Valid UTF-8 is copied; any other byte is
+// taken as the Latin-1 character of the same number, so every line is
+// valid UTF-8 whatever the input holds.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// The game's line, ending with LF.
+void AppendJsonLine(std::string& out, const CheckedGame& game);
+
+std::unique_ptr<GameOutput> MakeJsonOutput(int descriptor, std::string name);

@@ -1,0 +1,214 @@
+#include "output/output_paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "pgn/input_stream.h"
+
+namespace {
+
+// Enough of a file to find its first line that is not blank.
+constexpr std::size_t GAMES_LOOK_BYTES = 64 << 10;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string Quoted(const char* path) {
+    return std::string("'") + path + "'";
+}
+
+std::string CannotCreate(const OutputRequest& output, const std::string& why) {
+    return std::string("tarnwick: cannot create ") + output.Kind + " file " + Quoted(output.Path) + ": " + why;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where a file that is not there yet would be: its folder resolved, and
+// its name in it.
+std::string ResolvedPlace(const char* path) {
+    const std::string text(path);
+    const std::size_t slash = text.rfind('/');
+    const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    char resolved[PATH_MAX];
+    if (realpath(FolderOf(text).c_str(), resolved) == nullptr) return text;
+    return std::string(resolved) + "/" + name;
+}
+
+bool HoldsGames(const char* path) {
+    // Not blocking: the path may name a pipe that nobody writes.
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return false;
+    const std::unique_ptr<unsigned char[]> bytes(new unsigned char[GAMES_LOOK_BYTES]);
+    std::size_t count = 0;
+    while (count < GAMES_LOOK_BYTES) {
+        const ssize_t got = read(descriptor, bytes.get() + count, GAMES_LOOK_BYTES - count);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        count += static_cast<std::size_t>(got);
+    }
+    close(descriptor);
+    return LooksLikeGames(bytes.get(), count);
+}
+
+// What the checks found out about one output path.
+struct PathFacts {
+    bool Exists;
+    bool CharacterDevice;
+    bool RegularFile;
+    bool Link;  // a link to a file that is not there yet
+    struct stat Status;
+    std::string Place;  // for a file not there yet
+};
+
+// The checks of one output against the input and the outputs before it;
+// false, with the message, when it may not be written.
+bool CheckOutput(const OutputRequest* outputs, std::vector<PathFacts>& facts, std::size_t index,
+                 const struct stat* input, std::string& problem) {
+    const OutputRequest& output = outputs[index];
+    PathFacts& fact = facts[index];
+    if (stat(output.Path, &fact.Status) == 0) {
+        fact.Exists = true;
+        if (S_ISDIR(fact.Status.st_mode)) {
+            problem = CannotCreate(output, std::strerror(EISDIR));
+            return false;
+        }
+        fact.CharacterDevice = S_ISCHR(fact.Status.st_mode);
+        fact.RegularFile = S_ISREG(fact.Status.st_mode);
+    } else if (errno != ENOENT) {
+        problem = CannotCreate(output, std::strerror(errno));
+        return false;
+    } else {
+        struct stat folder, link;
+        const std::string folderName = FolderOf(output.Path);
+        int error = 0;
+        if (stat(folderName.c_str(), &folder) != 0)
+            error = errno;
+        else if (!S_ISDIR(folder.st_mode))
+            error = ENOTDIR;
+        else if (access(folderName.c_str(), W_OK | X_OK) != 0)
+            error = errno;
+        if (error != 0) {
+            problem = CannotCreate(output, std::strerror(error));
+            return false;
+        }
+        fact.Link = lstat(output.Path, &link) == 0 && S_ISLNK(link.st_mode);
+        fact.Place = ResolvedPlace(output.Path);
+    }
+
+    // A terminal or /dev/null may take any number of outputs.
+    if (fact.CharacterDevice) return true;
+    if (fact.Exists && input != nullptr && SameFile(fact.Status, *input)) {
+        problem = CannotCreate(output, "it is the input file");
+        return false;
+    }
+    for (std::size_t j = 0; j < index; ++j) {
+        const PathFacts& other = facts[j];
+        if (outputs[j].ToStandardOutput || other.CharacterDevice) continue;
+        const bool same = fact.Exists ? other.Exists && SameFile(fact.Status, other.Status)
+                                      : !other.Exists && fact.Place == other.Place;
+        if (same) {
+            problem = CannotCreate(output, std::string("it is the ") + outputs[j].Kind + " file");
+            return false;
+        }
+    }
+    if (fact.RegularFile && HoldsGames(output.Path)) {
+        problem = std::string("tarnwick: refusing to write the ") + output.Noun + " over " + Quoted(output.Path) +
+                  ": it holds PGN games";
+        return false;
+    }
+    if (fact.Exists && access(output.Path, W_OK) != 0) {
+        problem = CannotCreate(output, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Closes the outputs opened so far and removes the files this run made.
+void UndoOpening(OutputRequest* outputs, std::size_t opened, const std::vector<bool>& created) {
+    for (std::size_t i = 0; i < opened; ++i) {
+        if (outputs[i].ToStandardOutput || outputs[i].Descriptor < 0) continue;
+        close(outputs[i].Descriptor);
+        outputs[i].Descriptor = -1;
+        if (created[i]) unlink(outputs[i].Path);
+    }
+}
+
+}  // namespace
+
+bool NamesStandardOutput(const char* path) {
+    if (std::strcmp(path, "-") == 0) return true;
+    struct stat named, standard;
+    if (stat(path, &named) != 0 || fstat(STDOUT_FILENO, &standard) != 0) return false;
+    return !S_ISCHR(named.st_mode) && SameFile(named, standard);
+}
+
+bool LooksLikeGames(const unsigned char* bytes, std::size_t count) {
+    if (FormatOfFirstBytes(bytes, count) != FORMAT_PLAIN) return true;
+    std::size_t at = count >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    while (at < count && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+    return at < count && bytes[at] == '[';
+}
+
+bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::string& problem) {
+    struct stat inputStatus;
+    const bool inputKnown = input >= 0 && fstat(input, &inputStatus) == 0 && !S_ISCHR(inputStatus.st_mode);
+    std::vector<PathFacts> facts(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        outputs[i].Descriptor = -1;
+        if (!outputs[i].ToStandardOutput) {
+            if (!CheckOutput(outputs, facts, i, inputKnown ? &inputStatus : nullptr, problem)) return false;
+            continue;
+        }
+        // Written to the file being read, the run would read its own report.
+        struct stat standard;
+        if (inputKnown && fstat(STDOUT_FILENO, &standard) == 0 && SameFile(standard, inputStatus)) {
+            problem = std::string("tarnwick: cannot write the ") + outputs[i].Noun +
+                      " to standard output: it is the input file";
+            return false;
+        }
+    }
+
+    std::vector<bool> created(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        OutputRequest& output = outputs[i];
+        if (output.ToStandardOutput) {
+            output.Descriptor = STDOUT_FILENO;
+            continue;
+        }
+        // A file made here is made anew, so that no file of that name can
+        // slip in between the checks and the opening; a file already there
+        // is emptied only once every output is open.
+        const PathFacts& fact = facts[i];
+        int flags = O_WRONLY | O_CLOEXEC;
+        if (!fact.Exists) flags |= fact.Link ? O_CREAT : O_CREAT | O_EXCL;
+        output.Descriptor = open(output.Path, flags, 0666);
+        if (output.Descriptor < 0) {
+            problem = CannotCreate(output, std::strerror(errno));
+            UndoOpening(outputs, i, created);
+            return false;
+        }
+        created[i] = !fact.Exists && !fact.Link;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (outputs[i].ToStandardOutput || !facts[i].RegularFile) continue;
+        if (ftruncate(outputs[i].Descriptor, 0) != 0) {
+            problem = CannotCreate(outputs[i], std::strerror(errno));
+            UndoOpening(outputs, count, created);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,107 @@
+#include "output/report_output.h"
+
+#include "notation/number_text.h"
+
+namespace {
+
+constexpr std::size_t MOVE_LINE_LIMIT = 70;
+
+void AppendLine(std::string& out, std::string_view text) {
+    out.append(text);
+    out.append("\r\n");
+}
+
+void AppendMoveList(std::string& out, const CheckedGame& game) {
+    std::string line;
+    auto appendPart = [&](std::string_view part) {
+        line += part;
+        if (line.size() > MOVE_LINE_LIMIT) {
+            AppendLine(out, line);
+            line.clear();
+        } else {
+            line += ' ';
+        }
+    };
+    std::string number;
+    for (std::int32_t ply = 1; ply <= game.PlyCount; ++ply) {
+        // Only White's moves carry a number, but a game set up with Black
+        // to move opens with the number of Black's move ("35... Kg7").
+        const std::int64_t absolute = AbsolutePly(game, ply);
+        if (absolute % 2 != 0 || ply == 1) {
+            number.clear();
+            AppendMoveNumber(number, absolute);
+            appendPart(number);
+        }
+        appendPart(MoveTextOfPly(game, ply));
+    }
+    if (!line.empty()) AppendLine(out, line);
+}
+
+class ReportOutput final : public FileOutput {
+public:
+    ReportOutput(int descriptor, std::string name, std::string_view inputName, std::int16_t threshold)
+        : FileOutput(descriptor, std::move(name)) {
+        std::string& out = File.Pending;
+        out += "File: ";
+        AppendLine(out, inputName);
+        out += "Level of warnings: ";
+        AppendLine(out, NumberText(threshold));
+        AppendLine(out, RULE_LINE);
+    }
+
+    void AddGame(const CheckedGame& game) override {
+        // Straight into the pending text: the move list of a long game is large.
+        if (game.Settled.Reported) AppendGameBlock(File.Pending, game);
+    }
+
+    bool Flush(bool) override { return FlushFile(File); }
+
+    void Finish(const RunEnd& end) override {
+        // A report cut short has no closing line, so that it never looks complete.
+        if (end.WritingStopped || !end.InputComplete) return;
+        if (end.GamesReported == 0) {
+            AppendLine(File.Pending, "No warnings/errors found");
+        } else {
+            File.Pending += NumberText(end.GamesReported);
+            AppendLine(File.Pending, " warnings/errors found");
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<GameOutput> MakeReportOutput(int descriptor, std::string name, std::string_view inputName,
+                                             std::int16_t threshold) {
+    return std::make_unique<ReportOutput>(descriptor, std::move(name), inputName, threshold);
+}
+
+void AppendGameBlock(std::string& out, const CheckedGame& game) {
+    out += "Game ";
+    out += NumberText(game.Number);
+    out += ": ";
+    out += game.White;
+    out += "-";
+    AppendLine(out, game.Black);
+    out += "\r\n";
+    AppendMoveList(out, game);
+    out += "\r\n";
+    out += "Result  :";
+    out += ResultText(game.MovetextResult);
+    out += " ";
+    AppendLine(out, game.ResultComment);
+    out += "Warning level :";
+    AppendLine(out, NumberText(game.Settled.Level));
+    out += "Final position: ";
+    AppendLine(out, FinalPositionText(game));
+    out += "Analyze result:";
+    out += ResultText(game.Judged->Analysed);
+    out += " {";
+    out += TextView(game.Judged->AnalysisText);
+    AppendLine(out, "}");
+    for (const std::string& note : ClaimNotes(game)) AppendLine(out, note);
+    if (game.HeaderResult != game.MovetextResult) {
+        out += "Inconsistent header result :";
+        AppendLine(out, ResultText(game.HeaderResult));
+    }
+    AppendLine(out, RULE_LINE);
+}

@@ -1,0 +1,449 @@
+#include "pgn/input_stream.h"
+
+#include <bzlib.h>
+#include <lzma.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#ifdef TARNWICK_HAVE_ZSTD
+#include <zstd.h>
+#endif
+
+namespace {
+
+// Threads of the xz decoder, and the memory they may take before it keeps
+// to one.
+constexpr unsigned XZ_DECODER_THREADS = 4;
+constexpr std::uint64_t XZ_THREADED_MEMORY = 256u << 20;
+
+// The decoder always fills a buffer of the same size, so that what it
+// gives, damaged data included, does not depend on how many bytes the
+// reader asks for at a time.
+inline constexpr int STAGE_CAPACITY = 1 << 16;
+
+}  // namespace
+
+// On the heap, where it stays while the stream lives (zlib and bzip2
+// check that a stream stays where it was set up).
+struct DecoderState {
+    InputFormat Format;
+    bool StreamEnded;                      // the last stream ended cleanly
+    unsigned char Staged[STAGE_CAPACITY];  // decoded, not yet handed out
+    std::int32_t StagedStart;
+    std::int32_t StagedEnd;
+    bool FailurePending;  // the data failed after the staged bytes
+    z_stream Gzip;
+    bz_stream Bzip2;
+    lzma_stream Xz;
+#ifdef TARNWICK_HAVE_ZSTD
+    ZSTD_DStream* Zstd;
+    std::size_t ZstdHint;  // 0 once a frame has ended
+#endif
+};
+
+namespace {
+
+void Fail(InputStream& stream, const char* text) {
+    stream.Failed = true;
+    stream.Error = 0;
+    stream.ErrorText = text;
+}
+
+// One read of up to `capacity` bytes of the input into `out`: the count, 0
+// at its end (RawEnded is then set) or after a failed read (Failed and
+// Error are then set). Interrupted reads are repeated.
+std::int32_t ReadInput(InputStream& stream, unsigned char* out, std::int32_t capacity) {
+    if (stream.RawEnded || stream.Failed) return 0;
+    for (;;) {
+        const ssize_t count = read(stream.Descriptor, out, static_cast<std::size_t>(capacity));
+        if (count > 0) {
+            stream.Consumed += static_cast<std::uint64_t>(count);
+            return static_cast<std::int32_t>(count);
+        }
+        if (count == 0) {
+            stream.RawEnded = true;
+            return 0;
+        }
+        if (errno == EINTR) continue;
+        stream.Failed = true;
+        stream.Error = errno;
+        return 0;
+    }
+}
+
+// Reads more raw bytes when all held ones are used; false on a failed read.
+bool RefillRaw(InputStream& stream) {
+    stream.RawStart = 0;
+    stream.RawEnd = 0;
+    if (stream.RawEnded || stream.Failed) return false;
+    stream.RawEnd = ReadInput(stream, stream.Raw, RAW_CAPACITY);
+    return !stream.Failed;
+}
+
+// Raw bytes at hand, reading more when none are; false at the end or on
+// a failed read.
+bool RawAvailable(InputStream& stream) {
+    if (stream.RawStart < stream.RawEnd) return true;
+    if (stream.RawEnded) return false;
+    return RefillRaw(stream) && stream.RawStart < stream.RawEnd;
+}
+
+std::int32_t DecodeGzip(InputStream& stream, unsigned char* out, std::int32_t capacity) {
+    DecoderState& decoder = *stream.Decoder;
+    z_stream& z = decoder.Gzip;
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(capacity);
+    while (z.avail_out > 0) {
+        if (decoder.StreamEnded) {
+            // Another member may follow, as in concatenated .gz files.
+            if (!RawAvailable(stream)) break;
+            inflateReset(&z);
+            decoder.StreamEnded = false;
+        }
+        // With no input left the decoder may still hold output; it is
+        // drained before the data counts as cut short.
+        if (z.avail_in == 0 && RawAvailable(stream)) {
+            z.next_in = stream.Raw + stream.RawStart;
+            z.avail_in = static_cast<uInt>(stream.RawEnd - stream.RawStart);
+        } else if (z.avail_in == 0 && stream.Failed) {
+            break;
+        }
+        const uInt before = z.avail_in;
+        const uInt roomBefore = z.avail_out;
+        const int status = inflate(&z, Z_NO_FLUSH);
+        stream.RawStart += static_cast<std::int32_t>(before - z.avail_in);
+        if (status == Z_STREAM_END) {
+            decoder.StreamEnded = true;
+        } else if (status != Z_OK && status != Z_BUF_ERROR) {
+            Fail(stream, "corrupt gzip data");
+            break;
+        } else if (before == 0 && z.avail_out == roomBefore) {
+            Fail(stream, "truncated gzip data");
+            break;
+        }
+    }
+    return capacity - static_cast<std::int32_t>(z.avail_out);
+}
+
+std::int32_t DecodeBzip2(InputStream& stream, unsigned char* out, std::int32_t capacity) {
+    DecoderState& decoder = *stream.Decoder;
+    bz_stream& b = decoder.Bzip2;
+    b.next_out = reinterpret_cast<char*>(out);
+    b.avail_out = static_cast<unsigned>(capacity);
+    while (b.avail_out > 0) {
+        if (decoder.StreamEnded) {
+            // Another stream may follow, as in concatenated .bz2 files.
+            if (!RawAvailable(stream)) break;
+            char* const nextOut = b.next_out;
+            const unsigned availOut = b.avail_out;
+            BZ2_bzDecompressEnd(&b);
+            std::memset(&b, 0, sizeof b);
+            BZ2_bzDecompressInit(&b, 0, 0);
+            b.next_out = nextOut;
+            b.avail_out = availOut;
+            decoder.StreamEnded = false;
+        }
+        if (b.avail_in == 0 && RawAvailable(stream)) {
+            b.next_in = reinterpret_cast<char*>(stream.Raw + stream.RawStart);
+            b.avail_in = static_cast<unsigned>(stream.RawEnd - stream.RawStart);
+        } else if (b.avail_in == 0 && stream.Failed) {
+            break;
+        }
+        const unsigned before = b.avail_in;
+        const unsigned roomBefore = b.avail_out;
+        const int status = BZ2_bzDecompress(&b);
+        stream.RawStart += static_cast<std::int32_t>(before - b.avail_in);
+        if (status == BZ_STREAM_END) {
+            decoder.StreamEnded = true;
+        } else if (status != BZ_OK) {
+            Fail(stream, "corrupt bzip2 data");
+            break;
+        } else if (before == 0 && b.avail_out == roomBefore) {
+            Fail(stream, "truncated bzip2 data");
+            break;
+        }
+    }
+    return capacity - static_cast<std::int32_t>(b.avail_out);
+}
+
+std::int32_t DecodeXz(InputStream& stream, unsigned char* out, std::int32_t capacity) {
+    DecoderState& decoder = *stream.Decoder;
+    lzma_stream& x = decoder.Xz;
+    x.next_out = out;
+    x.avail_out = static_cast<std::size_t>(capacity);
+    while (x.avail_out > 0 && !decoder.StreamEnded) {
+        lzma_action action = LZMA_RUN;
+        if (x.avail_in == 0) {
+            if (RawAvailable(stream)) {
+                x.next_in = stream.Raw + stream.RawStart;
+                x.avail_in = static_cast<std::size_t>(stream.RawEnd - stream.RawStart);
+            } else if (stream.Failed) {
+                break;
+            } else {
+                action = LZMA_FINISH;
+            }
+        }
+        const std::size_t before = x.avail_in;
+        const lzma_ret status = lzma_code(&x, action);
+        stream.RawStart += static_cast<std::int32_t>(before - x.avail_in);
+        if (status == LZMA_STREAM_END) {
+            decoder.StreamEnded = true;
+        } else if (status == LZMA_BUF_ERROR && action == LZMA_FINISH) {
+            Fail(stream, "truncated xz data");
+            break;
+        } else if (status != LZMA_OK) {
+            Fail(stream, "corrupt xz data");
+            break;
+        }
+    }
+    return capacity - static_cast<std::int32_t>(x.avail_out);
+}
+
+#ifdef TARNWICK_HAVE_ZSTD
+std::int32_t DecodeZstd(InputStream& stream, unsigned char* out, std::int32_t capacity) {
+    DecoderState& decoder = *stream.Decoder;
+    ZSTD_outBuffer output{out, static_cast<std::size_t>(capacity), 0};
+    while (output.pos < output.size) {
+        if (stream.RawStart == stream.RawEnd && !RawAvailable(stream) && stream.Failed) break;
+        ZSTD_inBuffer input{stream.Raw + stream.RawStart, static_cast<std::size_t>(stream.RawEnd - stream.RawStart), 0};
+        const std::size_t outputBefore = output.pos;
+        const std::size_t hint = ZSTD_decompressStream(decoder.Zstd, &output, &input);
+        stream.RawStart += static_cast<std::int32_t>(input.pos);
+        if (ZSTD_isError(hint)) {
+            Fail(stream, "corrupt zstd data");
+            break;
+        }
+        // No input left and nothing more came out: the end, clean when
+        // the last frame was complete before this call.
+        if (input.size == 0 && output.pos == outputBefore) {
+            if (decoder.ZstdHint != 0) Fail(stream, "truncated zstd data");
+            break;
+        }
+        decoder.ZstdHint = hint;
+    }
+    return static_cast<std::int32_t>(output.pos);
+}
+#endif
+
+// Looks at the first bytes (reading until there are enough or the input
+// ends) and names the format.
+InputFormat DetectFormat(InputStream& stream) {
+    // Pipes may deliver the first bytes a few at a time.
+    while (stream.RawEnd < FORMAT_MAGIC_BYTES && !stream.RawEnded && !stream.Failed)
+        stream.RawEnd += ReadInput(stream, stream.Raw + stream.RawEnd, RAW_CAPACITY - stream.RawEnd);
+    return FormatOfFirstBytes(stream.Raw, static_cast<std::size_t>(stream.RawEnd));
+}
+
+// Prepares the decoder for the format; false when it cannot be set up.
+bool StartDecoder(InputStream& stream, bool decoderThreads) {
+    DecoderState& decoder = *stream.Decoder;
+    const InputFormat format = stream.Format;
+    switch (format) {
+        case FORMAT_GZIP:
+            return inflateInit2(&decoder.Gzip, 15 + 16) == Z_OK;
+        case FORMAT_BZIP2:
+            return BZ2_bzDecompressInit(&decoder.Bzip2, 0, 0) == BZ_OK;
+        case FORMAT_XZ: {
+            decoder.Xz = LZMA_STREAM_INIT;
+            // Files of several blocks (xz -T0) are decoded on several
+            // threads unless the run keeps to one. Without LZMA_FAIL_FAST
+            // the threaded decoder gives out every byte before damage, as
+            // the plain one does. Each thread holds a block, so they are
+            // few, and past the memory limit it decodes on one.
+            const unsigned cores = std::thread::hardware_concurrency();
+            if (!decoderThreads || cores < 2)
+                return lzma_stream_decoder(&decoder.Xz, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK;
+            lzma_mt options{};
+            options.flags = LZMA_CONCATENATED;
+            options.threads = std::min(cores, XZ_DECODER_THREADS);
+            options.memlimit_threading = XZ_THREADED_MEMORY;
+            options.memlimit_stop = UINT64_MAX;
+            return lzma_stream_decoder_mt(&decoder.Xz, &options) == LZMA_OK;
+        }
+#ifdef TARNWICK_HAVE_ZSTD
+        case FORMAT_ZSTD:
+            decoder.Zstd = ZSTD_createDStream();
+            decoder.ZstdHint = 1;
+            return decoder.Zstd != nullptr && !ZSTD_isError(ZSTD_initDStream(decoder.Zstd));
+#endif
+        default:
+            return true;
+    }
+}
+
+void EndDecoder(DecoderState& decoder) {
+    switch (decoder.Format) {
+        case FORMAT_GZIP:
+            inflateEnd(&decoder.Gzip);
+            break;
+        case FORMAT_BZIP2:
+            BZ2_bzDecompressEnd(&decoder.Bzip2);
+            break;
+        case FORMAT_XZ:
+            lzma_end(&decoder.Xz);
+            break;
+#ifdef TARNWICK_HAVE_ZSTD
+        case FORMAT_ZSTD:
+            ZSTD_freeDStream(decoder.Zstd);
+            break;
+#endif
+        default:
+            break;
+    }
+}
+
+std::int32_t DecodeFormat(InputStream& stream, unsigned char* out, std::int32_t capacity) {
+    switch (stream.Format) {
+        case FORMAT_GZIP:
+            return DecodeGzip(stream, out, capacity);
+        case FORMAT_BZIP2:
+            return DecodeBzip2(stream, out, capacity);
+        case FORMAT_XZ:
+            return DecodeXz(stream, out, capacity);
+#ifdef TARNWICK_HAVE_ZSTD
+        case FORMAT_ZSTD:
+            return DecodeZstd(stream, out, capacity);
+#endif
+        default:
+            return 0;
+    }
+}
+
+// Decodes up to `capacity` bytes into `out`; the count, 0 at the end of
+// the data. A corrupt or truncated stream fails once the bytes decoded
+// before the damage are out.
+std::int32_t Decode(InputStream& stream, unsigned char* out, std::int32_t capacity) {
+    DecoderState& decoder = *stream.Decoder;
+    if (decoder.StagedStart == decoder.StagedEnd) {
+        if (decoder.FailurePending) {
+            decoder.FailurePending = false;
+            stream.Failed = true;
+            return 0;
+        }
+        decoder.StagedStart = 0;
+        decoder.StagedEnd = DecodeFormat(stream, decoder.Staged, STAGE_CAPACITY);
+        // Every byte decoded before the damage is read; the failure shows
+        // when the reader asks for the byte after them.
+        if (stream.Failed && decoder.StagedEnd > 0) {
+            stream.Failed = false;
+            decoder.FailurePending = true;
+        }
+    }
+    const std::int32_t count = std::min(capacity, decoder.StagedEnd - decoder.StagedStart);
+    std::memcpy(out, decoder.Staged + decoder.StagedStart, static_cast<std::size_t>(count));
+    decoder.StagedStart += count;
+    return count;
+}
+
+}  // namespace
+
+InputFormat FormatOfFirstBytes(const unsigned char* b, std::size_t n) {
+    if (n >= 2 && b[0] == 0x1F && b[1] == 0x8B) return FORMAT_GZIP;
+    if (n >= 3 && b[0] == 'B' && b[1] == 'Z' && b[2] == 'h') return FORMAT_BZIP2;
+    if (n >= 6 && std::memcmp(b, "\xFD" "7zXZ\0", 6) == 0) return FORMAT_XZ;
+    if (n >= 4 && b[0] == 0x28 && b[1] == 0xB5 && b[2] == 0x2F && b[3] == 0xFD) return FORMAT_ZSTD;
+    return FORMAT_PLAIN;
+}
+
+bool FormatSupported(InputFormat format) {
+#ifdef TARNWICK_HAVE_ZSTD
+    (void)format;
+    return true;
+#else
+    return format != FORMAT_ZSTD;
+#endif
+}
+
+const char* FormatName(InputFormat format) {
+    switch (format) {
+        case FORMAT_GZIP:
+            return "gzip";
+        case FORMAT_BZIP2:
+            return "bzip2";
+        case FORMAT_XZ:
+            return "xz";
+        case FORMAT_ZSTD:
+            return "zstd";
+        default:
+            return "plain";
+    }
+}
+
+bool OpenInputStream(InputStream& stream, const char* name, bool decoderThreads) {
+    const int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        stream.Descriptor = -1;
+        stream.Error = errno;
+        return false;
+    }
+    OpenInputStream(stream, descriptor, decoderThreads);
+    return true;
+}
+
+void OpenInputStream(InputStream& stream, int descriptor, bool decoderThreads) {
+    stream.Descriptor = descriptor;
+    stream.Failed = false;
+    stream.Error = 0;
+    stream.ErrorText = nullptr;
+    stream.FormatUnsupported = false;
+    stream.RawStart = stream.RawEnd = 0;
+    stream.RawEnded = false;
+    stream.Consumed = 0;
+    stream.Format = DetectFormat(stream);
+    if (!FormatSupported(stream.Format)) {
+        stream.FormatUnsupported = true;
+        return;
+    }
+    if (stream.Format == FORMAT_PLAIN) return;
+    stream.Decoder = new DecoderState{};
+    stream.Decoder->Format = stream.Format;
+    if (!StartDecoder(stream, decoderThreads)) {
+        stream.Failed = true;
+        stream.ErrorText = "cannot set up the decompressor";
+    }
+}
+
+void CloseInputStream(InputStream& stream) {
+    if (stream.Decoder != nullptr) {
+        EndDecoder(*stream.Decoder);
+        delete stream.Decoder;
+        stream.Decoder = nullptr;
+    }
+    if (stream.Descriptor > 2) close(stream.Descriptor);
+    stream.Descriptor = -1;
+}
+
+std::int32_t ReadBlock(InputStream& stream, unsigned char* out, std::int32_t capacity) {
+    if (stream.Descriptor < 0 || stream.Failed || stream.FormatUnsupported) return 0;
+    if (stream.Format != FORMAT_PLAIN) return Decode(stream, out, capacity);
+    // Plain input: the bytes read ahead to recognise the format first,
+    // then straight from the descriptor.
+    if (stream.RawStart < stream.RawEnd) {
+        const std::int32_t count = std::min(capacity, stream.RawEnd - stream.RawStart);
+        std::memcpy(out, stream.Raw + stream.RawStart, static_cast<std::size_t>(count));
+        stream.RawStart += count;
+        return count;
+    }
+    return ReadInput(stream, out, capacity);
+}
+
+std::int64_t PlainFileOffset(const InputStream& stream) {
+    if (stream.Descriptor < 0 || stream.Format != FORMAT_PLAIN || stream.Failed || stream.RawEnded ||
+        stream.RawStart < stream.RawEnd)
+        return -1;
+    struct stat file;
+    if (fstat(stream.Descriptor, &file) != 0 || !S_ISREG(file.st_mode)) return -1;
+    const off_t offset = lseek(stream.Descriptor, 0, SEEK_CUR);
+    return offset < 0 ? -1 : static_cast<std::int64_t>(offset);
+}
+
+void SkipPlainBytes(InputStream& stream, std::int64_t count) {
+    lseek(stream.Descriptor, static_cast<off_t>(count), SEEK_CUR);
+    stream.Consumed += static_cast<std::uint64_t>(count);
+}

@@ -1,0 +1,114 @@
+// The whole run of the command line: the input opened, every output
+// checked and opened, the games checked, every failure said in one line.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "output/output_paths.h"
+#include "output/standard_output.h"
+#include "run/run.h"
+
+namespace {
+
+void Complain(const std::string& what, int error) {
+    std::string message = "tarnwick: " + what;
+    if (error != 0) message += std::string(": ") + std::strerror(error);
+    message += "\n";
+    FlushStandardOutput();
+    std::fputs(message.c_str(), stderr);
+}
+
+std::string Quoted(const char* name) {
+    return std::string("'") + name + "'";
+}
+
+// Checks and opens every output before any is created or emptied, and
+// makes the run's outputs on them; false, with the message written, when
+// one cannot be written.
+bool OpenAllOutputs(Run& run) {
+    const RunSettings& settings = run.Settings;
+    OutputRequest outputs[3];
+    std::size_t count = 0;
+    outputs[count++] = {"report", "report", settings.ReportPath, settings.ReportToStandardOutput, -1};
+    if (settings.JsonPath != nullptr)
+        outputs[count++] = {"JSON", "JSON file", settings.JsonPath, settings.JsonToStandardOutput, -1};
+    if (settings.HtmlPath != nullptr)
+        outputs[count++] = {"HTML", "HTML file", settings.HtmlPath, settings.HtmlToStandardOutput, -1};
+    std::string problem;
+    if (!OpenOutputs(outputs, count, run.Input->Descriptor, problem)) {
+        Complain(problem.substr(std::string_view("tarnwick: ").size()), 0);
+        return false;
+    }
+    std::size_t next = 1;
+    const int json = settings.JsonPath != nullptr ? outputs[next++].Descriptor : -1;
+    const int page = settings.HtmlPath != nullptr ? outputs[next++].Descriptor : -1;
+    // The table is for people; it keeps out of the way of an output that
+    // goes to standard output.
+    std::FILE* summary = settings.Summary == SUMMARY_TABLE && settings.StandardOutputTaken ? stderr : stdout;
+    MakeOutputs(run, outputs[0].Descriptor, json, page, summary);
+    return true;
+}
+
+}  // namespace
+
+int CheckFile(const RunSettings& settings) {
+    Run run(settings);
+    const char* inputName = settings.InputName;
+    InputStream& input = *run.Input;
+    // xz input may be decoded on threads of its own unless the run keeps to one.
+    const bool decoderThreads = settings.Pipeline.Threads != 1;
+    // "-" reads standard input.
+    if (std::strcmp(inputName, "-") == 0) {
+        OpenInputStream(input, STDIN_FILENO, decoderThreads);
+    } else if (!OpenInputStream(input, inputName, decoderThreads)) {
+        Complain("cannot open input file " + Quoted(inputName), input.Error);
+        return 1;
+    }
+    if (input.FormatUnsupported) {
+        // Only zstd support can be missing from a build.
+        const std::string format = FormatName(input.Format);
+        Complain("cannot read input file " + Quoted(inputName) + ": it is " + format +
+                     "-compressed, and this build has no " + format + " support (install libzstd-dev and rebuild)",
+                 0);
+        CloseInputStream(input);
+        return 1;
+    }
+    if (!OpenAllOutputs(run)) {
+        CloseInputStream(input);
+        return 1;
+    }
+
+    StartProgress(run.Shown, input.Descriptor);
+    const bool writing = CheckInput(run);
+    EndProgress(run.Shown);
+    int status = 0;
+    if (run.Reading->Source.ReadFailed) {
+        if (input.ErrorText != nullptr)
+            Complain("cannot read input file " + Quoted(inputName) + ": " + input.ErrorText, 0);
+        else
+            Complain("cannot read input file " + Quoted(inputName), input.Error);
+        status = 1;
+    }
+    if (!writing) {
+        for (const std::unique_ptr<GameOutput>& output : run.Outputs)
+            if (output->FailureStopsRun() && output->WriteFailed())
+                Complain("cannot write " + output->Name(), output->WriteError());
+        status = 1;
+    }
+    if (status == 0 && run.GameNumber == 0 && input.Consumed > 0)
+        Complain(std::strcmp(inputName, "-") == 0 ? std::string("no games found in standard input")
+                                                  : "no games found in " + Quoted(inputName),
+                 0);
+    CloseInputStream(input);
+    for (const std::unique_ptr<GameOutput>& output : run.Outputs) {
+        int error = 0;
+        if (!output->Close(status == 0, error) && status == 0) {
+            Complain("cannot write " + output->Name(), error);
+            status = 1;
+        }
+    }
+    return status;
+}

@@ -1,0 +1,60 @@
+#include "run/game_loop.h"
+
+#include "analysis/settle.h"
+#include "analysis/verdict.h"
+#include "pgn/movetext.h"
+#include "pgn/tag_section.h"
+
+bool StartGames(Run& run) {
+    StartGameReading(*run.Reading, run.Settings.Reading);
+    run.GameNumber = 0;
+    run.ReportedCount = 0;
+    return FlushOutputs(run, false);
+}
+
+void EmitGame(Run& run, CheckedGame& game) {
+    game.Number = run.GameNumber;
+    game.Settled = SettleReport(game.HeaderResult, game.MovetextResult, *game.Judged, run.Settings.Threshold);
+    if (game.Settled.Reported) ++run.ReportedCount;
+    for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->AddGame(game);
+}
+
+bool FlushOutputs(Run& run, bool all) {
+    bool written = true;
+    for (const std::unique_ptr<GameOutput>& output : run.Outputs) written = output->Flush(all) && written;
+    return written;
+}
+
+bool CheckGamesUntil(Run& run, std::int64_t pauseAt, bool& paused) {
+    GameReading& reading = *run.Reading;
+    const CharSource& source = reading.Source;
+    paused = false;
+    bool writing = true;
+    while (writing) {
+        if (InputOffset(source) >= pauseAt && source.Memory == nullptr && !source.EndOfInput) {
+            paused = true;
+            break;
+        }
+        if (!ReadTagSection(reading)) break;
+        ++run.GameNumber;
+        ReadMovetext(reading);
+        // A game cut short by a failed read is not judged on half its moves.
+        if (source.ReadFailed) break;
+        Verdict verdict = AnalyseGame(reading.Game, reading.History);
+        SettleClaims(reading.Game, verdict);
+        CheckedGame game = DescribeGame(reading, verdict);
+        EmitGame(run, game);
+        writing = FlushOutputs(run, false);
+        UpdateProgress(run.Shown, run.Input->Consumed, run.GameNumber, run.ReportedCount);
+    }
+    return writing;
+}
+
+bool FinishGames(Run& run, bool writing) {
+    const RunEnd end{run.Settings.Threshold, run.GameNumber, run.ReportedCount, !run.Reading->Source.ReadFailed,
+                     !writing};
+    for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->Finish(end);
+    writing = FlushOutputs(run, true) && writing;
+    ReleasePositionHistory(run.Reading->History);
+    return writing;
+}

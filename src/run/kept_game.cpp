@@ -1,0 +1,59 @@
+#include "run/kept_game.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "analysis/settle.h"
+
+namespace {
+
+// The texts of plies 1 to `count`, in blocks no larger than they need.
+PlyTextBlocks CopyPlyTexts(const PlyTextBlocks& from, std::int32_t count) {
+    PlyTextBlocks copy;
+    if (count == 0) return copy;
+    for (std::int32_t first = 0; first <= count; first += PLY_BLOCK) {
+        const std::int32_t size = std::min(PLY_BLOCK, count + 1 - first);
+        copy.emplace_back(new PlyText[static_cast<std::size_t>(size)]);
+        std::memcpy(copy.back().get(), from[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get(),
+                    sizeof(PlyText) * static_cast<std::size_t>(size));
+    }
+    return copy;
+}
+
+}  // namespace
+
+KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold) {
+    const GameRecord& record = reading.Game;
+    KeptGame kept;
+    kept.Game = DescribeGame(reading, verdict);
+    kept.HasWhite = record.HasWhiteTag;
+    kept.HasBlack = record.HasBlackTag;
+    kept.HasResult = record.HasResultTag;
+    if (kept.HasWhite) kept.White = std::string(kept.Game.White);
+    if (kept.HasBlack) kept.Black = std::string(kept.Game.Black);
+    kept.ResultComment = std::string(kept.Game.ResultComment);
+    kept.StartFen = std::string(kept.Game.StartFen);
+    kept.Judged = verdict;
+    const bool notes = record.FiftyClaimPly != 0 || record.RepetitionClaimPly != 0 || record.MaterialClaimPly != 0;
+    kept.MovesKept =
+        notes || MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
+    if (kept.MovesKept) kept.Moves = CopyPlyTexts(record.MoveText, record.PlyCount);
+    kept.FinalPosition = *kept.Game.FinalPosition;
+    return kept;
+}
+
+CheckedGame DescribeKeptGame(const KeptGame& kept, TagsInForce& tags) {
+    if (kept.HasWhite) tags.White = kept.White;
+    if (kept.HasBlack) tags.Black = kept.Black;
+    if (kept.HasResult) tags.Header = kept.Game.HeaderResult;
+    CheckedGame game = kept.Game;
+    game.White = tags.White;
+    game.Black = tags.Black;
+    game.HeaderResult = tags.Header;
+    game.ResultComment = kept.ResultComment;
+    game.StartFen = kept.StartFen;
+    game.Judged = &kept.Judged;
+    game.Moves = kept.MovesKept ? &kept.Moves : nullptr;
+    game.FinalPosition = &kept.FinalPosition;
+    return game;
+}

@@ -1,0 +1,40 @@
+// A game as a worker of the threaded run keeps it until the run's thread
+// settles it in input order: its record for the outputs, with what the
+// record refers to held here, and which tags the game had of its own. The
+// tags carried over from the game before only the settling knows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/checked_game.h"
+#include "analysis/verdict.h"
+#include "pgn/game_reading.h"
+
+struct KeptGame {
+    CheckedGame Game;  // its views are pointed at the fields below when it is settled
+    bool HasWhite, HasBlack, HasResult;
+    std::string White, Black;  // when the game has the tag
+    std::string ResultComment;
+    std::string StartFen;
+    Verdict Judged;
+    // The ply texts, kept only when an output may show them: when the
+    // game may be reported, or has notes on draws it could have claimed.
+    PlyTextBlocks Moves;
+    bool MovesKept;
+    PositionSnapshot FinalPosition;
+};
+
+// The tags a game lacks take from the game before, as results are settled.
+struct TagsInForce {
+    std::string White, Black;
+    ResultCode Header;
+};
+
+// The game just replayed, analysed and settled on this thread, as the
+// worker keeps it; the threshold tells whether it may be reported.
+KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold);
+
+// The kept game with the tags in force (updated from its own first),
+// for the outputs; number and settlement still to be set.
+CheckedGame DescribeKeptGame(const KeptGame& kept, TagsInForce& tags);

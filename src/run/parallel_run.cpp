@@ -1,0 +1,151 @@
+#include "run/parallel_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "run/game_loop.h"
+#include "run/pipeline.h"
+
+namespace {
+
+constexpr std::int64_t DEFAULT_RING_BYTES = 16 << 20;
+constexpr std::int64_t DEFAULT_CHUNK_BYTES = 512 << 10;
+constexpr std::int64_t DEFAULT_READ_BYTES = 1 << 20;
+// No real game comes near this; one that does is read on by one thread.
+constexpr std::int64_t DEFAULT_SERIAL_FROM_BYTES = 256 << 10;
+constexpr std::int64_t DEFAULT_PARALLEL_FROM_BYTES = 1 << 20;
+constexpr std::int64_t NEVER = INT64_MAX;
+
+std::int64_t OrDefault(std::int64_t value, std::int64_t fallback) {
+    return value > 0 ? value : fallback;
+}
+
+PipelineShape ShapeOfPipeline(const PipelineSettings& settings) {
+    PipelineShape shape;
+    shape.Workers = settings.Threads > 0 ? settings.Threads : AvailableCores();
+    shape.ChunkBytes = OrDefault(settings.ChunkBytes, DEFAULT_CHUNK_BYTES);
+    shape.ReadBytes = OrDefault(settings.ReadBytes, DEFAULT_READ_BYTES);
+    shape.ParallelFromBytes = OrDefault(settings.ParallelFromBytes, DEFAULT_PARALLEL_FROM_BYTES);
+    // Room for a chunk, its look back, a read and as much again for the
+    // games that run on past the chunk's end, in whole pages.
+    const std::int64_t least = 2 * (shape.ChunkBytes + LOOK_BACK_BYTES + shape.ReadBytes);
+    const std::int64_t page = sysconf(_SC_PAGESIZE);
+    const std::int64_t ring = std::max(OrDefault(settings.RingBytes, DEFAULT_RING_BYTES), least);
+    shape.RingBytes = (ring + page - 1) / page * page;
+    shape.AfterBytes = std::min(OrDefault(settings.SerialFromBytes, DEFAULT_SERIAL_FROM_BYTES),
+                                shape.RingBytes - shape.ChunkBytes - LOOK_BACK_BYTES - shape.ReadBytes);
+    return shape;
+}
+
+// The size of a plain regular file, which is what it yields; -1 for any
+// other input.
+std::int64_t PlainFileSize(const InputStream& input) {
+    struct stat file;
+    if (input.Format != FORMAT_PLAIN || fstat(input.Descriptor, &file) != 0 || !S_ISREG(file.st_mode)) return -1;
+    return static_cast<std::int64_t>(file.st_size);
+}
+
+struct PhaseOutcome {
+    PhaseEnd End;
+    std::int64_t ResumeAt;
+    std::int64_t Written;
+};
+
+// Checks the input from the read position, a game's end, on the threads
+// until the input ends, the report cannot be written, or a game is too
+// large for the chunks. The reading is this thread's again afterwards.
+PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing& ring) {
+    CharSource& source = run.Reading->Source;
+    GameRecord& record = run.Reading->Game;
+    Pipeline pipeline;
+    pipeline.Shape = shape;
+    pipeline.Ring = &ring;
+    pipeline.Reading = run.Settings.Reading;
+    pipeline.Threshold = run.Settings.Threshold;
+    // The reading thread begins with the bytes of the window not yet read.
+    pipeline.Origin = InputOffset(source);
+    pipeline.Input = run.Input.get();
+    pipeline.Continuing = &source;
+    pipeline.WindowSize = source.WindowSize;
+    pipeline.Written = pipeline.Origin;
+    pipeline.Released = pipeline.Origin;
+    pipeline.InputEnded = pipeline.ReadFailed = false;
+    pipeline.BytesRead = run.Input->Consumed;
+    pipeline.NextChunk = pipeline.SettledChunks = 0;
+    pipeline.Stopping = false;
+    pipeline.Slots.resize(CHUNK_SLOTS);
+    TagsInForce tags{std::string(TextView(record.WhiteName)), std::string(TextView(record.BlackName)),
+                     record.HeaderResult};
+
+    std::thread reader(ReadAhead, std::ref(pipeline));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < shape.Workers; ++t) workers.emplace_back(ReplayChunks, std::ref(pipeline));
+    PhaseOutcome outcome{};
+    outcome.End = SettleInOrder(pipeline, run, tags, outcome.ResumeAt);
+    {
+        std::lock_guard<std::mutex> lock(pipeline.Lock);
+        pipeline.Stopping = true;
+    }
+    pipeline.WorkerWake.notify_all();
+    pipeline.ReaderWake.notify_all();
+    for (std::thread& worker : workers) worker.join();
+    reader.join();
+    outcome.Written = pipeline.Written;
+    // The reading is this thread's again: a failed read shows as it would
+    // have on this thread.
+    source.ReadFailed = run.Input->Failed;
+    StoreText(record.WhiteName, tags.White);
+    StoreText(record.BlackName, tags.Black);
+    record.HeaderResult = tags.Header;
+    return outcome;
+}
+
+}  // namespace
+
+bool CheckInputOnThreads(Run& run) {
+    CharSource& source = run.Reading->Source;
+    OpenCharSource(source, *run.Input, run.Settings.WindowSize);
+    bool writing = StartGames(run);
+
+    const PipelineShape shape = ShapeOfPipeline(run.Settings.Pipeline);
+    ByteRing ring{nullptr, shape.RingBytes};
+    std::vector<unsigned char> carried;  // bytes read on from memory by this thread
+    // A plain file that large goes to the threads at once; any other input
+    // once it has yielded that many bytes.
+    std::int64_t pauseAt =
+        PlainFileSize(*run.Input) >= shape.ParallelFromBytes ? InputOffset(source) : shape.ParallelFromBytes;
+    while (writing) {
+        bool paused;
+        writing = CheckGamesUntil(run, pauseAt, paused);
+        if (!writing || !paused) break;
+        if (ring.Bytes == nullptr && !CreateRing(ring, shape.RingBytes)) {
+            // No ring to read into: on one thread, then.
+            pauseAt = NEVER;
+            continue;
+        }
+        const PhaseOutcome outcome = RunOnThreads(run, shape, ring);
+        if (outcome.End == PHASE_WRITE_FAILED) writing = false;
+        if (outcome.End != PHASE_NEEDS_ONE_THREAD) break;
+        // The large game on this thread, from the bytes held on: those in
+        // the ring and those the window still holds after them. The
+        // threads again once it and a little more are read.
+        // (The window holds bytes only when the reading thread stopped
+        // before its first read; then they are copied after the others.)
+        const unsigned char* ringBytes = RingAt(ring, outcome.ResumeAt);
+        std::int64_t held = outcome.Written - outcome.ResumeAt;
+        if (source.ReadIndex < source.ByteCount) {
+            carried.assign(ringBytes, ringBytes + held);
+            carried.insert(carried.end(), source.Window + source.ReadIndex, source.Window + source.ByteCount);
+            ringBytes = carried.data();
+            held = static_cast<std::int64_t>(carried.size());
+        }
+        ContinueFromMemory(source, ringBytes, held, outcome.ResumeAt);
+        pauseAt = outcome.ResumeAt + held + shape.ParallelFromBytes;
+    }
+    DestroyRing(ring);
+    return FinishGames(run, writing);
+}

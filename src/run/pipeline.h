@@ -1,0 +1,124 @@
+// The threaded run's pipeline. A reading thread fills a ring of bytes
+// ahead of the replay (decoding compressed input as it goes); worker
+// threads each take the next chunk of the input, find its first likely
+// game start and replay its games; the run's own thread settles the
+// chunks in input order, confirming each chunk's start against where the
+// game before it really ended and handing a chunk back to the workers
+// when it must be redone from the true place. The ring bounds the bytes in
+// flight, so memory stays the same whatever the size of the input.
+//
+// Who owns what while the pipeline runs: the reading thread has the run's
+// input stream (and takes first the bytes the run's character source had
+// not read yet); each worker has a reading state of its own and the chunk
+// it replays; the run's thread has the outputs and the counts. Everything
+// below Pipeline::Lock is shared, and read and written under it.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "pgn/char_source.h"
+#include "pgn/input_stream.h"
+#include "run/kept_game.h"
+#include "run/run.h"
+
+// Bytes of the input at their input offsets modulo Size, mapped twice in
+// a row, so that any Size bytes from any offset lie in one piece.
+struct ByteRing {
+    unsigned char* Bytes;
+    std::int64_t Size;
+};
+
+// False when the system gives no such mapping.
+bool CreateRing(ByteRing& ring, std::int64_t size);
+void DestroyRing(ByteRing& ring);
+inline unsigned char* RingAt(const ByteRing& ring, std::int64_t offset) {
+    return ring.Bytes + offset % ring.Size;
+}
+
+enum ChunkEnding { CHUNK_LANDED, CHUNK_INPUT_ENDED, CHUNK_NEEDS_MORE };
+
+struct ChunkResult {
+    std::int64_t Start;  // where the replay began; -1: the chunk holds no likely game start
+    std::vector<KeptGame> Games;
+    ChunkEnding Ending;
+    std::int64_t Landing;   // CHUNK_LANDED: the tag line where the next game starts, at or past the chunk's end
+    std::int64_t ResumeAt;  // CHUNK_NEEDS_MORE: where the reading of the unfinished game began
+};
+
+// How the pipeline is cut, from PipelineSettings and their defaults.
+struct PipelineShape {
+    int Workers;
+    std::int64_t RingBytes;
+    std::int64_t ChunkBytes;
+    std::int64_t ReadBytes;   // one read of the reading thread
+    std::int64_t AfterBytes;  // how far past its end a chunk's last game may run
+    std::int64_t ParallelFromBytes;
+};
+
+// Lines are looked back on no further than this to judge a likely start.
+inline constexpr std::int64_t LOOK_BACK_BYTES = 4096;
+// Chunks handed out and not yet settled, at most.
+inline constexpr std::int64_t CHUNK_SLOTS = 1024;
+
+struct ChunkSlot {
+    ChunkResult Result;
+    bool Done;
+};
+
+struct Pipeline {
+    PipelineShape Shape;
+    const ByteRing* Ring;
+    ReadOptions Reading;     // how the workers read games
+    std::int16_t Threshold;  // the run's level of warnings, for the workers
+    std::int64_t Origin;     // input offset of the first chunk's start, a true game start
+    // The reading thread's: the input, and the run's character source,
+    // whose window bytes not yet read come first.
+    InputStream* Input;
+    CharSource* Continuing;
+    int WindowSize;
+
+    std::mutex Lock;
+    std::condition_variable WorkerWake, SettlerWake, ReaderWake;
+    // Reading: the ring holds the input from Released up to Written.
+    std::int64_t Written;
+    std::int64_t Released;
+    bool InputEnded;
+    bool ReadFailed;
+    unsigned long long BytesRead;  // of the input, for the progress line
+    // Chunks: chunk k covers [Origin + k * ChunkBytes, Origin + (k + 1) * ChunkBytes).
+    std::int64_t NextChunk;
+    std::int64_t SettledChunks;
+    std::int64_t RedoChunk = -1;  // a chunk to replay again from RedoStart
+    std::int64_t RedoStart;
+    bool Stopping;
+    std::vector<ChunkSlot> Slots;
+};
+
+inline std::int64_t ChunkBegin(const Pipeline& pipeline, std::int64_t chunk) {
+    return pipeline.Origin + chunk * pipeline.Shape.ChunkBytes;
+}
+// Whether the ring holds enough of the chunk, and what follows it, to
+// replay it: its bytes and AfterBytes more, or the rest of the input.
+inline bool ChunkReadable(const Pipeline& pipeline, std::int64_t chunk) {
+    return pipeline.InputEnded || pipeline.Written >= ChunkBegin(pipeline, chunk + 1) + pipeline.Shape.AfterBytes;
+}
+inline ChunkSlot& SlotOf(Pipeline& pipeline, std::int64_t chunk) {
+    return pipeline.Slots[static_cast<std::size_t>(chunk % CHUNK_SLOTS)];
+}
+
+// The reading thread: reads on from where the run's thread left off into
+// the ring until the input ends or the pipeline stops.
+void ReadAhead(Pipeline& pipeline);
+
+// A worker thread: replays chunks until the pipeline stops.
+void ReplayChunks(Pipeline& pipeline);
+
+enum PhaseEnd { PHASE_INPUT_ENDED, PHASE_WRITE_FAILED, PHASE_NEEDS_ONE_THREAD };
+
+// Settles the chunks in input order as they are done, into the run's
+// outputs; on PHASE_NEEDS_ONE_THREAD `resumeAt` is where a game too large
+// for the chunks began.
+PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int64_t& resumeAt);

@@ -1,0 +1,96 @@
+// The reading thread of the threaded run, and the ring it reads into.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "run/pipeline.h"
+
+bool CreateRing(ByteRing& ring, std::int64_t size) {
+    ring = ByteRing{nullptr, size};
+    const int memory = memfd_create("tarnwick-ring", MFD_CLOEXEC);
+    if (memory < 0) return false;
+    const auto length = static_cast<std::size_t>(size);
+    void* place = MAP_FAILED;
+    if (ftruncate(memory, size) == 0) place = mmap(nullptr, 2 * length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    bool mapped = place != MAP_FAILED;
+    auto* bytes = static_cast<unsigned char*>(place);
+    // The same pages twice, one after the other.
+    mapped = mapped && mmap(bytes, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memory, 0) != MAP_FAILED &&
+             mmap(bytes + length, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memory, 0) != MAP_FAILED;
+    close(memory);
+    if (!mapped) {
+        if (place != MAP_FAILED) munmap(place, 2 * length);
+        return false;
+    }
+    ring.Bytes = bytes;
+    return true;
+}
+
+void DestroyRing(ByteRing& ring) {
+    if (ring.Bytes != nullptr) munmap(ring.Bytes, 2 * static_cast<std::size_t>(ring.Size));
+    ring.Bytes = nullptr;
+}
+
+namespace {
+
+// Reads up to `count` bytes at the ring's offset `at`: first the bytes
+// the run's character source had not read yet, then a plain regular file
+// straight from its offset (and past the read, as the ordinary reads
+// would be), else a block as the readers would see it. 0 at the end of
+// the input or after a failed read.
+std::int64_t ReadInto(Pipeline& pipeline, unsigned char* out, std::int64_t count, bool& direct) {
+    CharSource& left = *pipeline.Continuing;
+    if (left.ReadIndex < left.ByteCount) {
+        const std::int64_t held = std::min<std::int64_t>(count, left.ByteCount - left.ReadIndex);
+        std::memcpy(out, left.Window + left.ReadIndex, static_cast<std::size_t>(held));
+        left.ReadIndex += static_cast<std::int32_t>(held);
+        return held;
+    }
+    InputStream& input = *pipeline.Input;
+    const std::int64_t offset = direct ? PlainFileOffset(input) : -1;
+    if (offset >= 0) {
+        ssize_t got;
+        do got = pread(input.Descriptor, out, static_cast<std::size_t>(count), static_cast<off_t>(offset));
+        while (got < 0 && errno == EINTR);
+        if (got > 0) {
+            SkipPlainBytes(input, got);
+            // A short read (the file shrank, or is being written) leaves the
+            // end, or the error, to the ordinary reads.
+            if (got < count) direct = false;
+            return got;
+        }
+        direct = false;
+    }
+    return ReadBlock(input, out, static_cast<std::int32_t>(std::min<std::int64_t>(pipeline.WindowSize, count)));
+}
+
+}  // namespace
+
+void ReadAhead(Pipeline& pipeline) {
+    std::unique_lock<std::mutex> lock(pipeline.Lock);
+    const std::int64_t piece = pipeline.Shape.ReadBytes;
+    bool direct = true;
+    for (;;) {
+        // Room for a whole read past what the settled games have released.
+        pipeline.ReaderWake.wait(lock, [&] {
+            return pipeline.Stopping || pipeline.Written + piece <= pipeline.Released + pipeline.Ring->Size;
+        });
+        if (pipeline.Stopping) break;
+        const std::int64_t at = pipeline.Written;
+        lock.unlock();
+        // Bytes past Written are no thread's but this one's.
+        const std::int64_t got = ReadInto(pipeline, RingAt(*pipeline.Ring, at), piece, direct);
+        lock.lock();
+        pipeline.Written += got;
+        pipeline.BytesRead = pipeline.Input->Consumed;
+        if (got == 0) {
+            pipeline.InputEnded = true;
+            pipeline.ReadFailed = pipeline.Input->Failed;
+        }
+        if (ChunkReadable(pipeline, pipeline.NextChunk)) pipeline.WorkerWake.notify_all();
+        if (got == 0) break;
+    }
+}

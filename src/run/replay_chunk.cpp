@@ -1,0 +1,129 @@
+// The workers of the threaded run: each takes the next chunk of the
+// input, finds its first likely game start and replays its games as the
+// one-thread run would from there.
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "analysis/settle.h"
+#include "analysis/verdict.h"
+#include "pgn/movetext.h"
+#include "pgn/tag_section.h"
+#include "run/pipeline.h"
+
+namespace {
+
+// The first place in [from, to) where a line that begins with "[" follows
+// a line that does not: where games usually start; -1 when there is none.
+// `bytes` holds the input from offset `low`, before which no line is
+// looked at.
+std::int64_t LikelyGameStart(const unsigned char* bytes, std::int64_t low, std::int64_t from, std::int64_t to) {
+    for (std::int64_t at = std::max(from, low + 1); at < to; ++at) {
+        if (bytes[at - low] != '[' || !IsLineEndChar(bytes[at - low - 1])) continue;
+        std::int64_t lineEnd = at - 1;
+        while (lineEnd > low && IsLineEndChar(bytes[lineEnd - low - 1])) --lineEnd;
+        std::int64_t lineStart = lineEnd;
+        while (lineStart > low && !IsLineEndChar(bytes[lineStart - low - 1])) --lineStart;
+        // A line that may go on before `low` is not judged.
+        if (lineStart == low && low > 0 && lineEnd > low) continue;
+        if (lineStart == lineEnd || bytes[lineStart - low] != '[') return at;
+    }
+    return -1;
+}
+
+// Replays the games of the input bytes [start, memoryEnd), in the way the
+// one-thread loop does, until the next game's tag line lies at or past
+// `end`, the input ends (`final`: it ends with these bytes, `failed`: by a
+// failed read) or the bytes run out before it does.
+void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned char* bytes, std::int64_t start,
+                std::int64_t end, std::int64_t memoryEnd, bool final, bool failed, ChunkResult& out) {
+    CharSource& source = reading.Source;
+    out.Start = start;
+    OpenMemoryCharSource(source, bytes, memoryEnd - start, start);
+    CreatePositionHistory(reading.History);
+    for (;;) {
+        const std::int64_t readingFrom = InputOffset(source);
+        while (!source.EndOfInput && CurrentChar(source) != '[') ReadLine(source);
+        if (source.EndOfInput) {
+            out.Ending = final ? CHUNK_INPUT_ENDED : CHUNK_NEEDS_MORE;
+            out.ResumeAt = readingFrom;
+            break;
+        }
+        const std::int64_t landing = InputOffset(source);
+        if (landing >= end) {
+            out.Ending = CHUNK_LANDED;
+            out.Landing = landing;
+            break;
+        }
+        if (!ReadTagSection(reading)) {
+            out.Ending = final ? CHUNK_INPUT_ENDED : CHUNK_NEEDS_MORE;
+            out.ResumeAt = landing;
+            break;
+        }
+        ReadMovetext(reading);
+        if (source.EndOfInput && !final) {
+            out.Ending = CHUNK_NEEDS_MORE;
+            out.ResumeAt = landing;
+            break;
+        }
+        if (source.EndOfInput && failed) {
+            // The one-thread run stops here: its read failed during this game.
+            out.Ending = CHUNK_INPUT_ENDED;
+            break;
+        }
+        Verdict verdict = AnalyseGame(reading.Game, reading.History);
+        SettleClaims(reading.Game, verdict);
+        out.Games.push_back(KeepGame(reading, verdict, threshold));
+    }
+    // The history stays for the thread's next chunk, but what a very long
+    // game made it grow to is given back: otherwise every thread that once
+    // replayed (a part of) such a game would keep its size.
+    TrimMoveTexts(reading.Game);
+    TrimPositionHistory(reading.History);
+}
+
+}  // namespace
+
+void ReplayChunks(Pipeline& pipeline) {
+    // Each worker reads with a state of its own, made here on its thread.
+    GameReading reading;
+    StartGameReading(reading, pipeline.Reading);
+    const ByteRing& ring = *pipeline.Ring;
+    std::unique_lock<std::mutex> lock(pipeline.Lock);
+    for (;;) {
+        pipeline.WorkerWake.wait(lock, [&] {
+            return pipeline.Stopping || pipeline.RedoChunk >= 0 ||
+                   (pipeline.NextChunk < pipeline.SettledChunks + CHUNK_SLOTS &&
+                    ChunkReadable(pipeline, pipeline.NextChunk));
+        });
+        if (pipeline.Stopping) break;
+        // A chunk to redo comes first: the settling waits for it.
+        const bool redo = pipeline.RedoChunk >= 0;
+        const std::int64_t chunk = redo ? pipeline.RedoChunk : pipeline.NextChunk++;
+        const std::int64_t redoStart = pipeline.RedoStart;
+        pipeline.RedoChunk = -1;
+        const std::int64_t begin = ChunkBegin(pipeline, chunk), end = ChunkBegin(pipeline, chunk + 1);
+        const std::int64_t memoryEnd = std::min(pipeline.Written, end + pipeline.Shape.AfterBytes);
+        const bool final = pipeline.InputEnded && memoryEnd == pipeline.Written;
+        const bool failed = final && pipeline.ReadFailed;
+        ChunkResult& result = SlotOf(pipeline, chunk).Result;
+        lock.unlock();
+
+        result = ChunkResult{};
+        std::int64_t start = redo ? redoStart : begin;
+        if (!redo && chunk > 0) {
+            const std::int64_t low = std::max(pipeline.Origin, begin - LOOK_BACK_BYTES);
+            const std::int64_t scanEnd = std::min(end, memoryEnd);
+            start = begin < scanEnd ? LikelyGameStart(RingAt(ring, low), low, begin, scanEnd) : -1;
+        }
+        if (start >= 0) {
+            ReplayFrom(reading, pipeline.Threshold, RingAt(ring, start), start, end, memoryEnd, final, failed, result);
+        } else {
+            result.Start = -1;
+        }
+
+        lock.lock();
+        SlotOf(pipeline, chunk).Done = true;
+        pipeline.SettlerWake.notify_one();
+    }
+}

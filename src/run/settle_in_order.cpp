@@ -1,0 +1,66 @@
+// The settling of the threaded run: the chunks' games in input order,
+// with the tags carried over from game to game, into the outputs.
+#include <algorithm>
+
+#include "run/game_loop.h"
+#include "run/pipeline.h"
+
+PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int64_t& resumeAt) {
+    std::int64_t trueStart = pipeline.Origin;
+    std::unique_lock<std::mutex> lock(pipeline.Lock);
+    for (std::int64_t chunk = 0;; ++chunk) {
+        ChunkSlot& slot = SlotOf(pipeline, chunk);
+        pipeline.SettlerWake.wait(lock, [&] { return slot.Done; });
+        const std::int64_t end = ChunkBegin(pipeline, chunk + 1);
+        if (trueStart < end && slot.Result.Start != trueStart) {
+            // The game before ran past where this chunk's thread began, or
+            // the reader lands elsewhere: the chunk again, from the true place.
+            slot.Done = false;
+            pipeline.RedoChunk = chunk;
+            pipeline.RedoStart = trueStart;
+            pipeline.WorkerWake.notify_one();
+            pipeline.SettlerWake.wait(lock, [&] { return slot.Done; });
+        }
+        const bool skipped = trueStart >= end;  // the chunk lies inside a game before it
+        const unsigned long long bytesRead = pipeline.BytesRead;
+        lock.unlock();
+
+        PhaseEnd phaseEnd = PHASE_INPUT_ENDED;
+        bool phaseOver = false;
+        if (!skipped) {
+            const ChunkResult& result = slot.Result;
+            for (const KeptGame& kept : result.Games) {
+                ++run.GameNumber;
+                CheckedGame game = DescribeKeptGame(kept, tags);
+                EmitGame(run, game);
+            }
+            // The outputs go out a chunk at a time: a write for every
+            // game would make this thread the one the others wait for.
+            const bool written = FlushOutputs(run, false);
+            UpdateProgress(run.Shown, bytesRead, run.GameNumber, run.ReportedCount);
+            if (!written) {
+                phaseEnd = PHASE_WRITE_FAILED;
+                phaseOver = true;
+            } else if (result.Ending == CHUNK_LANDED) {
+                trueStart = result.Landing;
+            } else if (result.Ending == CHUNK_INPUT_ENDED) {
+                phaseOver = true;
+            } else {
+                phaseEnd = PHASE_NEEDS_ONE_THREAD;
+                resumeAt = result.ResumeAt;
+                phaseOver = true;
+            }
+        }
+        slot.Result = ChunkResult{};
+
+        lock.lock();
+        if (phaseOver) return phaseEnd;
+        slot.Done = false;
+        // Every later chunk, its redo included, reads from the next
+        // chunk's bytes on (and looks back a little before them).
+        pipeline.SettledChunks = chunk + 1;
+        pipeline.Released = std::max(pipeline.Origin, ChunkBegin(pipeline, chunk + 1) - LOOK_BACK_BYTES);
+        pipeline.ReaderWake.notify_one();
+        if (ChunkReadable(pipeline, pipeline.NextChunk)) pipeline.WorkerWake.notify_one();
+    }
+}

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> ParseJsonLines(const std::string& text) {
+    std::vector<json> records;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) records.push_back(json::parse(line));  // throws on bad JSON or UTF-8
+    return records;
+}
+
+// One game block of the text report, line by line.
+struct ReportBlock {
+    std::string Title, Claimed, Level, FinalPosition, Analysed, HeaderNote;
+    std::vector<std::string> Notes;
+};
+
+std::map<long, ReportBlock> ReportBlocks(const std::string& report) {
+    std::map<long, ReportBlock> blocks;
+    std::istringstream lines(report);
+    std::string line;
+    ReportBlock* block = nullptr;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("Game ", 0) == 0) {
+            block = &blocks[std::stol(line.substr(5))];
+            block->Title = line.substr(line.find(": ") + 2);
+        } else if (block == nullptr) {
+            continue;
+        } else if (line.rfind("Result  :", 0) == 0) {
+            block->Claimed = line.substr(9);
+        } else if (line.rfind("Warning level :", 0) == 0) {
+            block->Level = line.substr(15);
+        } else if (line.rfind("Final position: ", 0) == 0) {
+            block->FinalPosition = line.substr(16);
+        } else if (line.rfind("Analyze result:", 0) == 0) {
+            block->Analysed = line.substr(15);
+        } else if (line.rfind("!There was possible ", 0) == 0) {
+            block->Notes.push_back(line);
+        } else if (line.rfind("Inconsistent header result :", 0) == 0) {
+            block->HeaderNote = line.substr(28);
+        }
+    }
+    return blocks;
+}
+
+// Runs the program in a scratch folder on a copy of the fixture with the
+// extra arguments at the level; returns the report and the JSON lines.
+std::pair<std::string, std::string> ReportAndRecords(const std::string& fixture, std::vector<std::string> extra,
+                                                     const std::string& level = "-1") {
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/games.pgn", ReadWholeFile(FixturePath(fixture)));
+    std::vector<std::string> arguments = {"games.pgn", "games.res", level, "--json", "games.jsonl"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const ProgramRun run = RunTarnwick(arguments, directory);
+    EXPECT_EQ(run.ExitStatus, 0) << run.StandardError;
+    return {ReadWholeFile(directory + "/games.res"), ReadWholeFile(directory + "/games.jsonl")};
+}
+
+}  // namespace
+
+TEST(JsonRecord, EveryLineAgreesWithTheReportOfEveryGame) {
+    const std::pair<const char*, std::vector<std::string>> inputs[] = {
+        {"verdicts.pgn", {}},
+        {"report_rules.pgn", {}},
+        {"summary/seven_games.pgn", {"--threads=1"}},
+        {"setup/set_up_games.pgn", {"--setup"}},
+    };
+    for (const auto& [fixture, extra] : inputs) {
+        const auto [report, records] = ReportAndRecords(fixture, extra);
+        const std::map<long, ReportBlock> blocks = ReportBlocks(report);
+        const std::vector<json> lines = ParseJsonLines(records);
+        ASSERT_EQ(lines.size(), blocks.size()) << fixture;
+        long number = 0;
+        for (const json& line : lines) {
+            SCOPED_TRACE(std::string(fixture) + " game " + std::to_string(line["game"].get<long>()));
+            ASSERT_EQ(line["game"].get<long>(), ++number);
+            const ReportBlock& block = blocks.at(number);
+            EXPECT_EQ(line["white"].get<std::string>() + "-" + line["black"].get<std::string>(), block.Title);
+            const std::string comment = line["result_comment"].get<std::string>();
+            EXPECT_EQ(line["movetext_result"].get<std::string>() + " " + (comment.empty() ? "" : "{" + comment + "}"),
+                      block.Claimed);
+            EXPECT_EQ(std::to_string(line["level"].get<int>()), block.Level);
+            EXPECT_EQ(line["final_fen"].get<std::string>(), block.FinalPosition);
+            EXPECT_EQ(line["analysed_result"].get<std::string>() + " {" + line["analysis"].get<std::string>() + "}",
+                      block.Analysed);
+            EXPECT_EQ(line["notes"].get<std::vector<std::string>>(), block.Notes);
+            const std::string header = line["header_result"].get<std::string>();
+            EXPECT_EQ(header == line["movetext_result"].get<std::string>() ? "" : header, block.HeaderNote);
+            EXPECT_TRUE(line["reported"].get<bool>());
+            // A game may end in mate on the board after an illegal move.
+            if (block.Analysed.find("{illegal move ") != std::string::npos) {
+                EXPECT_FALSE(line["illegal_ply"].is_null());
+            }
+            EXPECT_EQ(line["start_fen"].is_null(), extra.empty() || extra[0] != "--setup" ||
+                                                       block.Analysed.find("invalid FEN") != std::string::npos ||
+                                                       block.Analysed.find("variant") != std::string::npos ||
+                                                       block.Title == "Standard-Start");
+        }
+    }
+}
+
+TEST(JsonRecord, FieldsInTheirOrderAndOffsetsOfTheFirstTagLine) {
+    const std::string games = ReadWholeFile(FixturePath("summary/seven_games.pgn"));
+    const auto [report, records] = ReportAndRecords("summary/seven_games.pgn", {}, "0");
+    const std::vector<json> lines = ParseJsonLines(records);
+    ASSERT_EQ(lines.size(), 7u);
+    // The default object keeps its keys sorted; the order is read off the text.
+    const std::string first = records.substr(0, records.find('\n'));
+    std::size_t at = 0;
+    for (const char* key : {"game", "offset", "white", "black", "header_result", "movetext_result", "analysed_result",
+                            "result_comment", "analysis", "level", "reported", "plies", "illegal_ply", "final_fen",
+                            "start_fen", "notes", "finding"}) {
+        const std::size_t found = first.find("\"" + std::string(key) + "\":", at);
+        ASSERT_NE(found, std::string::npos) << key;
+        at = found;
+    }
+    for (const json& line : lines) {
+        const auto offset = line["offset"].get<std::size_t>();
+        EXPECT_EQ(games.compare(offset, 8, "[White \""), 0) << offset;
+    }
+    EXPECT_EQ(lines[2]["illegal_ply"].get<int>(), 3);
+    EXPECT_EQ(lines[2]["plies"].get<int>(), 2);
+    EXPECT_EQ(lines[0]["plies"].get<int>(), 7);
+    EXPECT_EQ(lines[5]["plies"].get<int>(), 1);  // "1. e4 *": the "*" is no ply
+    EXPECT_FALSE(lines[0]["reported"].get<bool>());
+    EXPECT_TRUE(lines[2]["reported"].get<bool>());
+    EXPECT_EQ(lines[1]["level"].get<int>(), 1);
+    EXPECT_EQ(lines[4]["analysis"].get<std::string>(), "no mate on board");
+    // The kind of each: a mate, a loss on time, an illegal move, a draw
+    // claimed with no draw on the board, a mate claimed that is not there,
+    // a game left unfinished, an adjudicated win.
+    const std::vector<std::string> findings = {"mate",           "time",       "illegal_move", "false_draw_claim",
+                                               "false_mate_claim", "unfinished", "adjudication"};
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["finding"].get<std::string>(), findings[i]) << i;
+    EXPECT_TRUE(records.substr(0, records.find('\n')).ends_with(",\"finding\":\"mate\"}"));
+}
+
+TEST(JsonRecord, HostileNamesAndCommentsRoundTrip) {
+    struct Case {
+        std::string Bytes, Text;  // as in the game, and as the parsed JSON string holds it
+    };
+    const Case cases[] = {
+        {"back\\slash 'quoted'", "back\\slash 'quoted'"},
+        {std::string("ctl\x01\x1b\t\x7f", 7), std::string("ctl\x01\x1b\t\x7f", 7)},
+        {"Jos\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "Jos\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"\xe9t\xe9", "\xc3\xa9t\xc3\xa9"},                        // Latin-1
+        {"\xc3\xa9\xff", "\xc3\xa9\xc3\xbf"},                      // a valid character, then a stray byte
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                          // an overlong slash
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},              // a surrogate
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},  // past U+10FFFF
+        {"\xe2\x82", "\xc3\xa2\xc2\x82"},                          // cut short
+    };
+    std::string games;
+    for (const Case& test : cases)
+        games += "[White \"" + test.Bytes + "\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1. e4 {" + test.Bytes +
+                 " \"said\"} 1-0\n\n";
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/hostile.pgn", games);
+    const ProgramRun run = RunTarnwick({"--json=hostile.jsonl", "hostile.pgn", "hostile.res"}, directory);
+    ASSERT_EQ(run.ExitStatus, 0);
+    const std::vector<json> lines = ParseJsonLines(ReadWholeFile(directory + "/hostile.jsonl"));
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["white"].get<std::string>(), cases[i].Text) << i;
+        EXPECT_EQ(lines[i]["result_comment"].get<std::string>(), cases[i].Text + " \"said\"") << i;
+    }
+}
+
+// Stopped by a termination signal, the run ends after the write in
+// progress: whole lines only. Killed outright, the last line may be cut
+// where the system stopped the write; the lines before it are whole.
+TEST(JsonRecord, AStoppedRunLeavesOnlyWholeLines) {
+    const std::string directory = MakeScratchDirectory();
+    const std::string games = ReadWholeFile(FixturePath("verdicts.pgn"));
+    std::string big;
+    while (big.size() < (64u << 20)) big += games;
+    WriteWholeFile(directory + "/big.pgn", big);
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(signal, SIG_DFL);
+            if (chdir(directory.c_str()) != 0) _exit(126);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            execl(TARNWICK_EXE, TARNWICK_EXE, "--threads=1", "--json", "big.jsonl", "big.pgn", "big.res", "-1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        usleep(150000);
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        std::string records = ReadWholeFile(directory + "/big.jsonl");
+        if (signal == SIGTERM && !records.empty()) {
+            EXPECT_EQ(records.back(), '\n');
+        }
+        records.erase(records.rfind('\n') == std::string::npos ? 0 : records.rfind('\n') + 1);
+        const std::vector<json> lines = ParseJsonLines(records);
+        for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i]["game"].get<std::size_t>(), i + 1) << signal;
+    }
+}
+
+TEST(JsonRecord, APathThatNamesTheInputOrTheReportIsRefused) {
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/games.pgn", ReadWholeFile(FixturePath("verdicts.pgn")));
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"games.pgn", "out.res", "--json", "./games.pgn"},
+         "tarnwick: cannot create JSON file './games.pgn': it is the input file\n"},
+        {{"games.pgn", "out.res", "--json", "./out.res"},
+         "tarnwick: cannot create JSON file './out.res': it is the report file\n"},
+        {{"games.pgn", "out.res", "--json", directory + "/out.res"},
+         "tarnwick: cannot create JSON file '" + directory + "/out.res': it is the report file\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ProgramRun run = RunTarnwick(arguments, directory);
+        EXPECT_EQ(run.ExitStatus, 1);
+        EXPECT_EQ(run.StandardError, message);
+        EXPECT_FALSE(FileExists(directory + "/out.res"));
+    }
+    EXPECT_EQ(ReadWholeFile(directory + "/games.pgn"), ReadWholeFile(FixturePath("verdicts.pgn")));
+}
+
+TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
+    const std::string directory = MakeScratchDirectory();
+    const std::string banner = "Tarnwick v1.18 - result claim checker for Winboard PGN files\r\n";
+    const ProgramRun csv = RunTarnwick({FixturePath("summary/seven_games.pgn"), "a.res", "--summary=csv"}, directory);
+    ASSERT_EQ(csv.ExitStatus, 0);
+    // Standard output holds the CSV alone; the banner goes to standard error.
+    EXPECT_EQ(csv.StandardOutput, ReadWholeFile(FixturePath("summary/seven_games.csv")));
+    EXPECT_EQ(csv.StandardError, banner);
+
+    // The aligned table holds the same cells, every column ending where its
+    // header ends.
+    const ProgramRun table = RunTarnwick({"--summary", FixturePath("summary/seven_games.pgn"), "b.res"}, directory);
+    ASSERT_EQ(table.ExitStatus, 0);
+    std::istringstream lines(table.StandardOutput.substr(banner.size()));
+    std::string header, line;
+    std::getline(lines, header);
+    EXPECT_EQ(header, "player  games  tag points  analysed points  time wins  time losses  illegal moves  false claims  "
+                      "adjudicated  unfinished\r");
+    const std::vector<std::string> expectedRows = {"Alpha 5 2.5 4.0 0 0 0 0 1 1", "Gamma 4 2.5 1.0 1 0 1 1 0 2",
+                                                   "Beta 5 1.0 0.0 0 1 0 1 1 1"};
+    for (const std::string& expected : expectedRows) {
+        std::getline(lines, line);
+        EXPECT_EQ(line.size(), header.size());
+        std::istringstream cells(line);
+        std::string cell, joined;
+        while (cells >> cell) joined += (joined.empty() ? "" : " ") + cell;
+        EXPECT_EQ(joined, expected);
+        // Past the names, the numbers are right-aligned under their headers.
+        for (std::size_t end = header.find("  ", header.find("games")); end != std::string::npos;
+             end = header.find("  ", end + 2))
+            EXPECT_NE(line[end - 1], ' ') << line;
+    }
+    EXPECT_NE(table.StandardOutput.find("\r\nillegal move               1\r\n"), std::string::npos);
+    EXPECT_NE(table.StandardOutput.find("\r\nall games                  7\r\n"), std::string::npos);
+}
+
+TEST(Summary, NamesAreSpelledInUtf8AsTheJsonRecordSpellsThem) {
+    // A Latin-1 name (as old files have them), a UTF-8 one, and a control
+    // character, in the CSV and in the table.
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/in.pgn",
+                   "[White \"M\xFCller\"]\n[Black \"Caf\xC3\xA9\x07\"]\n[Result \"1-0\"]\n\n1. e4 {White wins on time} 1-0\n");
+    const ProgramRun csv = RunTarnwick({"--summary=csv", "in.pgn", "out.res"}, directory);
+    ASSERT_EQ(csv.ExitStatus, 0);
+    EXPECT_NE(csv.StandardOutput.find("\r\nM\xC3\xBCller,1,1.0,1.0,1,0,0,0,0,0\r\n"), std::string::npos)
+        << csv.StandardOutput;
+    EXPECT_NE(csv.StandardOutput.find("\r\nCaf\xC3\xA9?,1,0.0,0.0,0,1,0,0,0,0\r\n"), std::string::npos);
+    const ProgramRun table = RunTarnwick({"--summary", "in.pgn", "out.res"}, directory);
+    EXPECT_NE(table.StandardOutput.find("\r\nM\xC3\xBCller  "), std::string::npos);
+    EXPECT_NE(table.StandardOutput.find("\r\nCaf\xC3\xA9?   "), std::string::npos) << table.StandardOutput;
+}

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "run/run.h"
+#include "support/memory_run.h"
+#include "support/run_program.h"
+
+namespace {
+
+// The settings of the runs the tests compare: the options a test sets,
+// and the pipeline's cut.
+RunSettings TestSettings;
+
+// The outputs of a run over the bytes: one thread, or the pipeline as
+// TestSettings cut it; with the JSON records and the summary where they
+// are asked for.
+std::string RunOver(const std::string& bytes, bool parallel, std::int16_t threshold) {
+    RunSettings settings = TestSettings;
+    settings.Threshold = threshold;
+    const MemoryRun run = RunInMemory(bytes, settings, parallel);
+    std::string text = run.Report;
+    if (settings.JsonPath != nullptr) text += "--- records\n" + run.Records;
+    if (settings.Summary != SUMMARY_NONE) text += "--- summary\n" + run.Summary;
+    return text;
+}
+
+void ExpectSameReports(const std::string& bytes, const std::string& what) {
+    for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{0}}) {
+        const std::string serial = RunOver(bytes, false, threshold);
+        // Threads, ring, chunk and read bytes (1: the smallest ring; 0: the
+        // default), how far a game may run past its chunk before it goes
+        // to the run's own thread (NEVER: no game is that large here), and
+        // after how many bytes the threads start (at once for a plain
+        // file of that size).
+        constexpr std::int64_t NEVER = std::int64_t{1} << 40;
+        const std::int64_t settings[][6] = {
+            {4, 0, 0, 0, NEVER, 1},    {3, 0, 1, 64, NEVER, 1},   {4, 0, 7, 5, NEVER, 1},   {2, 0, 64, 1, NEVER, 1},
+            {4, 1, 16, 100, NEVER, 1}, {4, 1, 1, 4096, NEVER, 1}, {1, 1, 13, 97, NEVER, 1}, {3, 0, 5, 1, NEVER, 5000},
+            {4, 1, 3, 2, NEVER, 2},    {4, 1, 16, 64, 1, 1},      {3, 1, 5, 50, 300, 700},  {2, 0, 9, 1, 200, 1},
+        };
+        // Chunks and reads of a few bytes over megabytes would take minutes.
+        const std::int64_t scale = bytes.size() > (1 << 20) ? 1024 : 1;
+        for (const auto& setting : settings) {
+            TestSettings.Pipeline = PipelineSettings{static_cast<int>(setting[0]), setting[1], setting[2] * scale,
+                                                     setting[3] * scale,           setting[4], setting[5]};
+            const std::string parallel = RunOver(bytes, true, threshold);
+            EXPECT_EQ(parallel, serial) << what << " threads " << setting[0] << " ring " << setting[1] << " chunk "
+                                        << setting[2] << " reads " << setting[3] << " one thread past " << setting[4]
+                                        << " threads from " << setting[5] << " level " << threshold;
+        }
+        TestSettings.Pipeline = PipelineSettings{};
+    }
+}
+
+}  // namespace
+
+TEST(ParallelRun, FixturesGiveTheOneThreadReport) {
+    for (const char* name : {"report_rules.pgn", "verdicts.pgn", "worked_example/games.pgn"})
+        ExpectSameReports(ReadWholeFile(FixturePath(name)), name);
+    ExpectSameReports(ReadWholeFile(FixturePath("report_rules.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")) +
+                          ReadWholeFile(FixturePath("worked_example/games.pgn")),
+                      "all fixtures");
+}
+
+TEST(ParallelRun, JsonRecordsAndSummaryAreTheOneThreadOnes) {
+    TestSettings.JsonPath = "records.jsonl";
+    TestSettings.Summary = SUMMARY_CSV;
+    ExpectSameReports(ReadWholeFile(FixturePath("summary/seven_games.pgn")) +
+                          ReadWholeFile(FixturePath("verdicts.pgn")) + ReadWholeFile(FixturePath("report_rules.pgn")),
+                      "records and summary");
+    TestSettings = RunSettings{};
+}
+
+TEST(ParallelRun, TheLimitOnPliesGivesTheOneThreadReport) {
+    TestSettings.Reading.MaxPlies = 3;
+    ExpectSameReports(
+        ReadWholeFile(FixturePath("ply_limit/long_and_short.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")),
+        "ply limit");
+    TestSettings = RunSettings{};
+}
+
+TEST(ParallelRun, SetUpGamesGiveTheOneThreadReport) {
+    TestSettings.Reading.SetUp = true;
+    TestSettings.JsonPath = "records.jsonl";
+    const std::string games = ReadWholeFile(FixturePath("setup/set_up_games.pgn"));
+    ExpectSameReports(games + ReadWholeFile(FixturePath("verdicts.pgn")) + games, "set-up games");
+    TestSettings = RunSettings{};
+}
+
+TEST(ParallelRun, InputsThatMisleadTheCutGiveTheOneThreadReport) {
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    const std::string game = "[White \"A\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n\n";
+    const std::string cases[] = {
+        "",
+        everyByte + game + everyByte,
+        std::string(500, '\r') + game,
+        std::string(300, '[') + "\n" + game,
+        // A line that begins with "[" inside a comment, and inside a text
+        // comment that the rest of the game passes over.
+        game + "[White \"B\"]\n\n1. d4 {+0.1\n\n[White \"X\"]\n} d5 0-1\n\n" + game,
+        game + "[White \"C\"]\n\n1. d4 {book\n[Black \"Y\"]\n} 2. c4 *\n\n" + game,
+        // A number token runs on to the next "." over a tag line.
+        game + "[White \"D\"]\n\n1. e4 e5 2. 0-0\n[Black \"Z\"]\n\n3. Nf3 1-0\n\n" + game,
+        // A lone CR takes the "[" after it with it.
+        game + "[White \"E\"]\n\n1. e4 e5 *\r[White \"F\"]\r\r1. d4 *\r" + game,
+        // An illegal move, then a result far below.
+        game + "[White \"G\"]\n\n1. e4 e5 2. Ke3\n\n[Event \"x\"]\n\n1-0\n" + game,
+        // Games without tags of their own, after a game without movetext.
+        game + "[Black \"H\"]\n\n[Event \"y\"]\n\n1. f3 e5 2. g4 Qh4#\n\n[Event \"z\"]\n\n1. e4 *\n",
+        // The input ends in the middle of a tag section, and of a comment.
+        game + "[White \"I\"]\n[Black",
+        game + "[White \"J\"]\n\n1. e4 {unclosed",
+        // A game larger than a region: more than the room kept for it.
+        game + "[White \"K\"]\n\n1. e4 {+0.1 " + std::string(3 << 20, 'x') + "} e5 {" + std::string(3 << 20, 'y') +
+            "} 1-0\n\n" + game,
+    };
+    int index = 0;
+    for (const std::string& bytes : cases) ExpectSameReports(bytes, "case " + std::to_string(index++));
+}
+
+TEST(ParallelRun, RandomMixturesGiveTheOneThreadReport) {
+    const std::string pieces[] = {
+        ReadWholeFile(FixturePath("report_rules.pgn")),
+        ReadWholeFile(FixturePath("verdicts.pgn")),
+        "[White \"A\"]\n",
+        "\n",
+        "\r",
+        "[",
+        "{",
+        "}",
+        "1-0 ",
+        "0-0 ",
+        "e4 ",
+        "Nf3 ",
+        "{+0.3/2} ",
+        "{White resigns}",
+        "[Result \"0-1\"]\n",
+        "1. ",
+        "*\n",
+    };
+    std::mt19937 random(99);
+    for (int round = 0; round < 30; ++round) {
+        std::string bytes;
+        const int parts = 5 + static_cast<int>(random() % 40);
+        for (int i = 0; i < parts; ++i) {
+            const std::string& piece = pieces[random() % std::size(pieces)];
+            // Whole fixtures, or a random slice of them.
+            if (piece.size() > 100 && random() % 2 == 0) {
+                const std::size_t from = random() % piece.size();
+                bytes += piece.substr(from, random() % 2000);
+            } else {
+                bytes += piece;
+            }
+        }
+        ExpectSameReports(bytes, "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+TEST(ParallelRun, FailedReadsGiveTheOneThreadReport) {
+    for (const char* name :
+         {"compressed/report_rules.pgn.gz", "compressed/report_rules.pgn.bz2", "compressed/report_rules.pgn.xz"}) {
+        const std::string whole = ReadWholeFile(FixturePath(name));
+        for (std::size_t cut = 0; cut <= whole.size(); cut += 23)
+            ExpectSameReports(whole.substr(0, cut), std::string(name) + " cut at " + std::to_string(cut));
+        for (std::size_t at = 30; at < whole.size(); at += 41) {
+            std::string corrupt = whole;
+            corrupt[at] = static_cast<char>(corrupt[at] ^ 0x5A);
+            ExpectSameReports(corrupt, std::string(name) + " damaged at " + std::to_string(at));
+        }
+        ExpectSameReports(whole, name);
+    }
+    // The damaged xz file the whole-run fuzz target found.
+    ExpectSameReports(ReadWholeFile(FixturePath("compressed/damaged.pgn.xz")), "damaged.pgn.xz");
+}
+
+// Past the bytes read ahead to recognise the format, large parts of a
+// regular file are read at their offsets on several threads: pieces of
+// every size, a part ending inside a game, the file ending inside a part.
+TEST(ParallelRun, FileReadInPartsGivesTheOneThreadReport) {
+    const std::string games =
+        ReadWholeFile(FixturePath("verdicts.pgn")) + ReadWholeFile(FixturePath("report_rules.pgn"));
+    std::string bytes;
+    while (bytes.size() < 300000) bytes += games;
+    for (const std::size_t size : {bytes.size(), std::size_t{200003}, std::size_t{65536 + 4097}}) {
+        const std::string input = bytes.substr(0, size);
+        for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{0}}) {
+            const std::string serial = RunOver(input, false, threshold);
+            const std::int64_t settings[][6] = {{4, 100000, 10000, 4096, 0, 1},
+                                                {3, 70001, 9, 5000, 0, 1},
+                                                {2, 0, 0, 65537, 0, 1},
+                                                {4, 100000, 7000, 1000, 3000, 1}};
+            for (const auto& setting : settings) {
+                TestSettings.Pipeline = PipelineSettings{
+                    static_cast<int>(setting[0]), setting[1], setting[2], setting[3], setting[4], setting[5]};
+                EXPECT_EQ(RunOver(input, true, threshold), serial)
+                    << size << " bytes, ring " << setting[1] << " reads of " << setting[3];
+            }
+            TestSettings.Pipeline = PipelineSettings{};
+        }
+    }
+}
+
+// A file that shrinks while the threads read it ahead ends the run with the
+// report of what was read, never with a crash: the reading thread takes
+// the short read as the end, as the one-thread run does.
+TEST(ParallelRun, AFileThatShrinksWhileReadGivesAReport) {
+    const std::string directory = MakeScratchDirectory();
+    const std::string path = directory + "/shrinking.pgn";
+    const std::string games = ReadWholeFile(FixturePath("verdicts.pgn"));
+    std::string bytes;
+    while (bytes.size() < (24u << 20)) bytes += games;
+    for (const int delay : {0, 2, 10, 40}) {
+        WriteWholeFile(path, bytes);
+        std::thread shrink([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
+        });
+        const ProgramRun run = RunTarnwick({"shrinking.pgn", "shrinking.res", "0"}, directory);
+        shrink.join();
+        EXPECT_EQ(run.ExitStatus, 0) << "after " << delay << " ms: " << run.StandardError;
+        EXPECT_TRUE(ReadWholeFile(directory + "/shrinking.res").ends_with(" found\r\n")) << "after " << delay << " ms";
+    }
+}
