@@ -1,5 +1,7 @@
 #include "analysis/checked_game.h"
 
+#include <charconv>
+
 #include "notation/fen.h"
 #include "notation/number_text.h"
 
@@ -42,12 +44,19 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     return game;
 }
 
+void AppendFinalPosition(std::string& out, const CheckedGame& game) {
+    char text[FEN_TEXT_MAX + 48];
+    char* end = WriteFen(text, *game.FinalPosition);
+    *end++ = ' ';
+    end = std::to_chars(end, end + 20, game.FinalHalfmoveClock).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, end + 20, (AbsolutePly(game, game.PlyCount) + 2) / 2).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
+}
+
 std::string FinalPositionText(const CheckedGame& game) {
-    std::string text = FormatFen(*game.FinalPosition);
-    text += ' ';
-    text += NumberText(game.FinalHalfmoveClock);
-    text += ' ';
-    text += NumberText((AbsolutePly(game, game.PlyCount) + 2) / 2);
+    std::string text;
+    AppendFinalPosition(text, game);
     return text;
 }
 

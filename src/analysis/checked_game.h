@@ -62,6 +62,7 @@ inline std::int32_t PliesPlayed(const CheckedGame& game) {
 
 // The six fields of the "Final position:" line.
 std::string FinalPositionText(const CheckedGame& game);
+void AppendFinalPosition(std::string& out, const CheckedGame& game);
 
 // The notes on draws that could have been claimed, each the text of its
 // line, in the report's order; none when the verdict is a draw. The notes

@@ -27,6 +27,7 @@ struct CandidateMoves {
 };
 
 // Written only by GenerateCandidateMoves; read by the move-token reader.
+// Per thread beside the live position (position.h), whose moves it holds.
 extern constinit thread_local CandidateMoves Candidates;
 
 void GenerateCandidateMoves();

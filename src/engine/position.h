@@ -90,13 +90,23 @@ struct Position : PositionSnapshot {
     UndoRecord Undo;
 };
 
-// Written by SetStartPosition, MakeMove, UnmakeMove and GenerateMoves; the
-// analysis saves and writes back whole copies around its trial moves.
+// The live position of the thread: each thread that replays games has its
+// own, and nothing else of the engine's is shared. Written by
+// SetStartPosition, MakeMove, UnmakeMove and GenerateMoves; the analysis
+// saves and writes back whole copies around its trial moves.
+//
+// A per-thread global rather than an argument, because it measures faster:
+// every engine routine reads it in the hottest loops, and the four sample
+// files take 25.01 M instructions with it so, against 25.48 M (+1.9 %)
+// with the position reached through a pointer, as an argument is wherever
+// it cannot stay in a register (callgrind, one thread). A plain global
+// took 25.16 M.
 extern constinit thread_local Position Pos;
 
 // Square of each of the 32 pieces by fixed index (0 White king, 16 Black
 // king, 2/3/18/19 the corner rooks, 8..15 and 24..31 the pawns), or
-// OFF_BOARD once captured. A promoted pawn keeps its pawn index.
+// OFF_BOARD once captured. A promoted pawn keeps its pawn index. Part of
+// the live position, per thread for the same reason.
 extern constinit thread_local std::uint8_t PieceSquare[32];
 
 extern const std::int8_t InitialBoard[64];

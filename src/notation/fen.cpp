@@ -1,8 +1,6 @@
 #include "notation/fen.h"
 
-std::string FormatFen(const PositionSnapshot& snapshot) {
-    std::string text;
-    text.reserve(81);
+char* WriteFen(char* out, const PositionSnapshot& snapshot) {
     for (int row = 0; row < 8; ++row) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
@@ -11,30 +9,37 @@ std::string FormatFen(const PositionSnapshot& snapshot) {
                 ++empty;
                 continue;
             }
-            if (empty != 0) text += static_cast<char>('0' + empty);
+            if (empty != 0) *out++ = static_cast<char>('0' + empty);
             empty = 0;
-            char letter = PieceLetter[KindOf(piece)];
-            text += piece > 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
+            const char letter = PieceLetter[KindOf(piece)];
+            *out++ = piece > 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
         }
-        if (empty != 0) text += static_cast<char>('0' + empty);
-        if (row < 7) text += '/';
+        if (empty != 0) *out++ = static_cast<char>('0' + empty);
+        if (row < 7) *out++ = '/';
     }
-    text += snapshot.Side == WHITE ? " w " : " b ";
+    *out++ = ' ';
+    *out++ = snapshot.Side == WHITE ? 'w' : 'b';
+    *out++ = ' ';
     const int rights = snapshot.CastleRights;
     if ((rights & 15) == 0) {
-        text += '-';
+        *out++ = '-';
     } else {
-        if (rights & CASTLE_WHITE_KING) text += 'K';
-        if (rights & CASTLE_WHITE_QUEEN) text += 'Q';
-        if (rights & CASTLE_BLACK_KING) text += 'k';
-        if (rights & CASTLE_BLACK_QUEEN) text += 'q';
+        if (rights & CASTLE_WHITE_KING) *out++ = 'K';
+        if (rights & CASTLE_WHITE_QUEEN) *out++ = 'Q';
+        if (rights & CASTLE_BLACK_KING) *out++ = 'k';
+        if (rights & CASTLE_BLACK_QUEEN) *out++ = 'q';
     }
+    *out++ = ' ';
     if (snapshot.EpSquare == NO_SQUARE) {
-        text += " -";
+        *out++ = '-';
     } else {
-        text += ' ';
-        text += static_cast<char>('a' + FileOf(snapshot.EpSquare));
-        text += static_cast<char>('8' - RowOf(snapshot.EpSquare));
+        *out++ = static_cast<char>('a' + FileOf(snapshot.EpSquare));
+        *out++ = static_cast<char>('8' - RowOf(snapshot.EpSquare));
     }
-    return text;
+    return out;
+}
+
+std::string FormatFen(const PositionSnapshot& snapshot) {
+    char text[FEN_TEXT_MAX];
+    return std::string(text, static_cast<std::size_t>(WriteFen(text, snapshot) - text));
 }

@@ -1,11 +1,16 @@
 #include "output/json_output.h"
 
 #include <charconv>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "notation/fen.h"
 #include "output/utf8_text.h"
 
 namespace {
+
+using namespace std::literals;
 
 // The records go out some dozens of kilobytes of whole lines at a time: a
 // write for every game would cost more than making the lines.
@@ -16,14 +21,34 @@ void AppendNumber(std::string& out, std::int64_t value) {
     out.append(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
 }
 
+// Each key with what stands before it and the quote after, for the
+// results: `,"header_result":"`.
 void AppendResult(std::string& out, std::string_view key, ResultCode result) {
     out += key;
     out += ResultText(result);
     out += '"';
 }
 
-// Whether a byte can go into a JSON string as it is.
-inline bool PlainJsonByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+// The first byte at or after `at` that cannot go into a JSON string as it
+// is: a control character, a quote, a backslash or a byte of 128 or more.
+std::size_t FindSpecialByte(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+    // As signed bytes, 128 and more are negative: below 0x20 catches them too.
+    const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i hits = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
+                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    }
+    return at;
+}
 
 class JsonOutput final : public FileOutput {
 public:
@@ -46,8 +71,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
         // Runs of plain bytes at once: most names and texts are nothing else.
-        std::size_t run = i;
-        while (run < text.size() && PlainJsonByte(static_cast<unsigned char>(text[run]))) ++run;
+        const std::size_t run = FindSpecialByte(text, i);
         out.append(text.data() + i, run - i);
         i = run;
         if (i == text.size()) break;
@@ -66,7 +90,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
         } else if (c == '\t') {
             out += 't';
         } else {
-            out += "u00";
+            out += "u00"sv;
             out += HEX[c >> 4];
             out += HEX[c & 15];
         }
@@ -77,43 +101,43 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 void AppendJsonLine(std::string& out, const CheckedGame& game) {
     const Verdict& verdict = *game.Judged;
-    out += "{\"game\":";
+    out += "{\"game\":"sv;
     AppendNumber(out, game.Number);
-    out += ",\"offset\":";
+    out += ",\"offset\":"sv;
     AppendNumber(out, game.Offset);
-    out += ",\"white\":";
+    out += ",\"white\":"sv;
     AppendJsonString(out, game.White);
-    out += ",\"black\":";
+    out += ",\"black\":"sv;
     AppendJsonString(out, game.Black);
-    AppendResult(out, ",\"header_result\":\"", game.HeaderResult);
-    AppendResult(out, ",\"movetext_result\":\"", game.MovetextResult);
-    AppendResult(out, ",\"analysed_result\":\"", verdict.Analysed);
+    AppendResult(out, ",\"header_result\":\""sv, game.HeaderResult);
+    AppendResult(out, ",\"movetext_result\":\""sv, game.MovetextResult);
+    AppendResult(out, ",\"analysed_result\":\""sv, verdict.Analysed);
     // The comment is kept with its braces; the record holds what is between.
     std::string_view comment = game.ResultComment;
     if (comment.starts_with('{')) comment.remove_prefix(1);
     if (comment.ends_with('}')) comment.remove_suffix(1);
-    out += ",\"result_comment\":";
+    out += ",\"result_comment\":"sv;
     AppendJsonString(out, comment);
-    out += ",\"analysis\":";
+    out += ",\"analysis\":"sv;
     AppendJsonString(out, TextView(verdict.AnalysisText));
-    out += ",\"level\":";
+    out += ",\"level\":"sv;
     AppendNumber(out, game.Settled.Level);
-    out += game.Settled.Reported ? ",\"reported\":true,\"plies\":" : ",\"reported\":false,\"plies\":";
+    out += game.Settled.Reported ? ",\"reported\":true,\"plies\":"sv : ",\"reported\":false,\"plies\":"sv;
     AppendNumber(out, PliesPlayed(game));
-    out += ",\"illegal_ply\":";
+    out += ",\"illegal_ply\":"sv;
     if (game.IllegalPly != 0)
         AppendNumber(out, game.IllegalPly);
     else
-        out += "null";
+        out += "null"sv;
     // The final position has no character that needs escaping.
-    out += ",\"final_fen\":\"";
-    out += FinalPositionText(game);
-    out += "\",\"start_fen\":";
+    out += ",\"final_fen\":\""sv;
+    AppendFinalPosition(out, game);
+    out += "\",\"start_fen\":"sv;
     if (!game.StartFen.empty())
         AppendJsonString(out, game.StartFen);
     else
-        out += "null";
-    out += ",\"notes\":[";
+        out += "null"sv;
+    out += ",\"notes\":["sv;
     if (game.FiftyClaimPly != 0 || game.RepetitionClaimPly != 0 || game.MaterialClaimPly != 0) {
         bool first = true;
         for (const std::string& note : ClaimNotes(game)) {
@@ -122,9 +146,9 @@ void AppendJsonLine(std::string& out, const CheckedGame& game) {
             AppendJsonString(out, note);
         }
     }
-    out += "],\"finding\":\"";
+    out += "],\"finding\":\""sv;
     out += FindingIdentifier(verdict.Kind);
-    out += "\"}\n";
+    out += "\"}\n"sv;
 }
 
 std::unique_ptr<GameOutput> MakeJsonOutput(int descriptor, std::string name) {

@@ -92,7 +92,8 @@ void AppendGameBlock(std::string& out, const CheckedGame& game) {
     out += "Warning level :";
     AppendLine(out, NumberText(game.Settled.Level));
     out += "Final position: ";
-    AppendLine(out, FinalPositionText(game));
+    AppendFinalPosition(out, game);
+    out += "\r\n";
     out += "Analyze result:";
     out += ResultText(game.Judged->Analysed);
     out += " {";

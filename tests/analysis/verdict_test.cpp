@@ -2,6 +2,9 @@
 
 #include "analysis/judge.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 struct VerdictCase {
@@ -14,6 +17,36 @@ struct VerdictCase {
     const char* Text;
 };
 
+// The kind each text of the analysis goes with: the first row whose text
+// begins the analysis text. An unfinished game is that, whatever its
+// comment says, unless the claim was a draw nothing bears out.
+FindingKind ExpectedKind(const std::string& text, ResultCode verdict) {
+    if (text.starts_with("illegal move ")) return FINDING_ILLEGAL_MOVE;
+    if (verdict == 3) return text == "no draw found" ? FINDING_FALSE_DRAW_CLAIM : FINDING_UNFINISHED;
+    const std::pair<const char*, FindingKind> kinds[] = {
+        {"white mates", FINDING_MATE},
+        {"black mates", FINDING_MATE},
+        {"stalemate", FINDING_STALEMATE},
+        {"white resigns", FINDING_RESIGNATION},
+        {"black resigns", FINDING_RESIGNATION},
+        {"win on time", FINDING_TIME},
+        {"awarded", FINDING_ADJUDICATION},
+        {"unknown reason", FINDING_UNKNOWN_REASON},
+        {"insufficient material", FINDING_INSUFFICIENT_MATERIAL},
+        {"white has insufficient", FINDING_INSUFFICIENT_MATERIAL},
+        {"black has insufficient", FINDING_INSUFFICIENT_MATERIAL},
+        {"practically insufficient", FINDING_INSUFFICIENT_MATERIAL},
+        {"blocked position", FINDING_BLOCKED_POSITION},
+        {"fifty moves rule", FINDING_FIFTY_MOVES},
+        {"three repetition", FINDING_REPETITION},
+        {"agreement?", FINDING_AGREEMENT},
+    };
+    for (const auto& [start, kind] : kinds)
+        if (text.starts_with(start)) return kind;
+    ADD_FAILURE() << "no kind for " << text;
+    return FINDING_KIND_COUNT;
+}
+
 void CheckTable(const VerdictCase* begin, const VerdictCase* end) {
     for (const VerdictCase* test = begin; test != end; ++test) {
         const Judgement judgement = Judge(test->Fen, test->Tokens, test->Claimed, test->Comment);
@@ -21,6 +54,7 @@ void CheckTable(const VerdictCase* begin, const VerdictCase* end) {
         EXPECT_EQ(judgement.Verdict, test->Verdict) << label;
         EXPECT_EQ(judgement.Level, test->Level) << label;
         EXPECT_EQ(judgement.Text, test->Text) << label;
+        EXPECT_EQ(judgement.Kind, ExpectedKind(test->Text, test->Verdict)) << label;
         EXPECT_EQ(judgement.FenAfter, judgement.FenBefore) << label;
     }
 }
