@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a PGN file through the one-thread run,
 // every game reported, the options chosen by the first byte (--setup,
-// --json, a small --max-plies, --html). The checks cost little: the report opens
+// --json, a small --max-plies, --html, --comments=any). The checks cost little: the report opens
 // with its header and ends with its closing line exactly when the input
 // did not fail to read; game numbers rise one by one; every final
 // position is a legal position the FEN reader takes back; every JSON line
@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 2) settings.JsonPath = "fuzz.jsonl";
     if (data[0] & 4) settings.Reading.MaxPlies = 1 + data[0] / 16;
     if (data[0] & 8) settings.HtmlPath = "fuzz.html";
+    if (data[0] & 16) settings.Reading.Comments = COMMENTS_ANY;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const MemoryRun run = RunInMemory(bytes, settings, false);

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Half the inputs replay set-up games from their FEN tags.
     settings.Reading.SetUp = size > 3 && (data[3] & 1) != 0;
     if (size > 3 && (data[3] & 2) != 0) settings.JsonPath = "fuzz.jsonl";
-    if (size > 3 && (data[3] & 4) != 0) settings.Reading.MaxPlies = 1 + data[3] / 8;
+    if (size > 3 && (data[3] & 4) != 0) settings.Reading.MaxPlies = 1 + data[3] / 16;
+    if (size > 3 && (data[3] & 8) != 0) settings.Reading.Comments = COMMENTS_ANY;
     // Small windows make every boundary of the character source reachable.
     RunSettings serialSettings = settings;
     serialSettings.WindowSize = size > 0 ? 1 + data[0] % 64 : 1;

@@ -41,6 +41,7 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.StartFen = TextView(record.StartFen);
     game.FinalPosition = &Pos;
     game.FinalHalfmoveClock = Pos.HalfmoveClock;
+    game.CommentCutReplay = record.CommentCutReplay;
     return game;
 }
 

@@ -40,6 +40,9 @@ struct CheckedGame {
     std::string_view StartFen;  // six fields; empty for the standard start
     const PositionSnapshot* FinalPosition;
     std::int32_t FinalHalfmoveClock;
+    // Its replay ended at a comment followed by more moves (under the
+    // Winboard rule, the sign of a runner's comments on every move).
+    bool CommentCutReplay;
 };
 
 // The game just replayed and analysed on this thread, with the tags in

@@ -7,7 +7,7 @@ constexpr const char* IDENTIFIERS[FINDING_KIND_COUNT] = {
     "agreement",      "fifty_moves",      "repetition",       "insufficient_material",
     "blocked_position", "adjudication",   "illegal_move",     "invalid_fen",
     "variant_not_checked", "game_too_long", "unknown_reason", "unfinished",
-    "false_mate_claim", "false_draw_claim",
+    "false_mate_claim", "false_draw_claim", "false_forfeit",
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ enum FindingKind : std::int8_t {
     FINDING_UNFINISHED,
     FINDING_FALSE_MATE_CLAIM,  // the comment names a mate that is not on the board
     FINDING_FALSE_DRAW_CLAIM,  // a draw is claimed and none is found
+    FINDING_FALSE_FORFEIT,     // a runner's forfeit for an illegal move names a legal one
     FINDING_KIND_COUNT
 };
 

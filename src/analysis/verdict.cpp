@@ -2,6 +2,7 @@
 
 #include "analysis/blocked_position.h"
 #include "analysis/draw_claim.h"
+#include "analysis/forfeit.h"
 #include "analysis/material.h"
 #include "engine/attacks.h"
 #include "engine/move_generator.h"
@@ -92,6 +93,27 @@ ResultCode Judge(const GameRecord& game, PositionHistory& history, Verdict& verd
         const auto kindUnlessUnfinished = [&](FindingKind kind) {
             if (claimed != RESULT_UNFINISHED) verdict.Kind = kind;
         };
+        // A runner's forfeit for an illegal move is checked on the board.
+        std::string_view reason = TextView(comment);
+        if (reason.starts_with('{')) reason.remove_prefix(1);
+        if (reason.ends_with('}')) reason.remove_suffix(1);
+        const NamedForfeit forfeit = game.RunnerReason ? FindForfeit(reason) : NamedForfeit{};
+        if (forfeit.Found) {
+            const std::int8_t winner = claimed == RESULT_WHITE_WINS   ? WHITE
+                                       : claimed == RESULT_BLACK_WINS ? BLACK
+                                                                      : NO_SIDE;
+            if (ForfeitMoveIsLegal(forfeit)) {
+                verdict.Level = 4;
+                verdict.Kind = FINDING_FALSE_FORFEIT;
+                verdict.FalseClaimBy = winner;
+                StoreText(verdict.AnalysisText, "false forfeit: " + std::string(forfeit.Move) + " is legal");
+                return RESULT_UNFINISHED;
+            }
+            kindUnlessUnfinished(FINDING_ILLEGAL_MOVE);
+            if (winner != NO_SIDE) verdict.IllegalBy = static_cast<std::int8_t>(winner == WHITE ? BLACK : WHITE);
+            StoreText(verdict.AnalysisText, "forfeit for illegal move " + std::string(forfeit.Move));
+            return claimed;
+        }
         if (TextContains(comment, "resign")) {
             StoreText(verdict.AnalysisText, claimed == RESULT_WHITE_WINS ? "black resigns" : "white resigns");
             kindUnlessUnfinished(FINDING_RESIGNATION);

@@ -36,6 +36,8 @@ const char* const OPTION_LINES[] = {
     "  --threads N         check on N threads (1: one thread; default: every core)",
     "  --json FILE         write one JSON line for every game to FILE",
     "  --summary[=csv]     print a table per player and per kind of finding",
+    "  --comments RULE     any: replay through every comment, as match runners write",
+    "                      them; winboard (the default): a text comment ends the moves",
     "  --html FILE         write a page with a board for every reported game to FILE",
     "  --max-plies N       stop replaying a game after N plies (default 1000000)",
     "  --help              show this text",
@@ -83,7 +85,8 @@ CommandLine ParseCommandLine(int count, char** arguments) {
         const bool inlineValue = equals != std::string_view::npos;
         const char* value = inlineValue ? argument + equals + 1 : nullptr;
 
-        const bool takesValue = name == "--threads" || name == "--json" || name == "--html" || name == "--max-plies";
+        const bool takesValue = name == "--threads" || name == "--json" || name == "--html" ||
+                                name == "--max-plies" || name == "--comments";
         const bool flag = name == "--setup" || name == "--help" || name == "--version";
         if (!takesValue && !flag && name != "--summary") return fail("tarnwick: unknown option " + Quote(name));
         if (flag && inlineValue) return fail("tarnwick: option " + Quote(name) + " takes no value");
@@ -106,6 +109,14 @@ CommandLine ParseCommandLine(int count, char** arguments) {
                 settings.Summary = SUMMARY_CSV;
             } else {
                 return fail("tarnwick: option '--summary': bad value " + Quote(value) + " (the only value is csv)");
+            }
+        } else if (name == "--comments") {
+            if (std::strcmp(value, "any") == 0) {
+                settings.Reading.Comments = COMMENTS_ANY;
+            } else if (std::strcmp(value, "winboard") == 0) {
+                settings.Reading.Comments = COMMENTS_WINBOARD;
+            } else {
+                return fail("tarnwick: option '--comments': bad value " + Quote(value) + " (any or winboard)");
             }
         } else if (name == "--threads") {
             if (!ReadWholeNumber(value, 18, 1, MAX_THREADS, number))

@@ -13,6 +13,9 @@ void ResetMovetextFields(GameRecord& game) {
     ClearText(game.StartFen);
     game.PlyNumberOffset = 0;
     game.RejectedLastToken = false;
+    game.CommentCutReplay = false;
+    game.RunnerReason = false;
+    ClearText(game.CommentReason);
     game.PlyCount = 0;
     game.FiftyClaimPly = 0;
     game.RepetitionClaimPly = 0;
@@ -24,7 +27,7 @@ void ResetGameRecord(GameRecord& game) {
     ClearText(game.BlackName);
     game.HeaderResult = RESULT_DRAW;
     game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
-    game.HasFenTag = game.HasVariantTag = false;
+    game.HasFenTag = game.HasVariantTag = game.HasTerminationTag = false;
     game.Offset = 0;
     ResetMovetextFields(game);
 }

@@ -56,6 +56,9 @@ struct GameRecord {
     bool HasFenTag, HasVariantTag;
     Text FenTag;
     Text VariantTag;
+    // Read only under the runners' comment rule, for the current game alone.
+    bool HasTerminationTag;
+    Text TerminationTag;
     // Decoded input offset of the game's first tag line.
     std::int64_t Offset;
 
@@ -79,6 +82,15 @@ struct GameRecord {
     // The last token handed to the move step named no legal move (an
     // illegal move, or "*"); PlyCount counts it all the same.
     bool RejectedLastToken;
+    // Under the Winboard rule: the result comment was followed by more
+    // moves, the sign of a match runner's comments on every move.
+    bool CommentCutReplay;
+    // Under the runners' rule: the result comment is the reason a runner
+    // wrote (in a comment or as a Termination tag), in braces; and, while
+    // the movetext is read, the reason of the last comment after the last
+    // move (a move clears it).
+    bool RunnerReason;
+    Text CommentReason;
 
     // Move-token step. Only the clocks after the last two plies are ever
     // read: entry p % 2 holds the clock after ply p for the newest ply p

@@ -14,10 +14,18 @@
 // Plies a game may have before its replay stops.
 inline constexpr std::int32_t DEFAULT_MAX_PLIES = 1000000;
 
+// Which comments end the movetext. Under the Winboard rule a comment that
+// does not begin with "+", "-" or "0" is the result comment and ends it;
+// under the match runners' rule every comment is passed over, the
+// movetext ends at its result token, and the reason is read from the last
+// comment after the last move, or from the Termination tag.
+enum CommentRule : std::int8_t { COMMENTS_WINBOARD, COMMENTS_ANY };
+
 // How the readers read: the run's options that change what a game is.
 struct ReadOptions {
     bool SetUp = false;                      // a game with a FEN tag starts from it
     std::int32_t MaxPlies = DEFAULT_MAX_PLIES;  // replay no further
+    CommentRule Comments = COMMENTS_WINBOARD;
 };
 
 struct GameReading {

@@ -7,6 +7,7 @@
 #include "notation/fen_reader.h"
 #include "notation/move_token.h"
 #include "notation/number_text.h"
+#include "pgn/runner_reason.h"
 
 namespace {
 
@@ -140,6 +141,19 @@ inline bool TakeShortToken(GameReading& r, TokenText& token, char& last) {
     return true;
 }
 
+// Under the runners' rule, a token that begins a ";" comment (the rest of
+// its line passed over) or is a numeric annotation glyph ("$1"): true when
+// it was one.
+[[gnu::noinline]] bool PassRunnerAnnotation(GameReading& r, std::string_view token) {
+    if (r.Options.Comments != COMMENTS_ANY || token.empty() || (token[0] != ';' && token[0] != '$')) return false;
+    if (token[0] == ';' && !r.Source.EndOfLine) {
+        int none = 0;
+        char last;
+        TakeUntil(r.Source, '\n', nullptr, none, 0, last);
+    }
+    return true;
+}
+
 bool ReadMoveToken(GameReading& r, char& last) {
     TokenText token;
     token.Length = 0;
@@ -149,10 +163,21 @@ bool ReadMoveToken(GameReading& r, char& last) {
     }
     const std::string_view text(token.Chars, static_cast<std::size_t>(token.Length));
     if (r.Game.PlyCount >= r.Options.MaxPlies && text != "*") {
+        if (PassRunnerAnnotation(r, text)) return false;
         StopAtPlyLimit(r);
         return true;
     }
-    if (PlayMoveText(r.Game, r.History, text)) return false;
+    if (PlayMoveText(r.Game, r.History, text)) {
+        // A move after a comment: the comment no longer ends the game.
+        r.Game.CommentReason.Length = 0;
+        return false;
+    }
+    // No move begins so: under the runners' rule a ";" comment or a glyph,
+    // taken back as a ply.
+    if (PassRunnerAnnotation(r, text)) {
+        --r.Game.PlyCount;
+        return false;
+    }
     if (text == "*") {
         r.Game.RejectedLastToken = true;
         ReadRestOfGame(r);
@@ -256,21 +281,179 @@ inline bool PassEngineComment(GameReading& r, bool blankAfterToo) {
         if (!r.Source.EndOfInput) {
             char c = NextChar(r.Source);
             while (c == '\n' || c == '\r' || c == ' ') c = NextChar(r.Source);
+            char after = '\0';
             if (c == '0') {
                 r.Game.MovetextResult = RESULT_BLACK_WINS;
             } else if (c == '1') {
-                r.Game.MovetextResult = NextChar(r.Source) == '-' ? RESULT_WHITE_WINS : RESULT_DRAW;
+                after = NextChar(r.Source);
+                r.Game.MovetextResult = after == '-' ? RESULT_WHITE_WINS : RESULT_DRAW;
             } else if (c == '*') {
                 r.Game.MovetextResult = RESULT_UNFINISHED;
             }
+            // A move or a move number after the comment: a runner's comment
+            // on a move, which this rule takes for the result comment.
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            r.Game.CommentCutReplay = letter || (c >= '2' && c <= '9') || (c == '1' && (after == '.' || IsDigit(after)));
         }
     }
     ReadRestOfGame(r);
 }
 
-}  // namespace
+// The first slot at or after `at` holding CR, LF, "}" or ",", or `count`
+// when there is none; sixteen bytes at a time where the window has them.
+inline std::int32_t FindCommentStop(const unsigned char* window, std::int32_t at, std::int32_t count) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i brace = _mm_set1_epi8('}'), comma = _mm_set1_epi8(',');
+    for (; at + 16 <= count; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, brace), _mm_cmpeq_epi8(bytes, comma)));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (at < count && !IsLineEndChar(window[at]) && window[at] != '}' && window[at] != ',') ++at;
+    return at;
+}
 
-void ReadMovetext(GameReading& r) {
+// Under the runners' rule, the reason of a comment's whole text, kept as
+// the last comment's.
+[[gnu::noinline]] void KeepCommentReason(GameRecord& game, const unsigned char* text, std::int32_t length) {
+    StoreText(game.CommentReason,
+              ReasonOfComment(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length))));
+}
+
+// Under the runners' rule: a comment closed on its line within the window,
+// passed over at once from its "{", its reason, if it gives one, kept as
+// the last comment's; false, with nothing passed, for any other comment.
+inline bool PassRunnerCommentInPlace(GameReading& r) {
+    CharSource& source = r.Source;
+    const unsigned char* window = source.Window;
+    const std::int32_t at = source.ReadIndex + 1, count = source.ByteCount;
+    if (at >= count) return false;
+    std::int32_t stop = FindCommentStop(window, at, count);
+    // The engines' comment of a move, "{+0.31/11 2}": a score first and no
+    // ",", so no reason; anything else is read out.
+    const unsigned char first = window[at];
+    const bool score = first == '+' || first == '-' || IsDigit(static_cast<char>(first));
+    if (score && stop < count && window[stop] == '}') {
+        r.Game.CommentReason.Length = 0;
+    } else {
+        if (stop < count && window[stop] == ',') stop = FindStop(window, stop, count, '}');
+        if (stop >= count || window[stop] != '}') return false;
+        KeepCommentReason(r.Game, window + at, stop - at);
+    }
+    MoveReadPositionTo(source, window, count, PassSingleBlank(window, stop + 1, count));
+    return true;
+}
+
+// Under the runners' rule, any other comment, from its "{": read
+// character by character, its line ends as blanks, keeping only what
+// follows its last ", ", and passed over; its reason, if it gives one, is
+// kept as the last comment's. The same reason as the comment would give
+// read in place.
+[[gnu::noinline]] void ReadRunnerComment(GameReading& r) {
+    CharSource& source = r.Source;
+    NextChar(source);
+    Text part;
+    part.Length = 0;
+    char previous = '\0';
+    while (!source.EndOfInput) {
+        char c;
+        if (source.EndOfLine) {
+            PassLineEnds(r);
+            c = ' ';
+        } else {
+            c = NextChar(source);
+            if (c == '}') break;
+        }
+        if (previous == ',' && c == ' ') {
+            part.Length = 0;  // what follows the last ", " is what counts
+        } else if (part.Length != 0 || (c != ' ' && c != '\t')) {
+            AppendCharToText(part, c);
+        }
+        previous = c;
+    }
+    const std::string_view reason = BoundedReasonText(TextView(part));
+    StoreText(r.Game.CommentReason, IsAnnotation(reason) ? std::string_view() : reason);
+}
+
+inline void PassRunnerComment(GameReading& r) {
+    if (!PassRunnerCommentInPlace(r)) ReadRunnerComment(r);
+}
+
+// Under the runners' rule: a ";" comment, to the end of its line.
+void PassLineComment(GameReading& r) {
+    int none = 0;
+    char last;
+    TakeUntil(r.Source, '\n', nullptr, none, 0, last);
+}
+
+// Under the runners' rule, after an illegal move (or the ply limit, or a
+// game that is not replayed): the rest passed over, comments included, up
+// to the result token, which is recorded. A token that is not a result
+// counts as a move: a comment before it ends nothing.
+void ReadRunnerRest(GameReading& r) {
+    CharSource& source = r.Source;
+    for (;;) {
+        while (!source.EndOfInput && (source.EndOfLine || CurrentChar(source) == ' ' || CurrentChar(source) == '\t')) {
+            if (source.EndOfLine)
+                PassLineEnds(r);
+            else
+                NextChar(source);
+        }
+        if (source.EndOfInput) return;
+        const char c = CurrentChar(source);
+        if (c == '[') return;
+        if (c == '{') {
+            PassRunnerComment(r);
+            continue;
+        }
+        if (c == ';') {
+            PassLineComment(r);
+            continue;
+        }
+        TokenText token;
+        token.Length = 0;
+        char last;
+        TakeUntil(source, ' ', token.Chars, token.Length, LINE_TEXT_MAX, last);
+        ResultCode result = RESULT_NOT_OVER;
+        if (TokenIs(token, "1-0"))
+            result = RESULT_WHITE_WINS;
+        else if (TokenIs(token, "0-1"))
+            result = RESULT_BLACK_WINS;
+        else if (TokenIs(token, "1/2-1/2"))
+            result = RESULT_DRAW;
+        else if (TokenIs(token, "*"))
+            result = RESULT_UNFINISHED;
+        if (result != RESULT_NOT_OVER) {
+            r.Game.MovetextResult = result;
+            ReadRestOfGame(r);
+            return;
+        }
+        if (token.Length > 0 && token.Chars[0] != '$') r.Game.CommentReason.Length = 0;
+    }
+}
+
+// Under the runners' rule, once the movetext is read: the reason of the
+// last comment after the last move, or of the Termination tag, is the
+// game's result comment.
+void SetRunnerReason(GameRecord& game) {
+    game.RunnerReason = true;
+    std::string_view reason = TextView(game.CommentReason);
+    std::string fromTag;
+    if (reason.empty() && game.HasTerminationTag) {
+        fromTag = ReasonOfTermination(TextView(game.TerminationTag), game.MovetextResult);
+        reason = fromTag;
+    }
+    if (reason.empty()) return;
+    StoreText(game.ResultComment, "{");
+    AppendToText(game.ResultComment, reason);
+    AppendCharToText(game.ResultComment, '}');
+}
+
+void ReadMoves(GameReading& r) {
     ResetMovetextFields(r.Game);
     SetStartPosition();
     if (r.Options.SetUp && !SetUpFromTags(r)) {
@@ -302,7 +485,10 @@ void ReadMovetext(GameReading& r) {
         last = c;
         if (c == '[') return;
         if (c == '{') {
-            if (!PassEngineComment(r, true)) ReadCommentText(r);
+            if (r.Options.Comments == COMMENTS_ANY)
+                PassRunnerComment(r);
+            else if (!PassEngineComment(r, true))
+                ReadCommentText(r);
         } else if (IsDigit(c)) {
             if (!TakeMoveNumber(r, last) && ReadNumberToken(r, last)) return;
         } else if (c == '.' || c == ' ') {
@@ -311,6 +497,13 @@ void ReadMovetext(GameReading& r) {
             if (ReadMoveToken(r, last)) return;
         }
     }
+}
+
+}  // namespace
+
+void ReadMovetext(GameReading& r) {
+    ReadMoves(r);
+    if (r.Options.Comments == COMMENTS_ANY) SetRunnerReason(r.Game);
 }
 
 void ReadComment(GameReading& r) {
@@ -330,6 +523,10 @@ void ReadRestOfGame(GameReading& r) {
 }
 
 void ReadAfterIllegalMove(GameReading& r) {
+    if (r.Options.Comments == COMMENTS_ANY) {
+        ReadRunnerRest(r);
+        return;
+    }
     // Only a result text that ends with the newest character can be new,
     // and once the gathered text is full nothing more is gathered.
     TokenText gathered;

@@ -42,7 +42,7 @@ bool ReadTagSection(GameReading& reading) {
     while (!source.EndOfInput && CurrentChar(source) != '[') ReadLine(source);
     if (source.EndOfInput) return false;
     game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
-    game.HasFenTag = game.HasVariantTag = false;
+    game.HasFenTag = game.HasVariantTag = game.HasTerminationTag = false;
     game.Offset = InputOffset(source);
     // A SetUp tag of "0" says the FEN tag, wherever it stands, is not used.
     bool setUpOff = false;
@@ -64,8 +64,11 @@ bool ReadTagSection(GameReading& reading) {
         } else if (names("[Result")) {
             game.HeaderResult = ResultOfTag(line);
             game.HasResultTag = true;
-        } else if (reading.Options.SetUp) {
-            setUpOff = ReadSetUpTag(game, line) || setUpOff;
+        } else if (reading.Options.SetUp && ReadSetUpTag(game, line)) {
+            setUpOff = true;
+        } else if (reading.Options.Comments == COMMENTS_ANY && line.starts_with("[Termination ")) {
+            StoreText(game.TerminationTag, QuotedValue(line));
+            game.HasTerminationTag = true;
         }
     }
     if (setUpOff) game.HasFenTag = false;

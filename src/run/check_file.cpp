@@ -98,6 +98,13 @@ int CheckFile(const RunSettings& settings) {
                 Complain("cannot write " + output->Name(), output->WriteError());
         status = 1;
     }
+    if (run.CommentCutGames > 0) {
+        const bool one = run.CommentCutGames == 1;
+        Complain(std::to_string(run.CommentCutGames) + (one ? " game has comments on its moves" : " games have comments on their moves") +
+                     " that the Winboard rules take for a result comment; --comments=any replays " +
+                     (one ? "it" : "them") + " whole",
+                 0);
+    }
     if (status == 0 && run.GameNumber == 0 && input.Consumed > 0)
         Complain(std::strcmp(inputName, "-") == 0 ? std::string("no games found in standard input")
                                                   : "no games found in " + Quoted(inputName),

@@ -9,6 +9,7 @@ bool StartGames(Run& run) {
     StartGameReading(*run.Reading, run.Settings.Reading);
     run.GameNumber = 0;
     run.ReportedCount = 0;
+    run.CommentCutGames = 0;
     return FlushOutputs(run, false);
 }
 
@@ -16,6 +17,7 @@ void EmitGame(Run& run, CheckedGame& game) {
     game.Number = run.GameNumber;
     game.Settled = SettleReport(game.HeaderResult, game.MovetextResult, *game.Judged, run.Settings.Threshold);
     if (game.Settled.Reported) ++run.ReportedCount;
+    if (game.CommentCutReplay) ++run.CommentCutGames;
     for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->AddGame(game);
 }
 

@@ -63,6 +63,8 @@ struct Run {
     std::vector<std::unique_ptr<GameOutput>> Outputs;
     std::int64_t GameNumber = 0;     // games found so far, reported or not
     std::int64_t ReportedCount = 0;  // games reported so far
+    // Games whose replay a comment ended though more moves followed.
+    std::int64_t CommentCutGames = 0;
     Progress Shown;
 };
 

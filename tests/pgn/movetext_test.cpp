@@ -22,7 +22,8 @@ struct Replay {
 };
 
 // Reads the first game of "[Event \"x\"]\n\n" + movetext.
-Replay ReadGame(const std::string& movetext, int window = 256) {
+Replay ReadGame(const std::string& movetext, int window = 256, CommentRule comments = COMMENTS_WINBOARD) {
+    TestReading().Options.Comments = comments;
     CreatePositionHistory(TestReading().History);
     ResetGameRecord(TestReading().Game);
     OpenBytes("[Event \"x\"]\n\n" + movetext, window);
@@ -30,6 +31,7 @@ Replay ReadGame(const std::string& movetext, int window = 256) {
     ReadMovetext(TestReading());
     Replay replay{TestReading().Game.PlyCount, TestReading().Game.MovetextResult, std::string(TextView(TestReading().Game.ResultComment)), TestReading().Game.IllegalPly, ""};
     if (TestReading().Game.PlyCount > 0) replay.LastText = std::string(MoveTextOfPly(TestReading().Game, TestReading().Game.PlyCount));
+    TestReading().Options.Comments = COMMENTS_WINBOARD;
     return replay;
 }
 
@@ -139,5 +141,52 @@ TEST(ReadMovetext, ABracketWithinALineAfterAnIllegalMoveStartsNoGame) {
         EXPECT_EQ(replay.Plies, 3) << window;
         EXPECT_EQ(replay.Illegal, 3) << window;
         EXPECT_FALSE(ReadTagSection(TestReading())) << window;
+    }
+}
+
+// Under the runners' rule every comment is passed over, the movetext ends
+// at its result token (after an illegal move too), and the reason is the
+// last comment's after the last move, the same at every window size.
+TEST(ReadMovetext, RunnersCommentsTable) {
+    struct Case {
+        std::string Movetext;
+        int Plies;
+        ResultCode Result;
+        std::string Comment;
+        int Illegal;
+        std::string LastText;
+    };
+    const std::string longPart(300, 'x');
+    const Case cases[] = {
+        {"1. d4 {book} Nf6 {book} 2. c4 {+0.20/15 0.4s} e6 1-0\n", 4, 1, "", 0, "e6"},
+        {"1. e4 {+0.1/2} e5 {-0.1/2, White resigns} 0-1\n", 2, 2, "{White resigns}", 0, "e5"},
+        {"1. e4 {White\nresigns} e5 {a, b, c,\r\nBlack mates} 0-1\n", 2, 2, "{Black mates}", 0, "e5"},
+        {"1. e4 ; to the end of the line\ne5 {Draw agreed} 1/2-1/2\n", 2, 0, "{Draw agreed}", 0, "e5"},
+        {"1. e4 $1 e5 $2 2. Nf3 {+0.3/9} 1-0\n", 3, 1, "", 0, "Nf3"},
+        {"1. e4 e5 2. Ke3 {+0.1/2} Nc6 {-0.3/4} {Black resigns} 1-0\n", 3, 1, "{Black resigns}", 3, "Ke3"},
+        {"1. e4 e5 2. Ke3 {Black resigns} Nc6 {-0.3/4} 1-0\n", 3, 1, "", 3, "Ke3"},
+        {"1. e4 e5 2. Ke3 {1-0 in the comment} ; 0-1 too\n0-1\n", 3, 2, "", 3, "Ke3"},
+        {"{White makes an illegal move: foo} 0-1\n", 0, 2, "{White makes an illegal move: foo}", 0, ""},
+        {"1. e4 e5 {unclosed\n", 2, 3, "{unclosed}", 0, "e5"},
+        {"1. e4 {d=1, R50=12,} e5 {n=6261} 0-1\n", 2, 2, "", 0, "e5"},
+        {"1. e4 e5 {M2/10 0.1s} 1-0\n", 2, 1, "", 0, "e5"},
+        {"1. e4 e5 {Mate in two} 1-0\n", 2, 1, "{Mate in two}", 0, "e5"},
+        {"1. e4 e5 { [%clk 0:03:00] } 1-0\n", 2, 1, "", 0, "e5"},
+        {"1. e4 e5 {  " + longPart + ", White mates } 1-0\n", 2, 1, "{White mates}", 0, "e5"},
+        // A reason longer than a text holds: its first characters, whatever
+        // the window it was read in.
+        {"1. e4 e5 {   " + longPart + "} 1-0\n", 2, 1, "{" + longPart.substr(0, 254), 0, "e5"},
+        {"1. e4 e5 *\n", 3, 3, "", 0, "*"},
+    };
+    for (const Case& test : cases) {
+        for (int window : {1, 7, 256, WINDOW_CAPACITY}) {
+            const Replay replay = ReadGame(test.Movetext, window, COMMENTS_ANY);
+            const std::string label = test.Movetext.substr(0, 60) + " window " + std::to_string(window);
+            EXPECT_EQ(replay.Plies, test.Plies) << label;
+            EXPECT_EQ(replay.Result, test.Result) << label;
+            EXPECT_EQ(replay.Comment, test.Comment) << label;
+            EXPECT_EQ(replay.Illegal, test.Illegal) << label;
+            EXPECT_EQ(replay.LastText, test.LastText) << label;
+        }
     }
 }

@@ -92,6 +92,16 @@ TEST(ParallelRun, SetUpGamesGiveTheOneThreadReport) {
     TestSettings = RunSettings{};
 }
 
+TEST(ParallelRun, RunnersCommentsGiveTheOneThreadReport) {
+    TestSettings.Reading.Comments = COMMENTS_ANY;
+    TestSettings.JsonPath = "records.jsonl";
+    std::string games;
+    for (const char* style : {"cutechess", "fastchess", "c_chess_cli", "site_export", "broadcast"})
+        games += ReadWholeFile(FixturePath(std::string("runners/") + style + ".pgn"));
+    ExpectSameReports(games + ReadWholeFile(FixturePath("verdicts.pgn")) + games, "runners' comments");
+    TestSettings = RunSettings{};
+}
+
 TEST(ParallelRun, InputsThatMisleadTheCutGiveTheOneThreadReport) {
     std::string everyByte;
     for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
