@@ -33,6 +33,15 @@ inline bool TokenIs(const TokenText& token, std::string_view word) {
     return std::string_view(token.Chars, static_cast<std::size_t>(token.Length)) == word;
 }
 
+// The result a token is ("1-0", "0-1", "1/2-1/2", "*"), or RESULT_NOT_OVER.
+ResultCode ResultOfToken(const TokenText& token) {
+    if (TokenIs(token, "1-0")) return RESULT_WHITE_WINS;
+    if (TokenIs(token, "0-1")) return RESULT_BLACK_WINS;
+    if (TokenIs(token, "1/2-1/2")) return RESULT_DRAW;
+    if (TokenIs(token, "*")) return RESULT_UNFINISHED;
+    return RESULT_NOT_OVER;
+}
+
 // The single blank that mostly follows a token taken at once, passed when
 // the window holds the character after it and that is neither a blank nor
 // a line end: what the blank run would come to. `at` is the slot after
@@ -91,15 +100,8 @@ inline bool TakeMoveNumber(GameReading& r, char& last) {
         if (r.Source.EndOfInput) return false;
         last = NextChar(r.Source);
         AppendToToken(token, last);
-        ResultCode result = RESULT_UNFINISHED;
-        if (TokenIs(token, "0-1"))
-            result = RESULT_BLACK_WINS;
-        else if (TokenIs(token, "1-0"))
-            result = RESULT_WHITE_WINS;
-        else if (TokenIs(token, "1/2-1/2"))
-            result = RESULT_DRAW;
-        else
-            continue;
+        const ResultCode result = ResultOfToken(token);
+        if (result == RESULT_NOT_OVER || result == RESULT_UNFINISHED) continue;
         r.Game.MovetextResult = result;
         ReadRestOfGame(r);
         return true;
@@ -418,15 +420,7 @@ void ReadRunnerRest(GameReading& r) {
         token.Length = 0;
         char last;
         TakeUntil(source, ' ', token.Chars, token.Length, LINE_TEXT_MAX, last);
-        ResultCode result = RESULT_NOT_OVER;
-        if (TokenIs(token, "1-0"))
-            result = RESULT_WHITE_WINS;
-        else if (TokenIs(token, "0-1"))
-            result = RESULT_BLACK_WINS;
-        else if (TokenIs(token, "1/2-1/2"))
-            result = RESULT_DRAW;
-        else if (TokenIs(token, "*"))
-            result = RESULT_UNFINISHED;
+        const ResultCode result = ResultOfToken(token);
         if (result != RESULT_NOT_OVER) {
             r.Game.MovetextResult = result;
             ReadRestOfGame(r);
