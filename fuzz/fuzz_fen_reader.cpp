@@ -1,4 +1,5 @@
-// libFuzzer target: any text as a FEN tag. A position the reader accepts
+// libFuzzer target: any text as a FEN tag, standard or Chess960 (a text
+// that begins with "9" is read as Chess960). A position the reader accepts
 // must be legal by checks made here from the board alone, must be written
 // back the same and read back to the same position, and the engine must
 // list exactly the moves a plain move-by-move test finds legal in it.
@@ -60,13 +61,23 @@ bool LegalOnCopy(Move move) {
     std::memcpy(board, Pos.Board, sizeof board);
     const int side = Pos.Side, other = 1 - side;
     if (move.Flags & MOVE_CASTLE) {
+        // The king from its square to the g- or c-file, the rook of the
+        // right beside it on the inner side; every square the king crosses,
+        // its own included, unattacked with the two lifted.
         const int king = KingSquare(board, side);
-        const int step = move.To > move.From ? 1 : -1;
-        if (Attacked(board, other, king) || Attacked(board, other, king + step) || Attacked(board, other, king + 2 * step))
-            return false;
-        const int rookFrom = step > 0 ? move.From + 3 : move.From - 4;
-        board[move.From + step] = board[rookFrom];
-        board[rookFrom] = EMPTY;
+        const bool kingSide = FileOf(move.To) == 6;
+        const int rookFrom = Pos.Castling.RookSquare[2 * side + (kingSide ? 0 : 1)];
+        const int rookTo = move.To + (kingSide ? -1 : 1);
+        const std::int8_t kingPiece = board[king], rookPiece = board[rookFrom];
+        board[king] = board[rookFrom] = EMPTY;
+        if (Attacked(board, other, king)) return false;
+        for (int square = king; square != move.To;) {
+            square += move.To > king ? 1 : -1;
+            if (Attacked(board, other, square)) return false;
+        }
+        board[move.To] = kingPiece;
+        board[rookTo] = rookPiece;
+        return !Attacked(board, other, move.To);
     }
     if (move.Flags & MOVE_EN_PASSANT) board[side == WHITE ? move.To + 8 : move.To - 8] = EMPTY;
     board[move.To] = (move.Flags & MOVE_PROMOTION) ? static_cast<std::int8_t>(side == WHITE ? move.Promote : -move.Promote)
@@ -90,11 +101,19 @@ void CheckLegalPosition() {
           pawns[BLACK] <= 8);
     Check(!Attacked(Pos.Board, Pos.Side, KingSquare(Pos.Board, 1 - Pos.Side)));
     Check(Pos.SideInCheck == Attacked(Pos.Board, 1 - Pos.Side, KingSquare(Pos.Board, Pos.Side)));
+    // Each right's king and rook on their first rank, the rook on the
+    // right's side of the king.
     const int rights = Pos.CastleRights;
-    if (rights & CASTLE_WHITE_KING) Check(Pos.Board[60] == KING && Pos.Board[63] == ROOK);
-    if (rights & CASTLE_WHITE_QUEEN) Check(Pos.Board[60] == KING && Pos.Board[56] == ROOK);
-    if (rights & CASTLE_BLACK_KING) Check(Pos.Board[4] == -KING && Pos.Board[7] == -ROOK);
-    if (rights & CASTLE_BLACK_QUEEN) Check(Pos.Board[4] == -KING && Pos.Board[0] == -ROOK);
+    const CastlingLayout& castling = Pos.Castling;
+    if (!castling.Chess960) Check(std::memcmp(&castling, &StandardCastling, sizeof castling) == 0);
+    for (int right = 0; right < 4; ++right) {
+        if (!(rights & (1 << right))) continue;
+        const int side = right / 2, sign = side == WHITE ? 1 : -1;
+        const int king = castling.KingSquare[side], rook = castling.RookSquare[right];
+        Check(Pos.Board[king] == sign * KING && Pos.Board[rook] == sign * ROOK);
+        Check(RowOf(king) == (side == WHITE ? 7 : 0) && RowOf(rook) == RowOf(king));
+        Check((FileOf(rook) > FileOf(king)) == (right % 2 == 0));
+    }
     for (int entry = 0; entry < 32; ++entry)
         if (PieceSquare[entry] != OFF_BOARD) Check((Pos.Board[PieceSquare[entry]] > 0) == (entry < 16));
 }
@@ -102,19 +121,29 @@ void CheckLegalPosition() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A text that begins with "9" is read as a Chess960 one (X-FEN or
+    // Shredder-FEN); any other as a game would read it.
+    const bool chess960 = size > 0 && data[0] == '9';
+    if (chess960) ++data, --size;
+    const CastlingNotation notation = chess960 ? CASTLING_CHESS960 : CASTLING_STANDARD_UNLESS_LETTERS;
     const std::string_view fen(reinterpret_cast<const char*>(data), size > 300 ? 300 : size);
     std::int32_t fullmove = 0;
-    if (!SetUpFromFen(fen, fullmove).empty()) return 0;
+    if (!SetUpFromFen(fen, fullmove, notation).empty()) return 0;
     CheckLegalPosition();
 
-    const std::string written = FormatFen(Pos) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove);
+    const std::string written =
+        FormatFen(Pos, Pos.Castling) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove);
     const Position read = Pos;
     std::int32_t again = 0;
-    Check(SetUpFromFen(written, again).empty() && again == fullmove);
+    Check(SetUpFromFen(written, again, Pos.Castling.Chess960 ? CASTLING_CHESS960 : CASTLING_STANDARD_UNLESS_LETTERS)
+              .empty() &&
+          again == fullmove);
     Check(std::memcmp(static_cast<const PositionSnapshot*>(&read), static_cast<const PositionSnapshot*>(&Pos),
                       sizeof(PositionSnapshot)) == 0 &&
           read.HalfmoveClock == Pos.HalfmoveClock);
-    Check(FormatFen(Pos) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove) == written);
+    for (int right = 0; right < 4; ++right)
+        if (Pos.CastleRights & (1 << right)) Check(read.Castling.RookSquare[right] == Pos.Castling.RookSquare[right]);
+    Check(FormatFen(Pos, Pos.Castling) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove) == written);
 
     // The legal moves are exactly the candidates legal on a copy, in order.
     GenerateCandidateMoves();

@@ -45,7 +45,9 @@ void CheckReport(const std::string& report, bool readFailed, std::int64_t& games
         Check(position != std::string::npos);
         const std::size_t end = report.find("\r\n", position + 2);
         std::int32_t fullmove = 0;
-        Check(SetUpFromFen(std::string_view(report).substr(position + 18, end - position - 18), fullmove).empty());
+        // A Chess960 game's final position is in X-FEN.
+        const std::string_view fen = std::string_view(report).substr(position + 18, end - position - 18);
+        Check(SetUpFromFen(fen, fullmove).empty() || SetUpFromFen(fen, fullmove, CASTLING_CHESS960).empty());
     }
 }
 

@@ -40,6 +40,7 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.MaterialClaimPly = record.MaterialClaimPly;
     game.StartFen = TextView(record.StartFen);
     game.FinalPosition = &Pos;
+    game.Castling = &Pos.Castling;
     game.FinalHalfmoveClock = Pos.HalfmoveClock;
     game.CommentCutReplay = record.CommentCutReplay;
     return game;
@@ -47,7 +48,7 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
 
 void AppendFinalPosition(std::string& out, const CheckedGame& game) {
     char text[FEN_TEXT_MAX + 48];
-    char* end = WriteFen(text, *game.FinalPosition);
+    char* end = WriteFen(text, *game.FinalPosition, *game.Castling);
     *end++ = ' ';
     end = std::to_chars(end, end + 20, game.FinalHalfmoveClock).ptr;
     *end++ = ' ';

@@ -39,6 +39,7 @@ struct CheckedGame {
     std::int32_t FiftyClaimPly, RepetitionClaimPly, MaterialClaimPly;
     std::string_view StartFen;  // six fields; empty for the standard start
     const PositionSnapshot* FinalPosition;
+    const CastlingLayout* Castling;  // where the game's castling rooks stand
     std::int32_t FinalHalfmoveClock;
     // Its replay ended at a comment followed by more moves (under the
     // Winboard rule, the sign of a runner's comments on every move).

@@ -25,11 +25,11 @@ bool IsCastlingOntoRook(std::string_view text) {
     if (from == NO_SQUARE || to == NO_SQUARE || RowOf(from) != RowOf(to)) return false;
     const int sign = Pos.Side == WHITE ? 1 : -1;
     if (Pos.Board[from] != sign * KING || Pos.Board[to] != sign * ROOK) return false;
-    const bool kingSide = FileOf(to) > FileOf(from);
+    // The castling towards that rook has the king end on the g- or c-file.
+    const int kingTarget = FileOf(to) > FileOf(from) ? 6 : 2;
     for (int i = 0; i < Pos.MoveCount; ++i) {
         const Move& move = Pos.MoveList[i];
-        if ((move.Flags & MOVE_CASTLE) && move.From == from && (FileOf(move.To) > FileOf(move.From)) == kingSide)
-            return true;
+        if ((move.Flags & MOVE_CASTLE) && move.From == from && FileOf(move.To) == kingTarget) return true;
     }
     return false;
 }

@@ -46,7 +46,7 @@ inline void PlacePiece(Move move, int mover) {
     undo.SavedHalfmoveClock = Pos.HalfmoveClock;
     undo.SavedSideInCheck = Pos.SideInCheck;
 
-    Pos.CastleRights = Pos.CastleRights & CastleMask[move.From] & CastleMask[move.To];
+    Pos.CastleRights = Pos.CastleRights & Pos.CastleMask[move.From] & Pos.CastleMask[move.To];
 
     // Castling resets the clock as a capture or a pawn move does.
     if (move.Flags & (MOVE_CASTLE | MOVE_CAPTURE | MOVE_PAWN))
@@ -88,12 +88,87 @@ inline void PlacePiece(Move move, int mover) {
     return false;
 }
 
+// Takes a piece off its square, or puts it there: board, bit boards and
+// occupancy; the piece list is the caller's.
+inline void LiftPiece(int square) {
+    FlipPieceBit(Pos.Board[square], square);
+    Pos.Board[square] = EMPTY;
+    Pos.Occupied &= ~(std::uint64_t{1} << square);
+}
+
+inline void SetDownPiece(int piece, int square) {
+    FlipPieceBit(piece, square);
+    Pos.Board[square] = static_cast<std::int8_t>(piece);
+    Pos.Occupied |= std::uint64_t{1} << square;
+}
+
+// The king and the rook of a Chess960 castling to their squares: both are
+// lifted first, since either may end where the other began, and the king
+// may not move at all.
+void PlaceCastlers(int kingFrom, int kingTo, int rookFrom, int rookTo, int side) {
+    const int sign = side == WHITE ? 1 : -1;
+    const std::uint8_t kingEntry = Pos.EntryAt[kingFrom], rookEntry = Pos.EntryAt[rookFrom];
+    LiftPiece(kingFrom);
+    LiftPiece(rookFrom);
+    Pos.EntryAt[kingFrom] = Pos.EntryAt[rookFrom] = NO_ENTRY;
+    SetDownPiece(sign * KING, kingTo);
+    SetDownPiece(sign * ROOK, rookTo);
+    Pos.EntryAt[kingTo] = kingEntry;
+    Pos.EntryAt[rookTo] = rookEntry;
+    PieceSquare[kingEntry] = static_cast<std::uint8_t>(kingTo);
+    PieceSquare[rookEntry] = static_cast<std::uint8_t>(rookTo);
+}
+
+// The squares of the right's castling: king and rook, from and to.
+struct Chess960Castling {
+    int KingFrom, KingTo, RookFrom, RookTo;
+};
+
+Chess960Castling CastlingOf(Move move, int side) {
+    const int right = CastleRightIndex(side, move.To);
+    return {move.From, move.To, Pos.Castling.RookSquare[right], move.To + (right % 2 == 0 ? -1 : 1)};
+}
+
+// A Chess960 castling: the king not in check, and every square it crosses
+// to its target unattacked with the two castling pieces lifted; then the
+// king's square tested in full, as for any king move.
+[[gnu::noinline]] bool MakeChess960Castling(Move move) {
+    const int mover = Pos.Side, opponent = Pos.XSide;
+    if (Pos.SideInCheck) return false;
+    const Chess960Castling castling = CastlingOf(move, mover);
+    const std::uint64_t lifted = Pos.Occupied & ~(std::uint64_t{1} << castling.KingFrom) &
+                                 ~(std::uint64_t{1} << castling.RookFrom);
+    const int step = castling.KingTo > castling.KingFrom ? 1 : -1;
+    for (int square = castling.KingFrom; square != castling.KingTo;) {
+        square += step;
+        if (SquareAttackedAmong(opponent, square, lifted, 0)) return false;
+    }
+    UndoRecord& undo = Pos.Undo;
+    undo.Played = move;
+    undo.Captured = EMPTY;
+    undo.SavedCastleRights = Pos.CastleRights;
+    undo.SavedEpSquare = Pos.EpSquare;
+    undo.SavedHalfmoveClock = Pos.HalfmoveClock;
+    undo.SavedSideInCheck = Pos.SideInCheck;
+    undo.SavedOccupied = Pos.Occupied;
+    PlaceCastlers(castling.KingFrom, castling.KingTo, castling.RookFrom, castling.RookTo, mover);
+    Pos.CastleRights &= static_cast<std::uint8_t>(mover == WHITE ? ~3 : ~12);
+    Pos.HalfmoveClock = 0;
+    Pos.EpSquare = NO_SQUARE;
+    Pos.XSide = static_cast<std::uint8_t>(mover);
+    Pos.Side = static_cast<std::int8_t>(1 - mover);
+    if (SquareAttacked(opponent, castling.KingTo)) return TakeBackIllegal();
+    Pos.SideInCheck = SquareAttacked(mover, PieceSquare[mover == WHITE ? 16 : 0]);
+    return true;
+}
+
 // Castling, en passant, a king move and any move out of check: the king's
 // square is tested in full.
 [[gnu::noinline]] bool MakeMoveTestedInFull(Move move) {
     const int mover = Pos.Side;
     const int opponent = Pos.XSide;
     const std::uint64_t occupiedBefore = Pos.Occupied;
+    if ((move.Flags & MOVE_CASTLE) && Pos.Castling.Chess960) return MakeChess960Castling(move);
     if (move.Flags & MOVE_CASTLE) {
         if (Pos.SideInCheck) return false;
         CastleLayout layout = LayoutFor(move.To);
@@ -160,6 +235,12 @@ void UnmakeMove() {
     Pos.EpSquare = undo.SavedEpSquare;
     Pos.HalfmoveClock = undo.SavedHalfmoveClock;
     Pos.SideInCheck = undo.SavedSideInCheck;
+    if ((move.Flags & MOVE_CASTLE) && Pos.Castling.Chess960) {
+        const Chess960Castling castling = CastlingOf(move, mover);
+        PlaceCastlers(castling.KingTo, castling.KingFrom, castling.RookTo, castling.RookFrom, mover);
+        Pos.Occupied = undo.SavedOccupied;
+        return;
+    }
     Pos.Occupied = undo.SavedOccupied;
 
     MoveEntry(move.To, move.From);

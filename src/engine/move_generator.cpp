@@ -1,5 +1,7 @@
 #include "engine/move_generator.h"
 
+#include <algorithm>
+
 #include "engine/attacks.h"
 #include "engine/geometry.h"
 #include "engine/make_move.h"
@@ -150,9 +152,34 @@ inline void AddMovesOfPiece(const MoveSink<kLegalOnly>& sink, int index) {
         AddPieceMoves(sink, s, piece);
 }
 
+// A Chess960 castling of the right's rook: every square between the king
+// and its target and between the rook and its target empty but for the
+// two of them. Whether the king passes through check is left to MakeMove.
+template <bool kLegalOnly>
+void AddChess960Castling(const MoveSink<kLegalOnly>& sink, int right) {
+    if (!(Pos.CastleRights & (1 << right))) return;
+    const int side = right / 2;
+    const int base = side == WHITE ? 56 : 0;
+    const bool kingSide = right % 2 == 0;
+    const int king = Pos.Castling.KingSquare[side], rook = Pos.Castling.RookSquare[right];
+    const int kingTo = base + (kingSide ? 6 : 2), rookTo = base + (kingSide ? 5 : 3);
+    const std::uint64_t span = Rays.Between[std::min(king, kingTo)][std::max(king, kingTo)] |
+                               Rays.Between[std::min(rook, rookTo)][std::max(rook, rookTo)] |
+                               (std::uint64_t{1} << kingTo) | (std::uint64_t{1} << rookTo);
+    const std::uint64_t castlers = (std::uint64_t{1} << king) | (std::uint64_t{1} << rook);
+    if ((span & Pos.Occupied & ~castlers) != 0) return;
+    AddMove(sink, king, kingTo, MOVE_CASTLE);
+}
+
 // Whether the king passes through check is left to MakeMove.
 template <bool kLegalOnly>
 void AddCastlings(const MoveSink<kLegalOnly>& sink) {
+    if (Pos.Castling.Chess960) {
+        const int first = Pos.Side == WHITE ? 0 : 2;
+        AddChess960Castling(sink, first);
+        AddChess960Castling(sink, first + 1);
+        return;
+    }
     const auto& board = Pos.Board;
     if (Pos.Side == WHITE) {
         if ((Pos.CastleRights & CASTLE_WHITE_KING) && board[61] == EMPTY && board[62] == EMPTY)
@@ -253,11 +280,14 @@ bool HasLegalMove() {
         if (!SquareAttackedAmong(Pos.XSide, __builtin_ctzll(targets), (Pos.Occupied & ~kingAt) | to, to)) return true;
     }
 
-    Move list[2];
+    // In Chess960 a castling may be the only move: a king already on its
+    // target square moves only its rook.
+    Move list[4];
     std::int16_t count = 0;
     MoveSink<true> passing = sink;
     passing.List = list;
     passing.Count = &count;
+    if (Pos.Castling.Chess960) AddCastlings(passing);
     AddEnPassants(passing);
     return count != 0;
 }

@@ -59,7 +59,9 @@ const std::int8_t Offset[7][8] = {
     {-11, -10, -9, -1, 1, 9, 10, 11},
 };
 
-const std::uint8_t CastleMask[64] = {
+const CastlingLayout StandardCastling = {false, {63, 56, 7, 0}, {60, 4}};
+
+const std::uint8_t StandardCastleMask[64] = {
     7,  15, 15, 15, 3,  15, 15, 11,  //
     15, 15, 15, 15, 15, 15, 15, 15,  //
     15, 15, 15, 15, 15, 15, 15, 15,  //
@@ -84,6 +86,8 @@ void SetStartPosition() {
     Pos.EpSquare = NO_SQUARE;
     Pos.SideInCheck = false;
     Pos.MoveCount = 0;
+    Pos.Castling = StandardCastling;
+    std::memcpy(Pos.CastleMask, StandardCastleMask, sizeof Pos.CastleMask);
     // The index of the start position, worked out once.
     struct StartIndex {
         std::uint8_t EntryAt[64];
@@ -113,5 +117,15 @@ void IndexPieceSquares() {
         if (Pos.Board[square] == EMPTY) continue;
         Pos.Occupied |= std::uint64_t{1} << square;
         FlipPieceBit(Pos.Board[square], square);
+    }
+}
+
+void SetCastlingLayout(const CastlingLayout& layout) {
+    Pos.Castling = layout;
+    std::memset(Pos.CastleMask, 15, sizeof Pos.CastleMask);
+    for (int right = 0; right < 4; ++right) {
+        const int bit = 1 << right;
+        Pos.CastleMask[layout.RookSquare[right]] &= static_cast<std::uint8_t>(~bit);
+        Pos.CastleMask[layout.KingSquare[right / 2]] &= static_cast<std::uint8_t>(~bit);
     }
 }

@@ -70,6 +70,21 @@ struct PositionSnapshot {
     std::int8_t EpSquare;  // set only when an enemy pawn could take en passant
 };
 
+// Where the castling pieces stand, the same in every position of a game:
+// the standard squares, or a Chess960 game's. Indexed by right: 0 White's
+// king side, 1 White's queen side, 2 Black's king side, 3 Black's queen
+// side (the right's bit is 1 << index).
+struct CastlingLayout {
+    bool Chess960;
+    std::uint8_t RookSquare[4];
+    std::uint8_t KingSquare[2];  // by side
+};
+
+// The right's index of a castling move, from its king's target square.
+constexpr int CastleRightIndex(int side, int kingTarget) {
+    return 2 * side + ((kingTarget & 7) == 6 ? 0 : 1);
+}
+
 struct Position : PositionSnapshot {
     std::uint8_t XSide;          // always 1 - Side
     std::int32_t HalfmoveClock;  // plies since the last capture, pawn move or castling
@@ -85,6 +100,10 @@ struct Position : PositionSnapshot {
     // The same for each piece code, at PieceBits[PIECE_BITS_ZERO + piece]
     // (the middle one, for EMPTY, unused), kept with the board.
     std::uint64_t PieceBits[13];
+    // The game's castling pieces, and for each square the rights a move
+    // that leaves or reaches it keeps.
+    CastlingLayout Castling;
+    std::uint8_t CastleMask[64];
     Move MoveList[MOVE_LIST_CAPACITY];  // legal moves, in generation order
     std::int16_t MoveCount;
     UndoRecord Undo;
@@ -116,7 +135,8 @@ extern const std::uint8_t Mailbox64[64];
 extern const bool Slide[7];
 extern const std::uint8_t OffsetCount[7];
 extern const std::int8_t Offset[7][8];
-extern const std::uint8_t CastleMask[64];
+extern const std::uint8_t StandardCastleMask[64];
+extern const CastlingLayout StandardCastling;
 extern const char PieceLetter[7];  // by kind 1..6: "pnbrqk"
 extern const std::int8_t RayDirection[8];
 
@@ -137,6 +157,9 @@ inline void FlipPieceBit(int piece, int square) {
 }
 
 void SetStartPosition();
+
+// Sets the game's castling pieces, and the rights each square keeps.
+void SetCastlingLayout(const CastlingLayout& layout);
 
 // Fills Pos.EntryAt from PieceSquare, and Pos.Occupied and Pos.Pieces
 // from the board, after a position is set up.

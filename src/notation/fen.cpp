@@ -1,6 +1,25 @@
 #include "notation/fen.h"
 
-char* WriteFen(char* out, const PositionSnapshot& snapshot) {
+namespace {
+
+// A Chess960 right in X-FEN: its letter when its rook is the outermost
+// rook of its side on that side of the king, else the rook's file.
+char RightLetter(const PositionSnapshot& snapshot, const CastlingLayout& castling, int right) {
+    const int side = right / 2;
+    const bool kingSide = right % 2 == 0;
+    const int rook = castling.RookSquare[right];
+    const int base = side == WHITE ? 56 : 0;
+    const int own = side == WHITE ? ROOK : -ROOK;
+    bool outermost = true;
+    for (int file = FileOf(rook) + (kingSide ? 1 : -1); file >= 0 && file < 8; file += kingSide ? 1 : -1)
+        if (snapshot.Board[base + file] == own) outermost = false;
+    const char letter = outermost ? (kingSide ? 'k' : 'q') : static_cast<char>('a' + FileOf(rook));
+    return side == WHITE ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+}  // namespace
+
+char* WriteFen(char* out, const PositionSnapshot& snapshot, const CastlingLayout& castling) {
     for (int row = 0; row < 8; ++row) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
@@ -23,6 +42,9 @@ char* WriteFen(char* out, const PositionSnapshot& snapshot) {
     const int rights = snapshot.CastleRights;
     if ((rights & 15) == 0) {
         *out++ = '-';
+    } else if (castling.Chess960) {
+        for (int right = 0; right < 4; ++right)
+            if (rights & (1 << right)) *out++ = RightLetter(snapshot, castling, right);
     } else {
         if (rights & CASTLE_WHITE_KING) *out++ = 'K';
         if (rights & CASTLE_WHITE_QUEEN) *out++ = 'Q';
@@ -39,7 +61,7 @@ char* WriteFen(char* out, const PositionSnapshot& snapshot) {
     return out;
 }
 
-std::string FormatFen(const PositionSnapshot& snapshot) {
+std::string FormatFen(const PositionSnapshot& snapshot, const CastlingLayout& castling) {
     char text[FEN_TEXT_MAX];
-    return std::string(text, static_cast<std::size_t>(WriteFen(text, snapshot) - text));
+    return std::string(text, static_cast<std::size_t>(WriteFen(text, snapshot, castling) - text));
 }

@@ -61,10 +61,14 @@ bool ReadPlacement(std::string_view text, std::int8_t (&board)[64]) {
     return row == 7 && file == 8;
 }
 
-// Piece-list entries as the start position has them for every piece that
-// stands on its start square, so that a FEN of the start position replays
-// as the start does; then the pawns in pawn entries, then the other pieces
-// in the free piece entries and, past those, in the free pawn entries.
+// The piece-list slots, one rule for every set-up position: a piece on
+// the standard start square of a slot of its kind takes that slot (so a
+// FEN of the start position replays as the start does); the other pieces,
+// in FEN order (a8 to h1), take the first free slot of their kind (king 0,
+// queen 1, rooks 2-3, knights 4-5, bishops 6-7, pawns 8-15; Black's 16 on);
+// what is left (a third knight, a second queen), in FEN order, the first
+// free slot from 1 up. Moves are generated in slot order, so this decides
+// which move an ambiguous text plays.
 void PlacePieces() {
     bool used[32] = {}, placed[64] = {};
     std::memset(PieceSquare, OFF_BOARD, sizeof PieceSquare);
@@ -76,16 +80,13 @@ void PlacePieces() {
         const int square = InitialPieceSquare[entry];
         if (Pos.Board[square] == InitialBoard[square]) place(entry, square);
     }
+    static constexpr int FIRST_SLOT[7] = {0, 8, 4, 6, 2, 1, 0};
+    static constexpr int LAST_SLOT[7] = {0, 15, 5, 7, 3, 1, 0};
     for (int square = 0; square < 64; ++square) {
         const int piece = Pos.Board[square];
         if (placed[square] || piece == EMPTY) continue;
         const int base = piece > 0 ? 0 : 16;
-        if (KindOf(piece) == KING) {
-            place(base, square);
-            continue;
-        }
-        if (KindOf(piece) != PAWN) continue;
-        for (int entry = base + 8; entry < base + 16; ++entry)
+        for (int entry = base + FIRST_SLOT[KindOf(piece)]; entry <= base + LAST_SLOT[KindOf(piece)]; ++entry)
             if (!used[entry]) {
                 place(entry, square);
                 break;
@@ -103,9 +104,96 @@ void PlacePieces() {
     }
 }
 
+constexpr std::string_view NO_CASTLING_PIECES = "castling rights without king and rook on their squares";
+
+// The standard field: each right at most once, in the order KQkq, with
+// king and rook on their start squares.
+std::string_view ReadStandardCastling(std::string_view field, const std::int8_t (&board)[64], int& rights) {
+    rights = 0;
+    if (field == "-") return {};
+    static constexpr char ORDER[] = "KQkq";
+    std::size_t next = 0;
+    for (char c : field) {
+        const char* at = std::strchr(ORDER + next, c);
+        if (c == '\0' || at == nullptr) return "bad castling rights";
+        next = static_cast<std::size_t>(at - ORDER) + 1;
+        rights |= 1 << (at - ORDER);
+    }
+    struct CastleNeed {
+        int Right, King, KingSquare, Rook, RookSquare;
+    };
+    static constexpr CastleNeed NEEDS[4] = {{CASTLE_WHITE_KING, KING, 60, ROOK, 63},
+                                            {CASTLE_WHITE_QUEEN, KING, 60, ROOK, 56},
+                                            {CASTLE_BLACK_KING, -KING, 4, -ROOK, 7},
+                                            {CASTLE_BLACK_QUEEN, -KING, 4, -ROOK, 0}};
+    for (const CastleNeed& need : NEEDS)
+        if ((rights & need.Right) && (board[need.KingSquare] != need.King || board[need.RookSquare] != need.Rook))
+            return NO_CASTLING_PIECES;
+    return {};
+}
+
+// A Chess960 field, in X-FEN (K and Q the outermost rook on that side of
+// the king, a file letter for any other) or Shredder-FEN (file letters
+// always): each right at most once, its king and rook on their first
+// rank, the rook on the side the right names.
+std::string_view ReadChess960Castling(std::string_view field, const std::int8_t (&board)[64], int& rights,
+                                      CastlingLayout& layout) {
+    rights = 0;
+    layout.Chess960 = true;
+    for (int side = WHITE; side <= BLACK; ++side) {
+        const int base = side == WHITE ? 56 : 0;
+        layout.KingSquare[side] = static_cast<std::uint8_t>(side == WHITE ? 60 : 4);
+        for (int file = 0; file < 8; ++file)
+            if (board[base + file] == (side == WHITE ? KING : -KING)) layout.KingSquare[side] = static_cast<std::uint8_t>(base + file);
+        layout.RookSquare[2 * side] = layout.RookSquare[2 * side + 1] = layout.KingSquare[side];
+    }
+    if (field == "-") return {};
+    for (const char c : field) {
+        const bool white = (c >= 'A' && c <= 'Z');
+        const int side = white ? WHITE : BLACK;
+        const char lower = white ? static_cast<char>(c - 'A' + 'a') : c;
+        const int base = side == WHITE ? 56 : 0;
+        const int king = side == WHITE ? KING : -KING, rook = side == WHITE ? ROOK : -ROOK;
+        const int kingSquare = layout.KingSquare[side];
+        if (board[kingSquare] != king) return NO_CASTLING_PIECES;
+        int rookFile = -1;
+        bool kingSide;
+        if (lower == 'k' || lower == 'q') {
+            kingSide = lower == 'k';
+            // The outermost rook of the side on that side of the king.
+            for (int step = 0; step < 8; ++step) {
+                const int file = kingSide ? 7 - step : step;
+                if ((kingSide ? file <= FileOf(kingSquare) : file >= FileOf(kingSquare))) break;
+                if (board[base + file] == rook) {
+                    rookFile = file;
+                    break;
+                }
+            }
+        } else if (lower >= 'a' && lower <= 'h') {
+            rookFile = lower - 'a';
+            if (rookFile == FileOf(kingSquare) || board[base + rookFile] != rook) return NO_CASTLING_PIECES;
+            kingSide = rookFile > FileOf(kingSquare);
+        } else {
+            return "bad castling rights";
+        }
+        if (rookFile < 0) return NO_CASTLING_PIECES;
+        const int right = 2 * side + (kingSide ? 0 : 1);
+        if (rights & (1 << right)) return "bad castling rights";
+        rights |= 1 << right;
+        layout.RookSquare[right] = static_cast<std::uint8_t>(base + rookFile);
+    }
+    return {};
+}
+
+bool NamesRooksByFile(std::string_view field) {
+    for (const char c : field)
+        if ((c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h')) return true;
+    return false;
+}
+
 }  // namespace
 
-std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber) {
+std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber, CastlingNotation notation) {
     std::string_view fields[6];
     if (!SplitFields(fen, fields)) return "not six fields";
 
@@ -141,27 +229,11 @@ std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber
         return "bad side to move";
 
     int rights = 0;
-    if (fields[2] != "-") {
-        // Each right at most once, in the order KQkq.
-        static constexpr char ORDER[] = "KQkq";
-        std::size_t next = 0;
-        for (char c : fields[2]) {
-            const char* at = std::strchr(ORDER + next, c);
-            if (c == '\0' || at == nullptr) return "bad castling rights";
-            next = static_cast<std::size_t>(at - ORDER) + 1;
-            rights |= 1 << (at - ORDER);
-        }
-    }
-    struct CastleNeed {
-        int Right, King, KingSquare, Rook, RookSquare;
-    };
-    static constexpr CastleNeed NEEDS[4] = {{CASTLE_WHITE_KING, KING, 60, ROOK, 63},
-                                            {CASTLE_WHITE_QUEEN, KING, 60, ROOK, 56},
-                                            {CASTLE_BLACK_KING, -KING, 4, -ROOK, 7},
-                                            {CASTLE_BLACK_QUEEN, -KING, 4, -ROOK, 0}};
-    for (const CastleNeed& need : NEEDS)
-        if ((rights & need.Right) && (board[need.KingSquare] != need.King || board[need.RookSquare] != need.Rook))
-            return "castling rights without king and rook on their squares";
+    CastlingLayout layout = StandardCastling;
+    const bool chess960 = notation == CASTLING_CHESS960 || NamesRooksByFile(fields[2]);
+    const std::string_view castlingProblem = chess960 ? ReadChess960Castling(fields[2], board, rights, layout)
+                                                      : ReadStandardCastling(fields[2], board, rights);
+    if (!castlingProblem.empty()) return castlingProblem;
 
     int epSquare = NO_SQUARE;
     if (fields[3] != "-") {
@@ -198,6 +270,7 @@ std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber
     Pos.EpSquare = static_cast<std::int8_t>(epSquare);
     Pos.HalfmoveClock = clock;
     Pos.MoveCount = 0;
+    SetCastlingLayout(layout);
     PlacePieces();
     IndexPieceSquares();
     if (InCheck(1 - side)) {

@@ -13,7 +13,16 @@
 // The en-passant square is kept, as everywhere in the engine, only when a
 // pawn of the side to move stands beside the pawn that made the double
 // step; the castling rights and the clock are taken as written.
-std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber);
+//
+// The castling field is read as the notation says: standard (KQkq, king
+// and rooks on their start squares) unless it names rooks by file letter,
+// which makes the position a Chess960 one; or as Chess960, in X-FEN (K and
+// Q the outermost rook on that side of the king, a file letter for any
+// other) or Shredder-FEN (file letters always). The position's castling
+// layout is set accordingly.
+enum CastlingNotation { CASTLING_STANDARD_UNLESS_LETTERS, CASTLING_CHESS960 };
+std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber,
+                              CastlingNotation notation = CASTLING_STANDARD_UNLESS_LETTERS);
 
 // Fullmove numbers above this are refused, so that ply numbers stay small.
 inline constexpr std::int32_t FEN_FULLMOVE_MAX = 1000000;

@@ -64,7 +64,12 @@ std::string FormatSan(Move move) {
 std::string FormatCoordinates(Move move) {
     std::string text;
     AppendSquare(text, move.From);
-    AppendSquare(text, move.To);
+    // A Chess960 castling is written as the king's move onto its rook: its
+    // target square may be the king's own.
+    if ((move.Flags & MOVE_CASTLE) && Pos.Castling.Chess960)
+        AppendSquare(text, Pos.Castling.RookSquare[CastleRightIndex(Pos.Side, move.To)]);
+    else
+        AppendSquare(text, move.To);
     if (move.Flags & MOVE_PROMOTION) text += PieceLetter[move.Promote];
     return text;
 }

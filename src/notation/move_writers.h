@@ -10,5 +10,7 @@
 // holds the replies to the move, not the moves of the position.
 std::string FormatSan(Move move);
 
-// Square to square, with a lower-case promotion letter: e2e4, e7e8q.
+// Square to square, with a lower-case promotion letter: e2e4, e7e8q; a
+// Chess960 castling as the king's move onto its rook (e1h1). The move is
+// one of the live position's.
 std::string FormatCoordinates(Move move);

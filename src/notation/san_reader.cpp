@@ -67,6 +67,10 @@ bool Matches(const SanQuery& query, const Move& move) {
             return KindOf(Pos.Board[move.From]) == PAWN && FileOf(move.From) == query.FromFile &&
                    FileOf(move.To) == query.ToFile;
         case SAN_MOVE:
+            // In Chess960 a castling is written O-O or O-O-O (or as the
+            // king's move onto its rook), never as a move of the king to
+            // its target square: that is the king's ordinary move.
+            if ((move.Flags & MOVE_CASTLE) && Pos.Castling.Chess960) return false;
             if (query.FromFile != ANY && query.FromFile != FileOf(move.From)) return false;
             if (query.FromRow != ANY && query.FromRow != RowOf(move.From)) return false;
             if (query.ToFile != ANY && query.ToFile != FileOf(move.To)) return false;
@@ -204,6 +208,15 @@ SanQuery ReadSanQuery(std::string_view token) {
         query.ToFile = FileIndex(at(2));
         query.ToRow = RowIndex(at(3));
         if (length == 5) query.Promote = PromotionKind(at(4));
+        // In Chess960 the king's move onto its own rook is castling, as the
+        // runners write it.
+        const int sign = white ? 1 : -1;
+        if (Pos.Castling.Chess960 && length == 4 && query.FromRow == query.ToRow &&
+            Pos.Board[8 * query.FromRow + query.FromFile] == sign * KING &&
+            Pos.Board[8 * query.ToRow + query.ToFile] == sign * ROOK) {
+            query.Form = SAN_CASTLE;
+            query.CastleTarget = 8 * query.ToRow + (query.ToFile > query.FromFile ? 6 : 2);
+        }
         return query;
     }
     if (length == 5 && IsLowerFile(at(0)) && IsRankDigit(at(1)) && (at(2) == 'x' || at(2) == 'X') &&

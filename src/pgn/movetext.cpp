@@ -1,6 +1,7 @@
 #include "pgn/movetext.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/position.h"
 #include "notation/fen.h"
@@ -191,13 +192,14 @@ bool ReadMoveToken(GameReading& r, char& last) {
     return true;
 }
 
-bool IsStandardChessVariant(std::string_view name) {
-    for (std::string_view standard : {"normal", "standard", "chess"}) {
-        if (name.size() != standard.size()) continue;
+// Whether the name is, case ignored, one of the names.
+bool NameIsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (std::string_view known : names) {
+        if (name.size() != known.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < name.size() && same; ++i) {
             const char c = name[i];
-            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == standard[i];
+            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == known[i];
         }
         if (same) return true;
     }
@@ -205,17 +207,30 @@ bool IsStandardChessVariant(std::string_view name) {
 }
 
 // A set-up game starts from its FEN tag; false, with the reason stored,
-// when the game is not to be replayed at all.
+// when the game is not to be replayed at all. A game of a Chess960
+// variant, or whose FEN names its castling rooks by file letter, is played
+// by the Chess960 rules.
 [[gnu::noinline]] bool SetUpFromTags(GameReading& r) {
-    if (r.Game.HasVariantTag && !IsStandardChessVariant(TextView(r.Game.VariantTag))) {
+    const std::string_view variant = TextView(r.Game.VariantTag);
+    const bool chess960 = r.Game.HasVariantTag &&
+                          NameIsOneOf(variant, {"fischerandom", "chess960", "chess 960", "fischerrandom", "fischer random"});
+    if (r.Game.HasVariantTag && !chess960 && !NameIsOneOf(variant, {"normal", "standard", "chess"})) {
         StoreText(r.Game.NotReplayedReason, "variant not checked: ");
         r.Game.NotReplayedWhy = NOT_REPLAYED_VARIANT;
-        AppendToText(r.Game.NotReplayedReason, TextView(r.Game.VariantTag));
+        AppendToText(r.Game.NotReplayedReason, variant);
         return false;
     }
-    if (!r.Game.HasFenTag) return true;
+    if (!r.Game.HasFenTag) {
+        if (chess960) {
+            CastlingLayout layout = StandardCastling;
+            layout.Chess960 = true;
+            SetCastlingLayout(layout);
+        }
+        return true;
+    }
     std::int32_t fullmove = 1;
-    const std::string_view problem = SetUpFromFen(TextView(r.Game.FenTag), fullmove);
+    const std::string_view problem = SetUpFromFen(TextView(r.Game.FenTag), fullmove,
+                                                  chess960 ? CASTLING_CHESS960 : CASTLING_STANDARD_UNLESS_LETTERS);
     if (!problem.empty()) {
         StoreText(r.Game.NotReplayedReason, "invalid FEN tag: ");
         r.Game.NotReplayedWhy = NOT_REPLAYED_INVALID_FEN;
@@ -223,7 +238,8 @@ bool IsStandardChessVariant(std::string_view name) {
         return false;
     }
     r.Game.PlyNumberOffset = 2 * (fullmove - 1) + (Pos.Side == BLACK ? 1 : 0);
-    StoreText(r.Game.StartFen, FormatFen(Pos) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove));
+    StoreText(r.Game.StartFen,
+              FormatFen(Pos, Pos.Castling) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove));
     return true;
 }
 

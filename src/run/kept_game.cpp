@@ -39,6 +39,7 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
         notes || MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
     if (kept.MovesKept) kept.Moves = CopyPlyTexts(record.MoveText, record.PlyCount);
     kept.FinalPosition = *kept.Game.FinalPosition;
+    kept.Castling = *kept.Game.Castling;
     return kept;
 }
 
@@ -55,5 +56,6 @@ CheckedGame DescribeKeptGame(const KeptGame& kept, TagsInForce& tags) {
     game.Judged = &kept.Judged;
     game.Moves = kept.MovesKept ? &kept.Moves : nullptr;
     game.FinalPosition = &kept.FinalPosition;
+    game.Castling = &kept.Castling;
     return game;
 }

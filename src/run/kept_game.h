@@ -23,6 +23,7 @@ struct KeptGame {
     PlyTextBlocks Moves;
     bool MovesKept;
     PositionSnapshot FinalPosition;
+    CastlingLayout Castling;
 };
 
 // The tags a game lacks take from the game before, as results are settled.

@@ -7,6 +7,8 @@
 #include "engine/position.h"
 #include "notation/fen.h"
 #include "notation/fen_reader.h"
+#include "notation/san_reader.h"
+#include "engine/make_move.h"
 
 TEST(SetUpFromFen, IllegalPositionsAreRefusedWithTheirReason) {
     const std::pair<const char*, const char*> cases[] = {
@@ -30,7 +32,7 @@ TEST(SetUpFromFen, IllegalPositionsAreRefusedWithTheirReason) {
         {"4k3/8/8/8/8/8/8/4K3 W - - 0 1", "bad side to move"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w QK - 0 1", "bad castling rights"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KK - 0 1", "bad castling rights"},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w A - 0 1", "bad castling rights"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w X - 0 1", "bad castling rights"},
         {"r3k2r/8/8/8/8/8/8/R3K1R1 w K - 0 1", "castling rights without king and rook on their squares"},
         {"r3k2r/8/8/8/8/8/8/R4K1R w Q - 0 1", "castling rights without king and rook on their squares"},
         {"1r2k2r/8/8/8/8/8/8/R3K2R w q - 0 1", "castling rights without king and rook on their squares"},
@@ -99,4 +101,90 @@ TEST(SetUpFromFen, TheStartPositionGetsTheStartPieceList) {
     for (int entry = 0; entry < 16; ++entry) placed += PieceSquare[entry] != OFF_BOARD;
     EXPECT_EQ(placed, 10);
     EXPECT_EQ(PieceSquare[16], 63);
+}
+
+// Chess960 fields, in X-FEN and Shredder-FEN: each right's rook found on
+// its side of the king, written back in X-FEN; and what is refused.
+TEST(SetUpFromFen, Chess960CastlingFields) {
+    struct Case {
+        const char* Fen;
+        CastlingNotation Notation;
+        const char* Problem;     // "" when read
+        const char* FourFields;  // as written back
+        int Rooks[4];            // each right's rook square, -1 for none
+    };
+    const Case cases[] = {
+        // X-FEN: K and Q the outermost rook on each side.
+        {"rk4rr/8/8/8/8/8/8/RK4RR w KQkq - 0 1", CASTLING_CHESS960, "", "rk4rr/8/8/8/8/8/8/RK4RR w KQkq -",
+         {63, 56, 7, 0}},
+        // An inner rook by its file; Shredder letters throughout.
+        {"rk4rr/8/8/8/8/8/8/RK4RR w Gq - 0 1", CASTLING_CHESS960, "", "rk4rr/8/8/8/8/8/8/RK4RR w Gq -",
+         {62, -1, -1, 0}},
+        {"rk4rr/8/8/8/8/8/8/RK4RR w HAha - 0 1", CASTLING_CHESS960, "", "rk4rr/8/8/8/8/8/8/RK4RR w KQkq -",
+         {63, 56, 7, 0}},
+        // Letters make a game without a Chess960 tag one.
+        {"nrkbbnqr/pppppppp/8/8/8/8/PPPPPPPP/QNBBRKRN w GEhb - 0 1", CASTLING_STANDARD_UNLESS_LETTERS, "",
+         "nrkbbnqr/pppppppp/8/8/8/8/PPPPPPPP/QNBBRKRN w KQkq -", {62, 60, 7, 1}},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", CASTLING_STANDARD_UNLESS_LETTERS, "",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", {63, 56, 7, 0}},
+        // No rook on the named side, a letter without a rook, a king off its
+        // first rank, a right twice, a rook on the king's file.
+        {"4k3/8/8/8/8/8/8/R3K3 w K - 0 1", CASTLING_CHESS960,
+         "castling rights without king and rook on their squares", "", {}},
+        {"4k3/8/8/8/8/8/8/R3K3 w B - 0 1", CASTLING_CHESS960,
+         "castling rights without king and rook on their squares", "", {}},
+        {"4k3/8/8/8/8/8/4K3/R6R w H - 0 1", CASTLING_CHESS960,
+         "castling rights without king and rook on their squares", "", {}},
+        {"4k3/8/8/8/8/8/8/R3K2R w KH - 0 1", CASTLING_CHESS960, "bad castling rights", "", {}},
+        {"4k3/8/8/8/8/8/8/R3K2R w KX - 0 1", CASTLING_CHESS960, "bad castling rights", "", {}},
+        {"4k3/8/8/8/8/8/8/R3K2R w E - 0 1", CASTLING_CHESS960,
+         "castling rights without king and rook on their squares", "", {}},
+        // Without letters and without a Chess960 tag: the standard rules.
+        {"rk4rr/8/8/8/8/8/8/RK4RR w KQkq - 0 1", CASTLING_STANDARD_UNLESS_LETTERS,
+         "castling rights without king and rook on their squares", "", {}},
+    };
+    for (const Case& test : cases) {
+        std::int32_t fullmove = 0;
+        EXPECT_EQ(SetUpFromFen(test.Fen, fullmove, test.Notation), test.Problem) << test.Fen;
+        if (*test.Problem != '\0') continue;
+        EXPECT_TRUE(Pos.Castling.Chess960) << test.Fen;
+        EXPECT_EQ(FormatFen(Pos, Pos.Castling), test.FourFields) << test.Fen;
+        for (int right = 0; right < 4; ++right) {
+            if (test.Rooks[right] < 0) continue;
+            EXPECT_EQ(Pos.Castling.RookSquare[right], test.Rooks[right]) << test.Fen;
+        }
+    }
+}
+
+// The slots of a set-up position: a piece on a start square of its kind
+// takes that slot, the others the first free slot of their kind; moves
+// come in slot order, so an ambiguous text moves the piece of the lower
+// slot.
+TEST(SetUpFromFen, SlotsDecideWhichPieceAnAmbiguousTextMoves) {
+    struct Case {
+        const char* Fen;
+        const char* Text;
+        const char* After;  // the four fields after the move
+    };
+    const Case cases[] = {
+        // The b1 knight stands on its start square (slot 4), the f3 knight
+        // takes the next knight slot (5): Nd2 is the b1 knight's.
+        {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nd2", "4k3/8/8/8/8/5N2/3N4/4K3 b - -"},
+        // The a1 rook in slot 2, the d4 rook in slot 3: Rd1 is the a1 rook's.
+        {"7k/8/8/8/3R4/8/8/R3K3 w - - 0 1", "Rd1", "7k/8/8/8/3R4/8/8/3RK3 b - -"},
+        // Neither on a start square: FEN order, a8 to h1, gives b5 slot 4.
+        {"4k3/8/8/1N6/8/8/8/3NK3 w - - 0 1", "Nc3", "4k3/8/8/8/8/2N5/8/3NK3 b - -"},
+        // A second queen, with no queen slot left, takes the first free slot
+        // from 1 up (2, a rook's): the d1 queen's slot 1 comes first.
+        {"7k/8/8/8/Q7/8/8/3QK3 w - - 0 1", "Qa1", "7k/8/8/8/Q7/8/8/Q3K3 b - -"},
+    };
+    for (const Case& test : cases) {
+        std::int32_t fullmove = 0;
+        ASSERT_EQ(SetUpFromFen(test.Fen, fullmove), "") << test.Fen;
+        GenerateMoves();
+        const int index = ParseSan(test.Text);
+        ASSERT_GE(index, 0) << test.Fen;
+        ASSERT_TRUE(MakeMove(Pos.MoveList[index]));
+        EXPECT_EQ(FormatFen(Pos), test.After) << test.Fen << " " << test.Text;
+    }
 }

@@ -102,6 +102,16 @@ TEST(ParallelRun, RunnersCommentsGiveTheOneThreadReport) {
     TestSettings = RunSettings{};
 }
 
+TEST(ParallelRun, Chess960GamesGiveTheOneThreadReport) {
+    TestSettings.Reading.SetUp = true;
+    TestSettings.Reading.Comments = COMMENTS_ANY;
+    TestSettings.JsonPath = "records.jsonl";
+    const std::string games = ReadWholeFile(FixturePath("chess960/chess960.pgn")) +
+                              ReadWholeFile(FixturePath("chess960/runner_chess960.pgn"));
+    ExpectSameReports(games + ReadWholeFile(FixturePath("setup/set_up_games.pgn")) + games, "Chess960 games");
+    TestSettings = RunSettings{};
+}
+
 TEST(ParallelRun, InputsThatMisleadTheCutGiveTheOneThreadReport) {
     std::string everyByte;
     for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);

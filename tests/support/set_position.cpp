@@ -56,6 +56,7 @@ bool SetPositionFromFen(std::string_view fen) {
     }
     Pos.HalfmoveClock = clock;
     Pos.MoveCount = 0;
+    SetCastlingLayout(StandardCastling);
 
     // Entries: kings, the rooks whose rights stand, pawns, then the start
     // entries of their kind, then free pawn entries.
