@@ -1,11 +1,13 @@
 // libFuzzer target: any bytes as a PGN file through the one-thread run,
 // every game reported, the options chosen by the first byte (--setup,
-// --json, a small --max-plies, --html, --comments=any). The checks cost little: the report opens
+// --json, a small --max-plies, --html, --comments=any, --duplicates with
+// the summary). The checks cost little: the report opens
 // with its header and ends with its closing line exactly when the input
 // did not fail to read; game numbers rise one by one; every final
 // position is a legal position the FEN reader takes back; every JSON line
 // parses and there is one for every game; the page holds no script but
-// its own and a section for every game.
+// its own and a section for every game; a duplicate names an earlier
+// game, and the summary counts every game once.
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
@@ -51,6 +53,28 @@ void CheckReport(const std::string& report, bool readFailed, std::int64_t& games
     }
 }
 
+std::int64_t NumberAfter(const std::string& text, std::string_view label) {
+    const std::size_t at = text.find(label);
+    Check(at != std::string::npos);
+    return std::strtoll(text.c_str() + at + label.size(), nullptr, 10);
+}
+
+// Each "! duplicate of game N" names a game before the block it stands
+// in; the summary's games and the duplicates it left out are all games.
+void CheckDuplicates(const std::string& report, const std::string& summary, std::int64_t games) {
+    static constexpr std::string_view NOTE = "\r\n! duplicate of game ";
+    for (std::size_t at = report.find(NOTE); at != std::string::npos; at = report.find(NOTE, at + 1)) {
+        const std::int64_t earlier = std::strtoll(report.c_str() + at + NOTE.size(), nullptr, 10);
+        static constexpr std::string_view TITLE =
+            "=============================================================================\r\nGame ";
+        const std::size_t title = report.rfind(TITLE, at);
+        Check(title != std::string::npos);
+        const std::int64_t self = std::strtoll(report.c_str() + title + TITLE.size(), nullptr, 10);
+        Check(earlier >= 1 && earlier < self);
+    }
+    Check(NumberAfter(summary, "\r\nall games,") + NumberAfter(summary, "\r\nduplicates left out,") == games);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 4) settings.Reading.MaxPlies = 1 + data[0] / 16;
     if (data[0] & 8) settings.HtmlPath = "fuzz.html";
     if (data[0] & 16) settings.Reading.Comments = COMMENTS_ANY;
+    if (data[0] & 32) {
+        settings.NoteDuplicates = true;
+        settings.Summary = SUMMARY_CSV;
+    }
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const MemoryRun run = RunInMemory(bytes, settings, false);
@@ -84,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++sections;
         Check(scripts == 1 && sections == std::min<std::int64_t>(games, HTML_SECTION_LIMIT));
     }
+    if (settings.NoteDuplicates) CheckDuplicates(run.Report, run.Summary, games);
     return 0;
 }

@@ -14,6 +14,8 @@ namespace {
 struct RunOutcome {
     std::string Text;
     std::string Records;
+    std::string Page;
+    std::string Summary;
     bool ReadFailed;
     bool operator==(const RunOutcome&) const = default;
 };
@@ -22,7 +24,7 @@ struct RunOutcome {
 RunOutcome RunOver(const std::string& bytes, RunSettings settings, bool parallel) {
     const MemoryRun run = RunInMemory(bytes, settings, parallel);
     if (!run.Written) std::abort();
-    return RunOutcome{run.Report, run.Records, run.ReadFailed};
+    return RunOutcome{run.Report, run.Records, run.Page, run.Summary, run.ReadFailed};
 }
 
 }  // namespace
@@ -37,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 3 && (data[3] & 2) != 0) settings.JsonPath = "fuzz.jsonl";
     if (size > 3 && (data[3] & 4) != 0) settings.Reading.MaxPlies = 1 + data[3] / 16;
     if (size > 3 && (data[3] & 8) != 0) settings.Reading.Comments = COMMENTS_ANY;
+    // The outputs that hold games back (the page) or tell duplicates.
+    if (size > 3 && (data[3] & 16) != 0) {
+        settings.HtmlPath = "fuzz.html";
+        settings.Summary = SUMMARY_CSV;
+        settings.NoteDuplicates = true;
+    }
     // Small windows make every boundary of the character source reachable.
     RunSettings serialSettings = settings;
     serialSettings.WindowSize = size > 0 ? 1 + data[0] % 64 : 1;

@@ -1,6 +1,8 @@
 #include "analysis/checked_game.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "notation/fen.h"
 #include "notation/number_text.h"
@@ -14,6 +16,37 @@ std::string ClaimNoteText(const CheckedGame& game, std::string_view prefix, std:
     AppendToText(note, PlyLabel(AbsolutePly(game, ply)));
     AppendToText(note, MoveTextOfPly(game, ply));
     return std::string(TextView(note));
+}
+
+// A key of the moves played and of a rejected last token: with the
+// players, the round and the start it tells a game saved twice. The
+// rotation carries every bit of a move up and down the key, so that the
+// order of the moves counts.
+std::uint64_t WithPart(std::uint64_t key, std::uint64_t part) {
+    const std::uint64_t mixed = (key ^ part) * 0x9E3779B97F4A7C15ull;
+    return (mixed << 29) | (mixed >> 35);
+}
+
+std::uint64_t MovesKeyOf(const GameRecord& record) {
+    std::uint64_t key = 0;
+    if (record.PlyCount == 0) return key;
+    for (std::int32_t first = 0; first <= record.PlyCount; first += PLY_BLOCK) {
+        const PlyText* block = record.MoveText[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
+        const std::int32_t from = first == 0 ? 1 : 0;
+        const std::int32_t to = std::min(PLY_BLOCK - 1, record.PlyCount - first);
+        for (std::int32_t i = from; i <= to; ++i) {
+            std::uint32_t move;
+            std::memcpy(&move, &block[i].Played, sizeof move);
+            key = WithPart(key, move);
+        }
+    }
+    if (record.RejectedLastToken) {
+        std::uint64_t token = 0xCBF29CE484222325ull;
+        for (const char c : MoveTextOfPly(record, record.PlyCount))
+            token = (token ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        key = WithPart(key, token);
+    }
+    return key;
 }
 
 }  // namespace
@@ -43,7 +76,28 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.Castling = &Pos.Castling;
     game.FinalHalfmoveClock = Pos.HalfmoveClock;
     game.CommentCutReplay = record.CommentCutReplay;
+    // The tags the run reads (none in most runs), and the moves' key when asked.
+    if (reading.Options.RecordTags != 0 || reading.Options.Comments == COMMENTS_ANY) {
+        for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
+            game.HasTag[tag] = record.HasRecordTag[tag];
+            if (game.HasTag[tag]) game.Tags[tag] = TextView(record.RecordTags[tag]);
+        }
+    }
+    game.MovesReplayed = record.NotReplayedWhy == REPLAYED || record.NotReplayedWhy == NOT_REPLAYED_TOO_LONG;
+    game.MovesKey = reading.Options.KeyMoves && game.MovesReplayed ? MovesKeyOf(record) : 0;
+    game.DuplicateOf = 0;
     return game;
+}
+
+int WinnerSide(const CheckedGame& game) {
+    if (game.Judged->Analysed == RESULT_WHITE_WINS) return WHITE;
+    if (game.Judged->Analysed == RESULT_BLACK_WINS) return BLACK;
+    return -1;
+}
+
+int LoserSide(const CheckedGame& game) {
+    const int winner = WinnerSide(game);
+    return winner < 0 ? -1 : 1 - winner;
 }
 
 void AppendFinalPosition(std::string& out, const CheckedGame& game) {

@@ -44,6 +44,17 @@ struct CheckedGame {
     // Its replay ended at a comment followed by more moves (under the
     // Winboard rule, the sign of a runner's comments on every move).
     bool CommentCutReplay;
+    // The game's own tags of the record, when the run reads them (empty
+    // views and no tag otherwise).
+    bool HasTag[RECORD_TAG_COUNT] = {};
+    std::string_view Tags[RECORD_TAG_COUNT] = {};
+    // What tells a game saved twice: the key of its moves, and whether
+    // they were replayed at all (a game passed over has none to compare).
+    std::uint64_t MovesKey;
+    bool MovesReplayed;
+    // The earlier game of the run it repeats, 0 for none (or when the run
+    // does not look for duplicates).
+    std::int64_t DuplicateOf;
 };
 
 // The game just replayed and analysed on this thread, with the tags in
@@ -63,6 +74,10 @@ inline std::string_view MoveTextOfPly(const CheckedGame& game, std::int32_t ply)
 inline std::int32_t PliesPlayed(const CheckedGame& game) {
     return game.PlyCount - (game.RejectedLastToken ? 1 : 0);
 }
+
+// The side that won by the analysed result, or -1 for none; the loser.
+int WinnerSide(const CheckedGame& game);
+int LoserSide(const CheckedGame& game);
 
 // The six fields of the "Final position:" line.
 std::string FinalPositionText(const CheckedGame& game);

@@ -40,6 +40,7 @@ const char* const OPTION_LINES[] = {
     "                      them; winboard (the default): a text comment ends the moves",
     "  --html FILE         write a page with a board for every reported game to FILE",
     "  --max-plies N       stop replaying a game after N plies (default 1000000)",
+    "  --duplicates        note in the report each game that repeats an earlier one",
     "  --help              show this text",
     "  --version           show the version line",
 };
@@ -87,7 +88,7 @@ CommandLine ParseCommandLine(int count, char** arguments) {
 
         const bool takesValue = name == "--threads" || name == "--json" || name == "--html" ||
                                 name == "--max-plies" || name == "--comments";
-        const bool flag = name == "--setup" || name == "--help" || name == "--version";
+        const bool flag = name == "--setup" || name == "--help" || name == "--version" || name == "--duplicates";
         if (!takesValue && !flag && name != "--summary") return fail("tarnwick: unknown option " + Quote(name));
         if (flag && inlineValue) return fail("tarnwick: option " + Quote(name) + " takes no value");
         if (takesValue && !inlineValue) {
@@ -98,6 +99,8 @@ CommandLine ParseCommandLine(int count, char** arguments) {
         std::int64_t number = 0;
         if (name == "--setup") {
             settings.Reading.SetUp = true;
+        } else if (name == "--duplicates") {
+            settings.NoteDuplicates = true;
         } else if (name == "--help") {
             help = true;
         } else if (name == "--version") {

@@ -1,5 +1,7 @@
 #include "common/game_record.h"
 
+#include <cstring>
+
 void TrimMoveTexts(GameRecord& game) {
     if (game.MoveText.size() > 1) game.MoveText.resize(1);
 }
@@ -27,7 +29,8 @@ void ResetGameRecord(GameRecord& game) {
     ClearText(game.BlackName);
     game.HeaderResult = RESULT_DRAW;
     game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
-    game.HasFenTag = game.HasVariantTag = game.HasTerminationTag = false;
+    game.HasFenTag = game.HasVariantTag = false;
+    std::memset(game.HasRecordTag, 0, sizeof game.HasRecordTag);
     game.Offset = 0;
     ResetMovetextFields(game);
 }

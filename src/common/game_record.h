@@ -15,11 +15,26 @@
 
 inline constexpr int MOVE_TEXT_MAX = 10;
 
-// The token of one ply as read, cut to its first ten characters.
+// A move as the engine plays it: its squares, a promotion's kind and the
+// engine's MOVE_ flags. Castling is the king's step, from its square to
+// its target.
+struct PlayedMove {
+    std::uint8_t From, To;
+    std::uint8_t Promote;  // colourless kind, 0 when no promotion
+    std::uint8_t Flags;
+};
+
+// The token of one ply as read, cut to its first ten characters, and the
+// move it named (all zero for a token that named no legal move). Sixteen
+// bytes, so that a ply's place in its block is found by a shift: the
+// replay reaches plies by number in its hottest loop.
 struct PlyText {
     std::uint8_t Length;
     char Chars[MOVE_TEXT_MAX];
+    PlayedMove Played;
+    std::uint8_t Unused;
 };
+static_assert(sizeof(PlyText) == 16);
 
 inline std::string_view PlyTextView(const PlyText& text) {
     return std::string_view(text.Chars, text.Length);
@@ -43,6 +58,20 @@ enum NotReplayedCause : std::int8_t {
     NOT_REPLAYED_TOO_LONG,     // it has more plies than the limit
 };
 
+// The tags a game's record carries besides the players and the result,
+// read only when an output shows them or looks for duplicates, and for
+// the current game alone. The Termination tag is read under the runners'
+// comment rule too: it may give the reason.
+enum RecordTag : std::int8_t {
+    TAG_EVENT,
+    TAG_SITE,
+    TAG_DATE,
+    TAG_ROUND,
+    TAG_TIME_CONTROL,
+    TAG_TERMINATION,
+    RECORD_TAG_COUNT
+};
+
 struct GameRecord {
     // Tag-pair reader, only when the game has the tag.
     Text WhiteName;
@@ -56,9 +85,8 @@ struct GameRecord {
     bool HasFenTag, HasVariantTag;
     Text FenTag;
     Text VariantTag;
-    // Read only under the runners' comment rule, for the current game alone.
-    bool HasTerminationTag;
-    Text TerminationTag;
+    bool HasRecordTag[RECORD_TAG_COUNT];
+    Text RecordTags[RECORD_TAG_COUNT];
     // Decoded input offset of the game's first tag line.
     std::int64_t Offset;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 inline constexpr int TEXT_MAX = 255;
@@ -22,7 +23,7 @@ inline void ClearText(Text& text) { text.Length = 0; }
 inline void AppendToText(Text& text, std::string_view more) {
     std::size_t room = TEXT_MAX - text.Length;
     std::size_t count = more.size() < room ? more.size() : room;
-    for (std::size_t i = 0; i < count; ++i) text.Chars[text.Length + i] = more[i];
+    if (count != 0) std::memcpy(text.Chars + text.Length, more.data(), count);
     text.Length = static_cast<std::uint16_t>(text.Length + count);
 }
 

@@ -33,13 +33,14 @@ inline void CopyShort(char* to, const char* from, std::size_t length) {
         to[0] = from[0];
 }
 
-void StorePlyText(GameRecord& game, std::int32_t ply, std::string_view token) {
+PlyText& StorePlyText(GameRecord& game, std::int32_t ply, std::string_view token) {
     const auto block = static_cast<std::size_t>(ply >> PLY_BLOCK_BITS);
     while (game.MoveText.size() <= block) game.MoveText.emplace_back(new PlyText[PLY_BLOCK]);
     PlyText& text = PlyTextSlot(game, ply);
     const std::size_t length = token.size() < MOVE_TEXT_MAX ? token.size() : MOVE_TEXT_MAX;
     text.Length = static_cast<std::uint8_t>(length);
     CopyShort(text.Chars, token.data(), length);
+    return text;
 }
 
 // Nothing but the kings, or a single knight or bishop besides them.
@@ -53,15 +54,21 @@ bool MaterialInsufficientToClaim() {
 }  // namespace
 
 bool PlayMoveText(GameRecord& game, PositionHistory& history, std::string_view token) {
-    StorePlyText(game, game.PlyCount + 1, token);
+    PlyText& text = StorePlyText(game, game.PlyCount + 1, token);
     ++game.PlyCount;
 
     // The first legal move, in generation order, that the token names.
-    if (!PlayTokenMove(token)) return false;
+    if (!PlayTokenMove(token)) {
+        text.Played = PlayedMove{};
+        return false;
+    }
+    const Move played = Pos.Undo.Played;
+    static_assert(sizeof(PlayedMove) == sizeof(Move));
+    std::memcpy(&text.Played, &played, sizeof played);
     // After the first ply only a capture or a promotion changes what
     // stands on the board, and with it the material answer.
     const bool materialChanged =
-        game.PlyCount == 1 || (Pos.Undo.Played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION));
+        game.PlyCount == 1 || (played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION));
     ClockAfterPly(game, game.PlyCount) = Pos.HalfmoveClock;
     RecordPosition(history);
 

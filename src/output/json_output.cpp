@@ -29,6 +29,21 @@ void AppendResult(std::string& out, std::string_view key, ResultCode result) {
     out += '"';
 }
 
+// A key and a number, or null for none.
+void AppendNumberOrNull(std::string& out, std::string_view key, bool has, std::int64_t value) {
+    out += key;
+    if (has)
+        AppendNumber(out, value);
+    else
+        out += "null"sv;
+}
+
+// A side as the record names it: "white", "black", or null for none.
+void AppendSide(std::string& out, std::string_view key, int side) {
+    out += key;
+    out += side == WHITE ? "\"white\""sv : side == BLACK ? "\"black\""sv : "null"sv;
+}
+
 // The first byte at or after `at` that cannot go into a JSON string as it
 // is: a control character, a quote, a backslash or a byte of 128 or more.
 std::size_t FindSpecialByte(std::string_view text, std::size_t at) {
@@ -124,11 +139,7 @@ void AppendJsonLine(std::string& out, const CheckedGame& game) {
     AppendNumber(out, game.Settled.Level);
     out += game.Settled.Reported ? ",\"reported\":true,\"plies\":"sv : ",\"reported\":false,\"plies\":"sv;
     AppendNumber(out, PliesPlayed(game));
-    out += ",\"illegal_ply\":"sv;
-    if (game.IllegalPly != 0)
-        AppendNumber(out, game.IllegalPly);
-    else
-        out += "null"sv;
+    AppendNumberOrNull(out, ",\"illegal_ply\":"sv, game.IllegalPly != 0, game.IllegalPly);
     // The final position has no character that needs escaping.
     out += ",\"final_fen\":\""sv;
     AppendFinalPosition(out, game);
@@ -148,7 +159,26 @@ void AppendJsonLine(std::string& out, const CheckedGame& game) {
     }
     out += "],\"finding\":\""sv;
     out += FindingIdentifier(verdict.Kind);
-    out += "\"}\n"sv;
+    out += '"';
+    static constexpr std::string_view TAG_KEYS[RECORD_TAG_COUNT] = {
+        ",\"event\":"sv, ",\"site\":"sv, ",\"date\":"sv, ",\"round\":"sv, ",\"time_control\":"sv, ",\"termination\":"sv};
+    for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
+        out += TAG_KEYS[tag];
+        if (game.HasTag[tag])
+            AppendJsonString(out, game.Tags[tag]);
+        else
+            out += "null"sv;
+    }
+    AppendSide(out, ",\"winner\":"sv, WinnerSide(game));
+    AppendSide(out, ",\"loser\":"sv, LoserSide(game));
+    AppendSide(out, ",\"claimant\":"sv, verdict.FalseClaimBy);
+    out += ",\"illegal_move\":"sv;
+    if (game.IllegalPly != 0 && game.Moves != nullptr)
+        AppendJsonString(out, MoveTextOfPly(game, game.IllegalPly));
+    else
+        out += "null"sv;
+    AppendNumberOrNull(out, ",\"duplicate_of\":"sv, game.DuplicateOf != 0, game.DuplicateOf);
+    out += "}\n"sv;
 }
 
 std::unique_ptr<GameOutput> MakeJsonOutput(int descriptor, std::string name) {

@@ -1,13 +1,11 @@
 #include "output/page_board.h"
 
-#include <array>
-
 #include "notation/number_text.h"
 
 namespace {
 
-constexpr int SQUARE = 45;  // the pieces are drawn in a 45 by 45 box
-constexpr int MARGIN = 20;  // room for the rank numbers and file letters
+constexpr int SQUARE = 40;  // pixels a square
+constexpr int MARGIN = 18;  // room for the rank numbers and file letters
 
 // Outlines in the 45 by 45 box: a base, then the piece's own shape.
 constexpr const char* BASE = "M11 35h23v4H11z";
@@ -28,97 +26,77 @@ constexpr const char* SHAPES[7] = {
     "M21 4h3v4h4v3h-4v4h-3v-4h-4v-3h4zM13 35c-2-9 1-16 9.5-19c8.5 3 11.5 10 9.5 19z",
 };
 
-void AppendPieceShape(std::string& out, bool white, int kind) {
-    out += "<path id=\"";
+// A piece's image: its shape in a 45 by 45 box, as an SVG document in a
+// data URL ("#" written %23, quotes single).
+void AppendPieceImage(std::string& out, bool white, int kind) {
+    out += ".";
     out += white ? 'w' : 'b';
     out += PieceLetter[kind];
-    out += "\" d=\"";
+    out +=
+        "{background-image:url(\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 45 45'>"
+        "<path d='";
     out += BASE;
     out += SHAPES[kind];
-    // Presentation on the shape itself: a use inherits from where it stands.
-    out += white ? "\" fill=\"#fff\"" : "\" fill=\"#000\"";
-    out += " stroke=\"#000\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/>";
+    out += white ? "' fill='%23fff'" : "' fill='%23000'";
+    out += " stroke='%23000' stroke-width='1.5' stroke-linejoin='round'/></svg>\")}";
 }
 
-// The 64 squares, the same on every board: each a use of the light or
-// the dark square.
-const std::string& Squares() {
-    static const std::string squares = [] {
-        std::string out;
-        for (int square = 0; square < 64; ++square) {
-            const bool light = (FileOf(square) + RowOf(square)) % 2 == 0;
-            out += light ? "<use href=\"#l\" x=\"" : "<use href=\"#d\" x=\"";
-            out += NumberText(MARGIN + SQUARE * FileOf(square));
-            out += "\" y=\"";
-            out += NumberText(SQUARE * RowOf(square));
-            out += "\"/>";
-        }
-        return out;
-    }();
-    return squares;
-}
-
-// What a piece's element holds after its shape's name, square by square.
-const std::string& PlaceOfSquare(int square) {
-    static const auto places = [] {
-        std::array<std::string, 64> texts;
-        for (int s = 0; s < 64; ++s) {
-            texts[s] = "\" x=\"" + NumberText(MARGIN + SQUARE * FileOf(s)) + "\" y=\"" + NumberText(SQUARE * RowOf(s)) +
-                       "\" data-square=\"";
-            texts[s] += static_cast<char>('a' + FileOf(s));
-            texts[s] += static_cast<char>('8' - RowOf(s));
-            texts[s] += "\" data-piece=\"";
-        }
-        return texts;
-    }();
-    return places[static_cast<std::size_t>(square)];
-}
+std::string Pixels(int value) { return NumberText(value) + "px"; }
 
 }  // namespace
 
-void AppendBoardParts(std::string& out) {
-    out +=
-        "<svg class=\"symbols\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs>"
-        "<g id=\"pieces\">";
-    for (int kind = PAWN; kind <= KING; ++kind) {
-        AppendPieceShape(out, true, kind);
-        AppendPieceShape(out, false, kind);
-    }
-    out +=
-        "</g><rect id=\"l\" width=\"45\" height=\"45\" fill=\"#f0d9b5\"/>"
-        "<rect id=\"d\" width=\"45\" height=\"45\" fill=\"#b58863\"/>"
-        "<g id=\"coordinates\" font-size=\"14\" text-anchor=\"middle\" fill=\"#444\">";
+void AppendBoardStyle(std::string& out) {
+    const int side = 8 * SQUARE;
+    // The squares: a light board with the dark squares drawn on it, a8 light.
+    std::string squares = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 8'><rect width='8' height='8' "
+                          "fill='%23f0d9b5'/><path fill='%23b58863' d='";
+    for (int row = 0; row < 8; ++row)
+        for (int file = 0; file < 8; ++file)
+            if ((row + file) % 2 != 0)
+                squares += "M" + NumberText(file) + " " + NumberText(row) + "h1v1h-1z";
+    squares += "'/></svg>";
+    // The rank numbers down the left, the file letters along the bottom.
+    std::string coordinates = "<svg xmlns='http://www.w3.org/2000/svg' width='" + NumberText(MARGIN + side) +
+                              "' height='" + NumberText(side + MARGIN) +
+                              "' font-family='sans-serif' font-size='12' text-anchor='middle' fill='%23444'>";
     for (int i = 0; i < 8; ++i) {
-        out += "<text x=\"" + NumberText(MARGIN / 2) + "\" y=\"" + NumberText(SQUARE * i + SQUARE / 2 + 5) + "\">";
-        out += static_cast<char>('8' - i);
-        out += "</text><text x=\"" + NumberText(MARGIN + SQUARE * i + SQUARE / 2) + "\" y=\"" +
-               NumberText(8 * SQUARE + MARGIN - 5) + "\">";
-        out += static_cast<char>('a' + i);
-        out += "</text>";
+        coordinates += "<text x='" + NumberText(MARGIN / 2) + "' y='" + NumberText(SQUARE * i + SQUARE / 2 + 4) +
+                       "'>" + static_cast<char>('8' - i) + "</text>";
+        coordinates += "<text x='" + NumberText(MARGIN + SQUARE * i + SQUARE / 2) + "' y='" +
+                       NumberText(side + MARGIN - 4) + "'>" + static_cast<char>('a' + i) + "</text>";
     }
-    out += "</g></defs></svg>\n";
+    coordinates += "</svg>";
+    out += ".board{position:relative;width:" + Pixels(MARGIN + side) + ";height:" + Pixels(side + MARGIN) +
+           ";background:url(\"data:image/svg+xml," + squares + "\") " + Pixels(MARGIN) + " 0/" + Pixels(side) + " " +
+           Pixels(side) + " no-repeat,url(\"data:image/svg+xml," + coordinates + "\")}";
+    out += ".board i{position:absolute;width:" + Pixels(SQUARE) + ";height:" + Pixels(SQUARE) +
+           ";background-size:100%}";
+    for (int kind = PAWN; kind <= KING; ++kind) {
+        AppendPieceImage(out, true, kind);
+        AppendPieceImage(out, false, kind);
+    }
+    for (int square = 0; square < 64; ++square) {
+        out += ".board .";
+        out += static_cast<char>('a' + FileOf(square));
+        out += static_cast<char>('8' - RowOf(square));
+        out += "{left:" + Pixels(MARGIN + SQUARE * FileOf(square)) + ";top:" + Pixels(SQUARE * RowOf(square)) + "}";
+    }
 }
 
-void AppendBoardSvg(std::string& out, const PositionSnapshot& position, std::string_view fen) {
-    const int size = MARGIN + 8 * SQUARE;
-    out += "<svg class=\"board\" viewBox=\"0 0 ";
-    out += NumberText(size);
-    out += ' ';
-    out += NumberText(size);
-    out += "\" role=\"img\" aria-label=\"final position\" data-fen=\"";
+void AppendBoard(std::string& out, const PositionSnapshot& position, std::string_view fen) {
+    out += "<div class=\"board\" role=\"img\" aria-label=\"final position\" data-fen=\"";
     out += fen;  // letters, digits, slashes, blanks and dashes only
-    out += "\"><use href=\"#coordinates\"/>";
-    out += Squares();
+    out += "\">";
     for (int square = 0; square < 64; ++square) {
         const int piece = position.Board[square];
         if (piece == EMPTY) continue;
-        const char letter = PieceLetter[KindOf(piece)];
-        out += "<use href=\"#";
+        out += "<i class=\"";
         out += piece > 0 ? 'w' : 'b';
-        out += letter;
-        out += PlaceOfSquare(square);
-        out += piece > 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
-        out += "\"/>";
+        out += PieceLetter[KindOf(piece)];
+        out += ' ';
+        out += static_cast<char>('a' + FileOf(square));
+        out += static_cast<char>('8' - RowOf(square));
+        out += "\"></i>";
     }
-    out += "</svg>";
+    out += "</div>";
 }

@@ -6,59 +6,50 @@
 
 #include "notation/number_text.h"
 #include "output/page_board.h"
+#include "output/page_moves.h"
+#include "output/page_script.h"
 #include "output/summary_tally.h"
 #include "output/utf8_text.h"
 
 namespace {
-
-// The page's one script: it moves the overview, written last because it
-// holds the run's counts, up under the title, shows the filter (hidden
-// without scripts, when every section shows) and hides the sections it
-// leaves out. The page's security policy allows this script alone, by
-// its hash.
-constexpr const char* FILTER_SCRIPT =
-    "(function () {\n"
-    "  var overview = document.getElementById(\"overview\");\n"
-    "  document.body.insertBefore(overview, document.querySelector(\"main\"));\n"
-    "  var form = document.getElementById(\"filter\");\n"
-    "  form.hidden = false;\n"
-    "  var boxes = form.querySelectorAll(\"input\");\n"
-    "  var wanted = new URLSearchParams(location.hash.slice(1));\n"
-    "  boxes.forEach(function (box) {\n"
-    "    var given = wanted.get(box.name);\n"
-    "    if (given !== null) box.checked = given.split(\",\").indexOf(box.value) >= 0;\n"
-    "  });\n"
-    "  function apply() {\n"
-    "    var on = {};\n"
-    "    boxes.forEach(function (box) { on[box.name + box.value] = box.checked; });\n"
-    "    document.querySelectorAll(\"section.game\").forEach(function (section) {\n"
-    "      section.hidden = !(on[\"level\" + section.dataset.level] && on[\"kind\" + section.dataset.kind]);\n"
-    "    });\n"
-    "  }\n"
-    "  form.addEventListener(\"change\", apply);\n"
-    "  apply();\n"
-    "})();";
-constexpr const char* FILTER_SCRIPT_HASH = "sha256-kXUrhkXRexVJ2u+BFQ4I7FNyv95kCucnvaCZrplZSJk=";
 
 constexpr const char* STYLE =
     "body{font-family:sans-serif;margin:1em 2em;color:#222;background:#fafafa;display:flex;flex-direction:column}"
     "body>h1{order:-2}#overview{order:-1}"
     "h1{font-size:1.4em}h2{font-size:1.1em;margin:0 0 .5em}"
     "table{border-collapse:collapse}th,td{padding:2px 8px;text-align:left}"
+    "table.players{display:block;overflow-x:auto;font-size:.9em}"
     "table.players td.n,table.players th.n{text-align:right}table.players tr:nth-child(even){background:#eee}"
     "section.game{background:#fff;border:1px solid #ccc;border-radius:6px;padding:1em;margin:1em 0}"
     ".columns{display:flex;flex-wrap:wrap;gap:2em}.text{flex:1;min-width:20em}"
     ".moves{font-family:monospace;line-height:1.5}mark.illegal{background:#ffcdd2;outline:2px solid #b71c1c}"
-    "figure{margin:0;flex:none}svg.board{width:300px;height:300px}"
+    "figure{margin:0;flex:none}"
     "code.fen{user-select:all;display:block;margin-top:.3em;font-size:.9em}"
     ".level{color:#fff;border-radius:4px;padding:1px 6px;font-weight:bold}"
     ".level0{background:#2e7d32}.level1{background:#827717}.level2{background:#ef6c00}"
     ".level3{background:#d84315}.level4{background:#b71c1c}"
     "#filter fieldset{display:inline-block;margin-right:1em}"
-    "svg.symbols{position:absolute}";
+    "section.game{content-visibility:auto;contain-intrinsic-size:auto 380px}"
+    ".steps{display:flex;gap:.3em;align-items:center;margin-top:.3em}.stepped code.fen{opacity:.3}";
 
-// Sections are written some dozens of kilobytes at a time.
-constexpr std::size_t PAGE_BATCH_BYTES = 64 << 10;
+// Besides the cap on sections, the sections held stay under this many
+// bytes: a file of very long games cannot make the page unbounded.
+constexpr std::size_t HELD_SECTION_BYTES = 256u << 20;
+
+// The filter's kinds: the summary's rows, but the false claims, which
+// are one kind there.
+const char* PageKindIdentifier(SummaryRow row) {
+    switch (row) {
+        case FINDING_FALSE_MATE_CLAIM:
+        case FINDING_FALSE_DRAW_CLAIM:
+        case FINDING_FALSE_FORFEIT: return "false_claim";
+        default: return FindingIdentifier(row);
+    }
+}
+
+const char* PageKindName(SummaryRow row) {
+    return PageKindIdentifier(row) == std::string_view("false_claim") ? "false claim" : SUMMARY_ROW_NAMES[row];
+}
 
 void AppendResultCell(std::string& out, const char* label, std::string_view value) {
     out += "<tr><th>";
@@ -92,20 +83,56 @@ void AppendPlayerTable(std::string& out, const SummaryTally& tally) {
     out += "</table>\n";
 }
 
-void AppendFilter(std::string& out, const SummaryTally& tally) {
+// The kinds are those of the sections on the page, in the rows' order.
+void AppendFilter(std::string& out, const bool (&kindShown)[SUMMARY_ROW_COUNT], std::int64_t sections) {
     out += "<form id=\"filter\" hidden><fieldset><legend>warning level</legend>";
     for (int level = 0; level <= 4; ++level) {
         out += "<label><input type=\"checkbox\" name=\"level\" value=\"" + NumberText(level) + "\" checked> " +
                NumberText(level) + "</label> ";
     }
     out += "</fieldset><fieldset><legend>finding</legend>";
+    bool falseClaimListed = false;
     for (int kind = 0; kind < SUMMARY_ROW_COUNT; ++kind) {
-        if (tally.RowCounts[kind] == 0) continue;
-        out += "<label><input type=\"checkbox\" name=\"kind\" value=\"" + NumberText(kind) + "\" checked> ";
-        out += SUMMARY_ROW_NAMES[kind];
+        const auto row = static_cast<SummaryRow>(kind);
+        if (!kindShown[kind]) continue;
+        const std::string_view identifier = PageKindIdentifier(row);
+        if (identifier == "false_claim") {
+            if (falseClaimListed) continue;
+            falseClaimListed = true;
+        }
+        out += "<label><input type=\"checkbox\" name=\"kind\" value=\"";
+        out += identifier;
+        out += "\" checked> ";
+        out += PageKindName(row);
         out += "</label> ";
     }
-    out += "</fieldset></form>\n";
+    out += "</fieldset><p>games shown: <span id=\"shown\">" + NumberText(sections) + " of " + NumberText(sections) +
+           "</span> &middot; <a id=\"view\" href=\"#\">link to this view</a></p></form>\n";
+}
+
+// The board: the final position as the checker has it, and the moves and
+// start the page's script replays it from; the script adds the buttons
+// that step through them.
+void AppendFigure(std::string& out, const CheckedGame& game) {
+    const std::string fen = FinalPositionText(game);
+    out += "<figure";
+    if (game.MovesReplayed && game.Moves != nullptr) {
+        out += " data-moves=\"";
+        AppendPageMoves(out, game);
+        out += '"';
+        if (game.IllegalPly != 0) out += " data-illegal";
+        if (!game.StartFen.empty()) {
+            out += " data-start=\"";
+            out += game.StartFen;  // letters, digits, slashes, blanks and dashes only
+            out += '"';
+        }
+    }
+    out += '>';
+    AppendBoard(out, *game.FinalPosition, fen);
+    out += "<figcaption><code class=\"fen\">";
+    out += fen;
+    out += "</code></figcaption>";
+    out += "</figure>";
 }
 
 void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
@@ -115,7 +142,7 @@ void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
     out += "\" data-level=\"";
     out += NumberText(level);
     out += "\" data-kind=\"";
-    out += NumberText(row);
+    out += PageKindIdentifier(row);
     out += "\"><h2>Game ";
     out += NumberText(game.Number);
     out += ": ";
@@ -161,13 +188,17 @@ void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
         if (illegal) out += "</mark>";
         out += ' ';
     }
-    out += "</p></div><figure>";
-    const std::string fen = FinalPositionText(game);
-    AppendBoardSvg(out, *game.FinalPosition, fen);
-    out += "<figcaption><code class=\"fen\">";
-    out += fen;
-    out += "</code></figcaption></figure></div></section>\n";
+    out += "</p></div>";
+    AppendFigure(out, game);
+    out += "</div></section>\n";
 }
+
+// A section the page holds until the run ends.
+struct HeldSection {
+    std::int64_t Number;
+    SummaryRow Row;
+    std::string Html;
+};
 
 class PageOutput final : public FileOutput {
 public:
@@ -176,35 +207,41 @@ public:
         out +=
             "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
             "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-            "script-src '";
-        out += FILTER_SCRIPT_HASH;
+            "img-src data:; script-src '";
+        out += PAGE_SCRIPT_HASH;
         out += "'\">\n<meta name=\"viewport\" content=\"width=device-width\">\n<title>tarnwick: ";
         AppendHtmlText(out, inputName);
         out += "</title>\n<style>";
         out += STYLE;
+        AppendBoardStyle(out);
         out += "</style></head>\n<body>\n<h1>Doubtful games of <code>";
         AppendHtmlText(out, inputName);
-        out += "</code></h1>\n";
-        AppendBoardParts(out);
-        out += "<main>\n";
+        out += "</code></h1>\n<main>\n";
     }
 
+    // The page keeps the most severe sections: past the cap, a game of a
+    // higher level than the least severe held takes the place of the
+    // latest of that level; the others are only counted.
     void AddGame(const CheckedGame& game) override {
         TallyGame(Tally, game);
         if (!game.Settled.Reported) return;
-        // Past the cap the sections are only counted, and need not be built.
-        if (Written >= HTML_SECTION_LIMIT) {
-            ++LeftOut;
+        const int level = LevelIndex(game.Settled.Level);
+        if (HeldCount >= HTML_SECTION_LIMIT && level <= LeastHeldLevel()) {
+            ++LeftOut[level];
             return;
         }
-        ++Written;
-        AppendSection(File.Pending, game, RowOfGame(*game.Judged));
+        HeldSection held{game.Number, RowOfGame(*game.Judged), {}};
+        AppendSection(held.Html, game, held.Row);
+        HeldBytes += held.Html.size();
+        Held[level].push_back(std::move(held));
+        ++HeldCount;
+        while (HeldCount > 1 && (HeldCount > HTML_SECTION_LIMIT || HeldBytes > HELD_SECTION_BYTES)) DropLeastSevere();
     }
 
-    // A page that cannot be written does not stop the run: it fails when
-    // the run ends.
+    // The page is written when the run ends, its sections in input order;
+    // a page that cannot be written does not stop the run: it fails then.
     bool Flush(bool all) override {
-        if (all || File.Pending.size() >= PAGE_BATCH_BYTES) FlushFile(File);
+        if (all) FlushFile(File);
         return true;
     }
 
@@ -212,6 +249,16 @@ public:
 
     void Finish(const RunEnd& end) override {
         std::string& out = File.Pending;
+        std::vector<const HeldSection*> sections;
+        bool kindShown[SUMMARY_ROW_COUNT] = {};
+        for (const std::vector<HeldSection>& level : Held)
+            for (const HeldSection& held : level) {
+                sections.push_back(&held);
+                kindShown[held.Row] = true;
+            }
+        std::sort(sections.begin(), sections.end(),
+                  [](const HeldSection* a, const HeldSection* b) { return a->Number < b->Number; });
+        for (const HeldSection* held : sections) out += held->Html;
         // The overview comes last, when the counts are known; the style sheet
         // shows it first, and the script moves it there.
         out += "</main>\n<div id=\"overview\">\n<p>Level of warnings: " + NumberText(end.Threshold) +
@@ -222,20 +269,58 @@ public:
             out +=
                 "<p class=\"left-out\">The input could not be read to its end: the games after the failure are "
                 "missing.</p>\n";
-        if (LeftOut > 0)
-            out += "<p class=\"left-out\">This page shows the first " + NumberText(HTML_SECTION_LIMIT) +
-                   " reported games; " + NumberText(LeftOut) + " more are in the text report.</p>\n";
+        AppendLeftOut(out, end.GamesReported);
         AppendPlayerTable(out, Tally);
-        AppendFilter(out, Tally);
-        out += "</div>\n<script>";
-        out += FILTER_SCRIPT;
+        AppendFilter(out, kindShown, HeldCount);
+        out +=
+            "</div>\n<template id=\"steps\"><div class=\"steps\">"
+            "<button type=\"button\" data-step=\"start\" title=\"to the start\">|&lt;</button>"
+            "<button type=\"button\" data-step=\"back\" title=\"one ply back\">&lt;</button>"
+            "<button type=\"button\" data-step=\"forward\" title=\"one ply on\">&gt;</button>"
+            "<button type=\"button\" data-step=\"end\" title=\"to the last move\">&gt;|</button> "
+            "<span class=\"at\"></span></div></template>\n<script>";
+        out += PAGE_SCRIPT;
         out += "</script>\n</body></html>\n";
     }
 
 private:
+    // Levels below 0 or above 4 do not occur; they would count as the nearest.
+    static int LevelIndex(std::int16_t level) { return level < 0 ? 0 : level > 4 ? 4 : level; }
+
+    int LeastHeldLevel() const {
+        for (int level = 0; level < 5; ++level)
+            if (!Held[level].empty()) return level;
+        return 5;
+    }
+
+    // The latest section of the least severe level held.
+    void DropLeastSevere() {
+        const int level = LeastHeldLevel();
+        HeldBytes -= Held[level].back().Html.size();
+        Held[level].pop_back();
+        --HeldCount;
+        ++LeftOut[level];
+    }
+
+    void AppendLeftOut(std::string& out, std::int64_t reported) const {
+        std::string levels;
+        for (int level = 4; level >= 0; --level) {
+            if (LeftOut[level] == 0) continue;
+            if (!levels.empty()) levels += ", ";
+            levels += NumberText(LeftOut[level]) + " of level " + NumberText(level);
+        }
+        if (levels.empty()) return;
+        out += "<p class=\"left-out\">This page shows " + NumberText(HeldCount) + " of the " + NumberText(reported) +
+               " reported games, the most severe first (level 4, then by level, then in file order); left out, and "
+               "in the text report: " +
+               levels + ".</p>\n";
+    }
+
     SummaryTally Tally;
-    std::int64_t Written = 0;
-    std::int64_t LeftOut = 0;
+    std::vector<HeldSection> Held[5];  // by level, each in input order
+    std::int64_t HeldCount = 0;
+    std::size_t HeldBytes = 0;
+    std::int64_t LeftOut[5] = {};
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The HTML page of a run (--html): one self-contained file with the
 // run's counts, the summary's player table, a filter, and a section with
-// a board for every reported game. The sections are written as the run
-// goes; the overview with the counts follows them when the run ends, and
-// the page's style sheet shows it first.
+// a board for every reported game, up to a cap: past it the most severe
+// are kept. The page is written when the run ends: the sections in input
+// order, then the overview with the counts, which the page's style sheet
+// shows first.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 
 #include "output/game_output.h"
 
-// Sections past this many are left out, so that the page stays openable.
+// Sections past this many are left out, the least severe first, so that
+// the page stays openable.
 inline constexpr std::int64_t HTML_SECTION_LIMIT = 10000;
 
 // `text` from the input, escaped for HTML and made valid UTF-8.

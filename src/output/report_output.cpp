@@ -39,8 +39,9 @@ void AppendMoveList(std::string& out, const CheckedGame& game) {
 
 class ReportOutput final : public FileOutput {
 public:
-    ReportOutput(int descriptor, std::string name, std::string_view inputName, std::int16_t threshold)
-        : FileOutput(descriptor, std::move(name)) {
+    ReportOutput(int descriptor, std::string name, std::string_view inputName, std::int16_t threshold,
+                 bool noteDuplicates)
+        : FileOutput(descriptor, std::move(name)), NoteDuplicates(noteDuplicates) {
         std::string& out = File.Pending;
         out += "File: ";
         AppendLine(out, inputName);
@@ -51,7 +52,7 @@ public:
 
     void AddGame(const CheckedGame& game) override {
         // Straight into the pending text: the move list of a long game is large.
-        if (game.Settled.Reported) AppendGameBlock(File.Pending, game);
+        if (game.Settled.Reported) AppendGameBlock(File.Pending, game, NoteDuplicates);
     }
 
     bool Flush(bool) override { return FlushFile(File); }
@@ -66,16 +67,19 @@ public:
             AppendLine(File.Pending, " warnings/errors found");
         }
     }
+
+private:
+    bool NoteDuplicates;
 };
 
 }  // namespace
 
 std::unique_ptr<GameOutput> MakeReportOutput(int descriptor, std::string name, std::string_view inputName,
-                                             std::int16_t threshold) {
-    return std::make_unique<ReportOutput>(descriptor, std::move(name), inputName, threshold);
+                                             std::int16_t threshold, bool noteDuplicates) {
+    return std::make_unique<ReportOutput>(descriptor, std::move(name), inputName, threshold, noteDuplicates);
 }
 
-void AppendGameBlock(std::string& out, const CheckedGame& game) {
+void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplicates) {
     out += "Game ";
     out += NumberText(game.Number);
     out += ": ";
@@ -103,6 +107,10 @@ void AppendGameBlock(std::string& out, const CheckedGame& game) {
     if (game.HeaderResult != game.MovetextResult) {
         out += "Inconsistent header result :";
         AppendLine(out, ResultText(game.HeaderResult));
+    }
+    if (noteDuplicates && game.DuplicateOf != 0) {
+        out += "! duplicate of game ";
+        AppendLine(out, NumberText(game.DuplicateOf));
     }
     AppendLine(out, RULE_LINE);
 }

@@ -14,9 +14,10 @@
 inline constexpr std::string_view RULE_LINE =
     "=============================================================================";
 
-// The report on the open descriptor, its header held to be written out.
+// The report on the open descriptor, its header held to be written out;
+// with `noteDuplicates` a game that repeats an earlier one says so.
 std::unique_ptr<GameOutput> MakeReportOutput(int descriptor, std::string name, std::string_view inputName,
-                                             std::int16_t threshold);
+                                             std::int16_t threshold, bool noteDuplicates = false);
 
 // The block of a reported game, as the report writes it.
-void AppendGameBlock(std::string& out, const CheckedGame& game);
+void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplicates = false);

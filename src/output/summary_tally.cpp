@@ -10,22 +10,19 @@ const char* const SUMMARY_ROW_NAMES[SUMMARY_ROW_COUNT] = {
     "agreement",      "fifty moves",       "repetition",          "insufficient material",
     "blocked position", "adjudication",    "illegal move",        "invalid FEN",
     "variant not checked", "game too long", "unknown reason",      "unfinished",
+    "false mate claim", "false draw claim", "false forfeit",
 };
 
 SummaryRow RowOfGame(const Verdict& verdict) {
     switch (verdict.Kind) {
-        case FINDING_ILLEGAL_MOVE: return ROW_ILLEGAL_MOVE;
-        case FINDING_INVALID_FEN: return ROW_INVALID_FEN;
-        case FINDING_VARIANT: return ROW_VARIANT;
-        case FINDING_TOO_LONG: return ROW_TOO_LONG;
-        default: break;
-    }
-    if (verdict.Analysed == RESULT_UNFINISHED) return ROW_UNFINISHED;
-    switch (verdict.Kind) {
+        case FINDING_ILLEGAL_MOVE:
+        case FINDING_INVALID_FEN:
+        case FINDING_VARIANT:
+        case FINDING_TOO_LONG:
         case FINDING_FALSE_MATE_CLAIM:
-            return verdict.Analysed == RESULT_DRAW ? ROW_INSUFFICIENT_MATERIAL : ROW_UNKNOWN_REASON;
-        case FINDING_FALSE_DRAW_CLAIM: return ROW_UNFINISHED;
-        default: return static_cast<SummaryRow>(verdict.Kind);
+        case FINDING_FALSE_DRAW_CLAIM:
+        case FINDING_FALSE_FORFEIT: return verdict.Kind;
+        default: return verdict.Analysed == RESULT_UNFINISHED ? FINDING_UNFINISHED : verdict.Kind;
     }
 }
 
@@ -39,6 +36,16 @@ void AddHalfPoints(std::int64_t& white, std::int64_t& black, ResultCode result) 
 
 std::string PointsText(std::int64_t halfPoints) {
     return NumberText(halfPoints / 2) + (halfPoints % 2 != 0 ? ".5" : ".0");
+}
+
+// The share of the points of the games with a result, in per cent to one
+// decimal, rounded half up; "-" with no such game.
+std::string ScoreText(const PlayerTally& t) {
+    const std::int64_t decided = t.Won + t.Drawn + t.Lost;
+    if (decided == 0) return "-";
+    const std::int64_t halfPoints = 2 * t.Won + t.Drawn;
+    const std::int64_t tenths = (halfPoints * 1000 + decided) / (2 * decided);
+    return NumberText(tenths / 10) + "." + NumberText(tenths % 10);
 }
 
 // Names go to a terminal or a CSV reader: in UTF-8, as the JSON record
@@ -68,8 +75,12 @@ void PadLeft(std::string& out, std::string_view text, std::size_t width) {
     out += text;
 }
 
-const char* const PLAYER_CSV_HEADERS[] = {"games",         "tag_points",   "analysed_points", "time_wins", "time_losses",
-                                          "illegal_moves", "false_claims", "adjudicated",     "unfinished"};
+// New columns go at the end, so that a reader that counts columns keeps
+// finding the old ones.
+const char* const PLAYER_CSV_HEADERS[PLAYER_COLUMNS] = {
+    "games",  "tag_points", "analysed_points", "time_wins",     "time_losses",       "illegal_moves",
+    "false_claims", "adjudicated", "unfinished", "won", "drawn", "lost", "score_percent",
+    "false_mate_claims", "false_draw_claims", "false_forfeits"};
 
 std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"") == std::string_view::npos) return std::string(text);
@@ -83,9 +94,10 @@ std::string CsvField(std::string_view text) {
 
 }  // namespace
 
-const char* const PLAYER_HEADERS[PLAYER_COLUMNS] = {"games",       "tag points",    "analysed points",
-                                                    "time wins",   "time losses",   "illegal moves",
-                                                    "false claims", "adjudicated",  "unfinished"};
+const char* const PLAYER_HEADERS[PLAYER_COLUMNS] = {
+    "games",        "tag points",  "analysed points", "time wins", "time losses", "illegal moves",
+    "false claims", "adjudicated", "unfinished",      "won",       "drawn",       "lost",
+    "score %",      "false mate claims", "false draw claims", "false forfeits"};
 
 std::vector<PlayerRow> PlayersByStanding(const SummaryTally& summary) {
     std::vector<PlayerRow> rows;
@@ -100,14 +112,28 @@ std::vector<PlayerRow> PlayersByStanding(const SummaryTally& summary) {
 std::vector<std::string> PlayerCells(const PlayerTally& t) {
     return {NumberText(t.Games),        PointsText(t.TagHalfPoints), PointsText(t.AnalysedHalfPoints),
             NumberText(t.TimeWins),     NumberText(t.TimeLosses),    NumberText(t.IllegalMoves),
-            NumberText(t.FalseClaims),  NumberText(t.Adjudicated),   NumberText(t.Unfinished)};
+            NumberText(t.FalseClaims),  NumberText(t.Adjudicated),   NumberText(t.Unfinished),
+            NumberText(t.Won),          NumberText(t.Drawn),         NumberText(t.Lost),
+            ScoreText(t),               NumberText(t.FalseMateClaims), NumberText(t.FalseDrawClaims),
+            NumberText(t.FalseForfeits)};
+}
+
+std::vector<TotalLine> TotalLines(const SummaryTally& tally) {
+    return {{"all games", tally.Games},
+            {"claims disagree", tally.ClaimsDisagree},
+            {"duplicates left out", tally.DuplicatesLeftOut}};
 }
 
 void TallyGame(SummaryTally& summary, const CheckedGame& game) {
+    if (game.DuplicateOf != 0) {
+        ++summary.DuplicatesLeftOut;
+        return;
+    }
     const Verdict& verdict = *game.Judged;
     const SummaryRow row = RowOfGame(verdict);
     ++summary.Games;
     ++summary.RowCounts[row];
+    if (game.HeaderResult != game.MovetextResult || game.MovetextResult != verdict.Analysed) ++summary.ClaimsDisagree;
     auto tallyOf = [&](std::string_view name) -> PlayerTally& {
         auto found = summary.Players.find(name);
         if (found == summary.Players.end()) found = summary.Players.emplace(std::string(name), PlayerTally{}).first;
@@ -119,16 +145,25 @@ void TallyGame(SummaryTally& summary, const CheckedGame& game) {
     ++b.Games;
     AddHalfPoints(w.TagHalfPoints, b.TagHalfPoints, game.HeaderResult);
     AddHalfPoints(w.AnalysedHalfPoints, b.AnalysedHalfPoints, verdict.Analysed);
-    if (row == ROW_TIME) {
+    const int winner = WinnerSide(game);
+    if (winner == WHITE) ++w.Won, ++b.Lost;
+    if (winner == BLACK) ++b.Won, ++w.Lost;
+    if (verdict.Analysed == RESULT_DRAW) ++w.Drawn, ++b.Drawn;
+    if (verdict.Analysed == RESULT_UNFINISHED) ++w.Unfinished, ++b.Unfinished;
+    if (row == FINDING_TIME) {
         if (verdict.Analysed == RESULT_WHITE_WINS) ++w.TimeWins, ++b.TimeLosses;
         if (verdict.Analysed == RESULT_BLACK_WINS) ++b.TimeWins, ++w.TimeLosses;
     }
     if (verdict.IllegalBy == WHITE) ++w.IllegalMoves;
     if (verdict.IllegalBy == BLACK) ++b.IllegalMoves;
-    if (verdict.FalseClaimBy == WHITE) ++w.FalseClaims;
-    if (verdict.FalseClaimBy == BLACK) ++b.FalseClaims;
-    if (row == ROW_ADJUDICATION) ++w.Adjudicated, ++b.Adjudicated;
-    if (row == ROW_UNFINISHED) ++w.Unfinished, ++b.Unfinished;
+    if (verdict.FalseClaimBy == WHITE || verdict.FalseClaimBy == BLACK) {
+        PlayerTally& claimant = verdict.FalseClaimBy == WHITE ? w : b;
+        ++claimant.FalseClaims;
+        if (verdict.Kind == FINDING_FALSE_MATE_CLAIM) ++claimant.FalseMateClaims;
+        if (verdict.Kind == FINDING_FALSE_DRAW_CLAIM) ++claimant.FalseDrawClaims;
+        if (verdict.Kind == FINDING_FALSE_FORFEIT) ++claimant.FalseForfeits;
+    }
+    if (row == FINDING_ADJUDICATION) ++w.Adjudicated, ++b.Adjudicated;
 }
 
 std::string SummaryTableText(const SummaryTally& summary) {
@@ -154,8 +189,10 @@ std::string SummaryTableText(const SummaryTally& summary) {
         out += "\r\n";
     }
     out += "\r\n";
-    std::size_t kindWidth = 9;  // "all games"
+    const std::vector<TotalLine> totals = TotalLines(summary);
+    std::size_t kindWidth = 0;
     for (const char* name : SUMMARY_ROW_NAMES) kindWidth = std::max(kindWidth, std::string_view(name).size());
+    for (const TotalLine& total : totals) kindWidth = std::max(kindWidth, std::string_view(total.Name).size());
     PadRight(out, "finding", kindWidth);
     out += "  games\r\n";
     for (int kind = 0; kind < SUMMARY_ROW_COUNT; ++kind) {
@@ -164,10 +201,12 @@ std::string SummaryTableText(const SummaryTally& summary) {
         PadLeft(out, NumberText(summary.RowCounts[kind]), 5);
         out += "\r\n";
     }
-    PadRight(out, "all games", kindWidth);
-    out += "  ";
-    PadLeft(out, NumberText(summary.Games), 5);
-    out += "\r\n";
+    for (const TotalLine& total : totals) {
+        PadRight(out, total.Name, kindWidth);
+        out += "  ";
+        PadLeft(out, NumberText(total.Count), 5);
+        out += "\r\n";
+    }
     return out;
 }
 
@@ -193,8 +232,11 @@ std::string SummaryCsvText(const SummaryTally& summary) {
         out += NumberText(summary.RowCounts[kind]);
         out += "\r\n";
     }
-    out += "all games,";
-    out += NumberText(summary.Games);
-    out += "\r\n";
+    for (const TotalLine& total : TotalLines(summary)) {
+        out += total.Name;
+        out += ',';
+        out += NumberText(total.Count);
+        out += "\r\n";
+    }
     return out;
 }

@@ -21,11 +21,20 @@ inline constexpr std::int32_t DEFAULT_MAX_PLIES = 1000000;
 // comment after the last move, or from the Termination tag.
 enum CommentRule : std::int8_t { COMMENTS_WINBOARD, COMMENTS_ANY };
 
-// How the readers read: the run's options that change what a game is.
+inline constexpr std::uint8_t ALL_RECORD_TAGS = (1 << RECORD_TAG_COUNT) - 1;
+
+// How the readers read: the run's options that change what a game is,
+// and what the outputs need read besides.
 struct ReadOptions {
     bool SetUp = false;                      // a game with a FEN tag starts from it
     std::int32_t MaxPlies = DEFAULT_MAX_PLIES;  // replay no further
     CommentRule Comments = COMMENTS_WINBOARD;
+    // Which tags of the record to read, a bit (1 << tag) for each: the JSON
+    // record shows them all; duplicates are told by their Round tags. The
+    // runners' rule reads the Termination tag whatever this says.
+    std::uint8_t RecordTags = 0;
+    // Key the moves of each game, by which duplicates are told.
+    bool KeyMoves = false;
 };
 
 struct GameReading {

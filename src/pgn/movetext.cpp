@@ -453,8 +453,8 @@ void SetRunnerReason(GameRecord& game) {
     game.RunnerReason = true;
     std::string_view reason = TextView(game.CommentReason);
     std::string fromTag;
-    if (reason.empty() && game.HasTerminationTag) {
-        fromTag = ReasonOfTermination(TextView(game.TerminationTag), game.MovetextResult);
+    if (reason.empty() && game.HasRecordTag[TAG_TERMINATION]) {
+        fromTag = ReasonOfTermination(TextView(game.RecordTags[TAG_TERMINATION]), game.MovetextResult);
         reason = fromTag;
     }
     if (reason.empty()) return;

@@ -1,5 +1,7 @@
 #include "pgn/tag_section.h"
 
+#include <cstring>
+
 
 namespace {
 
@@ -34,6 +36,70 @@ ResultCode ResultOfTag(std::string_view line) {
     return false;
 }
 
+void StoreTagValue(GameRecord& game, RecordTag tag, std::string_view value) {
+    StoreText(game.RecordTags[tag], value);
+    game.HasRecordTag[tag] = true;
+}
+
+// The value of a tag whose name ends at `nameEnd`: its text between the
+// quotes, with the escapes \" and \\ read as the characters they stand
+// for (in `unescaped`, only when there are any).
+std::string_view EscapedValue(std::string_view line, std::size_t nameEnd, std::string& unescaped) {
+    std::size_t open = nameEnd;
+    while (open < line.size() && line[open] != '"') ++open;
+    bool escaped = false;
+    std::size_t close = open + 1;
+    for (; close < line.size() && line[close] != '"'; ++close) {
+        if (line[close] == '\\' && close + 1 < line.size()) {
+            escaped = true;
+            ++close;  // an escaped quote does not close the value
+        }
+    }
+    if (close >= line.size()) return {};  // not closed
+    const std::string_view value = line.substr(open + 1, close - open - 1);
+    if (!escaped) return value;
+    unescaped.clear();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == '"' || value[i + 1] == '\\')) ++i;
+        unescaped += value[i];
+    }
+    return unescaped;
+}
+
+constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {"[Event ", "[Site ",        "[Date ",
+                                                                "[Round ", "[TimeControl ", "[Termination "};
+
+// The wanted tags of the game's record (a bit for each), kept out of line:
+// most runs read none. A line of one tag names it at its start; a line of
+// several may name any of them anywhere.
+[[gnu::noinline]] void ReadRecordTags(GameRecord& game, std::string_view line, std::uint8_t wanted, bool oneTag) {
+    std::string unescaped;
+    if (oneTag) {
+        // The first letter of the name tells which it may be.
+        if (line.size() < 2) return;
+        int tag;
+        switch (line[1]) {
+            case 'E': tag = TAG_EVENT; break;
+            case 'S': tag = TAG_SITE; break;
+            case 'D': tag = TAG_DATE; break;
+            case 'R': tag = TAG_ROUND; break;
+            case 'T': tag = line.starts_with(RECORD_TAG_NAMES[TAG_TERMINATION]) ? TAG_TERMINATION : TAG_TIME_CONTROL; break;
+            default: return;
+        }
+        const std::string_view name = RECORD_TAG_NAMES[tag];
+        if ((wanted >> tag & 1) != 0 && line.starts_with(name))
+            StoreTagValue(game, static_cast<RecordTag>(tag), EscapedValue(line, name.size(), unescaped));
+        return;
+    }
+    for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
+        if ((wanted >> tag & 1) == 0) continue;
+        const std::string_view name = RECORD_TAG_NAMES[tag];
+        const std::size_t at = line.find(name);
+        if (at != std::string_view::npos)
+            StoreTagValue(game, static_cast<RecordTag>(tag), EscapedValue(line, at + name.size(), unescaped));
+    }
+}
+
 }  // namespace
 
 bool ReadTagSection(GameReading& reading) {
@@ -42,7 +108,8 @@ bool ReadTagSection(GameReading& reading) {
     while (!source.EndOfInput && CurrentChar(source) != '[') ReadLine(source);
     if (source.EndOfInput) return false;
     game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
-    game.HasFenTag = game.HasVariantTag = game.HasTerminationTag = false;
+    game.HasFenTag = game.HasVariantTag = false;
+    std::memset(game.HasRecordTag, 0, sizeof game.HasRecordTag);
     game.Offset = InputOffset(source);
     // A SetUp tag of "0" says the FEN tag, wherever it stands, is not used.
     bool setUpOff = false;
@@ -66,9 +133,10 @@ bool ReadTagSection(GameReading& reading) {
             game.HasResultTag = true;
         } else if (reading.Options.SetUp && ReadSetUpTag(game, line)) {
             setUpOff = true;
-        } else if (reading.Options.Comments == COMMENTS_ANY && line.starts_with("[Termination ")) {
-            StoreText(game.TerminationTag, QuotedValue(line));
-            game.HasTerminationTag = true;
+        } else if (reading.Options.RecordTags != 0 || reading.Options.Comments == COMMENTS_ANY) {
+            const std::uint8_t wanted = static_cast<std::uint8_t>(
+                reading.Options.RecordTags | (reading.Options.Comments == COMMENTS_ANY ? 1 << TAG_TERMINATION : 0));
+            ReadRecordTags(game, line, wanted, oneTag);
         }
     }
     if (setUpOff) game.HasFenTag = false;

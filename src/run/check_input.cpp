@@ -38,9 +38,20 @@ int AvailableCores() {
 
 void MakeOutputs(Run& run, int report, int json, int page, std::FILE* summaryStream) {
     const RunSettings& settings = run.Settings;
+    // The record shows the tags of the record; it, the summary, the page
+    // and the report's note tell duplicates, by the players, the Round tag
+    // and the moves.
+    run.FindDuplicates = settings.JsonPath != nullptr || settings.HtmlPath != nullptr ||
+                         settings.Summary != SUMMARY_NONE || settings.NoteDuplicates;
+    ReadOptions& reading = run.Settings.Reading;
+    if (settings.JsonPath != nullptr) reading.RecordTags = ALL_RECORD_TAGS;
+    if (run.FindDuplicates) {
+        reading.RecordTags |= 1 << TAG_ROUND;
+        reading.KeyMoves = true;
+    }
     run.Outputs.push_back(MakeReportOutput(
         report, OutputName("report", "report", settings.ReportPath, settings.ReportToStandardOutput),
-        settings.InputName, settings.Threshold));
+        settings.InputName, settings.Threshold, settings.NoteDuplicates));
     if (settings.JsonPath != nullptr)
         run.Outputs.push_back(
             MakeJsonOutput(json, OutputName("JSON", "JSON record", settings.JsonPath, settings.JsonToStandardOutput)));

@@ -9,15 +9,20 @@ bool StartGames(Run& run) {
     StartGameReading(*run.Reading, run.Settings.Reading);
     run.GameNumber = 0;
     run.ReportedCount = 0;
+    run.SettledCount = 0;
     run.CommentCutGames = 0;
+    run.Duplicates = DuplicateTable{};
     return FlushOutputs(run, false);
 }
 
 void EmitGame(Run& run, CheckedGame& game) {
     game.Number = run.GameNumber;
+    ++run.SettledCount;
     game.Settled = SettleReport(game.HeaderResult, game.MovetextResult, *game.Judged, run.Settings.Threshold);
     if (game.Settled.Reported) ++run.ReportedCount;
     if (game.CommentCutReplay) ++run.CommentCutGames;
+    if (run.FindDuplicates && game.MovesReplayed)
+        game.DuplicateOf = FindOrAddGame(run.Duplicates, DuplicateKey(game), game.Number);
     for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->AddGame(game);
 }
 
@@ -53,7 +58,9 @@ bool CheckGamesUntil(Run& run, std::int64_t pauseAt, bool& paused) {
 }
 
 bool FinishGames(Run& run, bool writing) {
-    const RunEnd end{run.Settings.Threshold, run.GameNumber, run.ReportedCount, !run.Reading->Source.ReadFailed,
+    // A game cut short by a failed read is not one the outputs were given
+    // (the threaded run never counts it): the games read are those settled.
+    const RunEnd end{run.Settings.Threshold, run.SettledCount, run.ReportedCount, !run.Reading->Source.ReadFailed,
                      !writing};
     for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->Finish(end);
     writing = FlushOutputs(run, true) && writing;

@@ -33,10 +33,12 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     if (kept.HasBlack) kept.Black = std::string(kept.Game.Black);
     kept.ResultComment = std::string(kept.Game.ResultComment);
     kept.StartFen = std::string(kept.Game.StartFen);
+    for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
+        if (kept.Game.HasTag[tag]) kept.Tags[tag] = std::string(kept.Game.Tags[tag]);
     kept.Judged = verdict;
     const bool notes = record.FiftyClaimPly != 0 || record.RepetitionClaimPly != 0 || record.MaterialClaimPly != 0;
     kept.MovesKept =
-        notes || MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
+        notes || record.IllegalPly != 0 || MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
     if (kept.MovesKept) kept.Moves = CopyPlyTexts(record.MoveText, record.PlyCount);
     kept.FinalPosition = *kept.Game.FinalPosition;
     kept.Castling = *kept.Game.Castling;
@@ -53,6 +55,7 @@ CheckedGame DescribeKeptGame(const KeptGame& kept, TagsInForce& tags) {
     game.HeaderResult = tags.Header;
     game.ResultComment = kept.ResultComment;
     game.StartFen = kept.StartFen;
+    for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) game.Tags[tag] = kept.Tags[tag];
     game.Judged = &kept.Judged;
     game.Moves = kept.MovesKept ? &kept.Moves : nullptr;
     game.FinalPosition = &kept.FinalPosition;

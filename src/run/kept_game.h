@@ -17,9 +17,11 @@ struct KeptGame {
     std::string White, Black;  // when the game has the tag
     std::string ResultComment;
     std::string StartFen;
+    std::string Tags[RECORD_TAG_COUNT];  // the record's, when it has them
     Verdict Judged;
     // The ply texts, kept only when an output may show them: when the
-    // game may be reported, or has notes on draws it could have claimed.
+    // game may be reported, has notes on draws it could have claimed, or
+    // an illegal move the JSON record names.
     PlyTextBlocks Moves;
     bool MovesKept;
     PositionSnapshot FinalPosition;

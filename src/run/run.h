@@ -15,6 +15,7 @@
 #include "output/summary_output.h"
 #include "pgn/game_reading.h"
 #include "pgn/input_stream.h"
+#include "run/duplicate_games.h"
 #include "run/progress.h"
 
 // How the threaded run cuts and reads the input. Zero fields take their
@@ -41,6 +42,7 @@ struct RunSettings {
     const char* JsonPath = nullptr;  // --json FILE, or null
     const char* HtmlPath = nullptr;  // --html FILE, or null
     SummaryForm Summary = SUMMARY_NONE;
+    bool NoteDuplicates = false;  // --duplicates: the report names a game's earlier copy
     // Which output, if any, goes to standard output ("-" or a path naming
     // it); the banner and the summary table then go to standard error.
     bool ReportToStandardOutput = false;
@@ -63,8 +65,14 @@ struct Run {
     std::vector<std::unique_ptr<GameOutput>> Outputs;
     std::int64_t GameNumber = 0;     // games found so far, reported or not
     std::int64_t ReportedCount = 0;  // games reported so far
+    std::int64_t SettledCount = 0;   // games handed to the outputs so far
     // Games whose replay a comment ended though more moves followed.
     std::int64_t CommentCutGames = 0;
+    // Whether an output needs to know which games repeat earlier ones (the
+    // JSON record, the summary, the page, the report's note), and the
+    // games seen so far for it.
+    bool FindDuplicates = false;
+    DuplicateTable Duplicates;
     Progress Shown;
 };
 

@@ -75,9 +75,10 @@ TEST(ParseCommandLine, OptionsStandAnywhereAndDashArgumentsStayPositional) {
 
 TEST(ParseCommandLine, SettingsFromTheOptions) {
     std::vector<std::string> words = {"--setup", "--threads=7", "--json", "a.jsonl", "--summary=csv",
-                                      "--max-plies", "300", "i", "o", "$A"};
+                                      "--max-plies", "300", "--duplicates", "i", "o", "$A"};
     RunSettings settings = Parse(words).Settings;
     EXPECT_TRUE(settings.Reading.SetUp);
+    EXPECT_TRUE(settings.NoteDuplicates);
     EXPECT_EQ(settings.Pipeline.Threads, 7);
     EXPECT_STREQ(settings.JsonPath, "a.jsonl");
     EXPECT_EQ(settings.Summary, SUMMARY_CSV);
@@ -88,6 +89,7 @@ TEST(ParseCommandLine, SettingsFromTheOptions) {
     words = {"i", "o"};
     settings = Parse(words).Settings;
     EXPECT_FALSE(settings.Reading.SetUp);
+    EXPECT_FALSE(settings.NoteDuplicates);
     EXPECT_EQ(settings.Pipeline.Threads, 0);
     EXPECT_EQ(settings.JsonPath, nullptr);
     EXPECT_EQ(settings.Summary, SUMMARY_NONE);
@@ -98,6 +100,7 @@ TEST(ParseCommandLine, SettingsFromTheOptions) {
 TEST(ParseCommandLine, BadOptionsNameTheOptionAndTheFault) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--frobnicate", "i", "o"}, "tarnwick: unknown option '--frobnicate'"},
+        {{"--duplicates=yes", "i", "o"}, "tarnwick: option '--duplicates' takes no value"},
         {{"i", "o", "--threads"}, "tarnwick: option '--threads' needs a value"},
         {{"--threads", "0", "i", "o"}, "tarnwick: option '--threads': bad value '0' (a whole number from 1 to 1024)"},
         {{"--threads=x", "i", "o"}, "tarnwick: option '--threads': bad value 'x' (a whole number from 1 to 1024)"},

@@ -35,17 +35,21 @@ const std::string EXPECTED_JSON =
     "\"movetext_result\":\"0-1\",\"analysed_result\":\"0-1\",\"result_comment\":\"Black mates\","
     "\"analysis\":\"black mates\",\"level\":4,\"reported\":true,\"plies\":4,\"illegal_ply\":null,"
     "\"final_fen\":\"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3\",\"start_fen\":null,"
-    "\"notes\":[],\"finding\":\"mate\"}\n";
+    "\"notes\":[],\"finding\":\"mate\",\"event\":\"Example\",\"site\":null,\"date\":null,\"round\":null,"
+    "\"time_control\":null,\"termination\":null,\"winner\":\"black\",\"loser\":\"white\",\"claimant\":null,"
+    "\"illegal_move\":null,\"duplicate_of\":null}\n";
 
-// Black, who mated, has the point by the analysis and none by the tag.
+// Black, who mated, has the point by the analysis and none by the tag;
+// the tag and the result token disagree.
 const std::string EXPECTED_CSV = WithCrLf(
     "player,games,tag_points,analysed_points,time_wins,time_losses,illegal_moves,false_claims,adjudicated,"
-    "unfinished\n"
-    "Engine B,1,0.0,1.0,0,0,0,0,0,0\n"
-    "Engine A,1,1.0,0.0,0,0,0,0,0,0\n"
+    "unfinished,won,drawn,lost,score_percent,false_mate_claims,false_draw_claims,false_forfeits\n"
+    "Engine B,1,0.0,1.0,0,0,0,0,0,0,1,0,0,100.0,0,0,0\n"
+    "Engine A,1,1.0,0.0,0,0,0,0,0,0,0,0,1,0.0,0,0,0\n"
     "\nfinding,games\nmates,1\nstalemates,0\nresignations,0\ntime,0\nagreement,0\nfifty moves,0\nrepetition,0\n"
     "insufficient material,0\nblocked position,0\nadjudication,0\nillegal move,0\ninvalid FEN,0\n"
-    "variant not checked,0\ngame too long,0\nunknown reason,0\nunfinished,0\nall games,1\n");
+    "variant not checked,0\ngame too long,0\nunknown reason,0\nunfinished,0\nfalse mate claim,0\n"
+    "false draw claim,0\nfalse forfeit,0\nall games,1\nclaims disagree,1\nduplicates left out,0\n");
 
 // The folder every case starts from: the input, other files of games
 // (plain and compressed, one of them read-only to everyone but its

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,37 @@ std::string PageOf(const std::string& fixture, const std::string& directory, con
 std::string BoardOfGame(const std::string& page, int number) {
     const std::size_t section = page.find("<section class=\"game\" id=\"game-" + std::to_string(number) + "\"");
     if (section == std::string::npos) return {};
-    const std::size_t board = page.find("<svg class=\"board\"", section);
-    return page.substr(board, page.find("</svg>", board) + 6 - board);
+    const std::size_t board = page.find("<div class=\"board\"", section);
+    return page.substr(board, page.find("</div>", board) + 6 - board);
+}
+
+// The first FEN field of what a board shows, read off its pieces
+// (<i class="wk e1"></i>), wherever they stand in it.
+std::string PlacementOfBoard(const std::string& board) {
+    char squares[8][8] = {};
+    const std::string marker = "<i class=\"";
+    for (std::size_t at = board.find(marker); at != std::string::npos; at = board.find(marker, at + 1)) {
+        const std::string cls = board.substr(at + marker.size(), 5);  // "wk e1"
+        const int file = cls[3] - 'a', row = '8' - cls[4];
+        if (file < 0 || file > 7 || row < 0 || row > 7 || cls[2] != ' ') return "bad piece " + cls;
+        squares[row][file] = cls[0] == 'w' ? static_cast<char>(std::toupper(cls[1])) : cls[1];
+    }
+    std::string placement;
+    for (int row = 0; row < 8; ++row) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            if (squares[row][file] == 0) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) placement += std::to_string(empty);
+            empty = 0;
+            placement += squares[row][file];
+        }
+        if (empty > 0) placement += std::to_string(empty);
+        if (row < 7) placement += '/';
+    }
+    return placement;
 }
 
 constexpr const char* CHROMIUM = "/usr/bin/chromium";
@@ -122,28 +153,41 @@ TEST(HtmlPage, ASectionWithABoardForEveryReportedGame) {
     const std::string board = BoardOfGame(page, 1);
     EXPECT_NE(board.find("data-fen=\"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3\""),
               std::string::npos);
-    EXPECT_EQ(Count(board, "<use href=\"#l\""), 32u);
-    EXPECT_EQ(Count(board, "<use href=\"#d\""), 32u);
-    EXPECT_EQ(Count(board, "data-piece="), 32u);
-    for (const char* piece : {"data-square=\"h4\" data-piece=\"q\"", "data-square=\"e1\" data-piece=\"K\"",
-                              "data-square=\"g4\" data-piece=\"P\"", "data-square=\"e5\" data-piece=\"p\""})
-        EXPECT_NE(board.find(piece), std::string::npos) << piece;
-    EXPECT_EQ(board.find("data-square=\"d8\""), std::string::npos);
+    EXPECT_EQ(Count(board, "<i class="), 32u);
+    EXPECT_EQ(PlacementOfBoard(board), "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR");
+    // The moves the board steps through, three characters a ply (kind,
+    // to, from; squares from a8 = 0): f2-f3 is A (plain), t (45), 1 (53).
+    EXPECT_NE(page.find("<figure data-moves=\"At1AcMAm2AnD\">"), std::string::npos);
     // The illegal move is marked in the move list; the header shows the level in words too.
     EXPECT_NE(page.find("2. <mark class=\"illegal\" title=\"illegal move\">Ke3</mark>"), std::string::npos);
     EXPECT_NE(page.find("<span class=\"level level4\">level 4</span>"), std::string::npos);
 }
 
-TEST(HtmlPage, AtMostTenThousandSectionsAndTheSameBytesOnAllCores) {
+// Past the cap the page keeps the most severe games: every level-4 game,
+// then by level, then the earliest; it says what it left out.
+TEST(HtmlPage, TheCapKeepsTheMostSevereGamesAndTheSameBytesOnAllCores) {
+    // 10,001 unfinished games (level 0), then two mates the Result tags
+    // deny (level 4), then one more unfinished game.
+    const std::string unfinished = "[White \"W\"]\n[Black \"B\"]\n[Result \"*\"]\n\n1. e4 *\n\n";
+    const std::string denied = "[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1. f3 e5 2. g4 Qh4# {Black mates} 0-1\n\n";
     std::string games;
-    for (int i = 0; i < 10003; ++i) games += "[White \"W" + std::to_string(i % 7) + "\"]\n[Black \"B\"]\n\n1. e4 *\n\n";
+    for (int i = 0; i < 10001; ++i) games += unfinished;
+    games += denied + denied + unfinished;
     const std::string directory = MakeScratchDirectory();
     WriteWholeFile(directory + "/many.pgn", games);
     ASSERT_EQ(RunTarnwick({"many.pgn", "a.res", "--html=one.html", "--threads=1"}, directory).ExitStatus, 0);
     const std::string page = ReadWholeFile(directory + "/one.html");
     EXPECT_EQ(Count(page, "<section class=\"game\""), 10000u);
-    EXPECT_NE(page.find("This page shows the first 10000 reported games; 3 more are in the text report."),
+    for (const int kept : {1, 9998, 10002, 10003})
+        EXPECT_NE(page.find("id=\"game-" + std::to_string(kept) + "\""), std::string::npos) << kept;
+    for (const int dropped : {9999, 10000, 10001, 10004})
+        EXPECT_EQ(page.find("id=\"game-" + std::to_string(dropped) + "\""), std::string::npos) << dropped;
+    // In input order still.
+    EXPECT_LT(page.find("id=\"game-9998\""), page.find("id=\"game-10002\""));
+    EXPECT_NE(page.find("This page shows 10000 of the 10004 reported games, the most severe first (level 4, then by "
+                        "level, then in file order); left out, and in the text report: 4 of level 0."),
               std::string::npos);
+    EXPECT_NE(page.find("games shown: <span id=\"shown\">10000 of 10000</span>"), std::string::npos);
 
     // Large enough for the threaded run.
     std::string large = ReadWholeFile(FixturePath("html/page_games.pgn"));
@@ -181,11 +225,12 @@ TEST(HtmlPageInBrowser, BoardsFilterAndNoRequest) {
 
     const std::string dom = RenderedDom(url, directory + "/net.json");
     ASSERT_NE(dom.find("</html>"), std::string::npos) << "no DOM from Chromium";
-    EXPECT_EQ(Count(dom, "<svg class=\"board\""), 4u);
-    EXPECT_EQ(BoardOfGame(dom, 1).find("data-square=\"h4\" data-piece=\"q\""),
-              BoardOfGame(dom, 1).find("data-square=\"h4\""));
-    EXPECT_EQ(Count(BoardOfGame(dom, 3), "<use href=\"#l\""), 32u);
-    EXPECT_EQ(Count(BoardOfGame(dom, 3), "<use href=\"#d\""), 32u);
+    EXPECT_EQ(Count(dom, "<div class=\"board\""), 4u);
+    EXPECT_EQ(PlacementOfBoard(BoardOfGame(dom, 1)), "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR");
+    // Each board got its buttons (a copy of the page's one template), and
+    // the game with an illegal move says where its last button goes.
+    EXPECT_EQ(Count(dom, "<div class=\"steps\">"), 1u + 4u);
+    EXPECT_EQ(Count(dom, "title=\"to the illegal move\""), 1u);
     EXPECT_EQ(dom.find("data-pwned=\""), std::string::npos) << "a script from the input ran";
     EXPECT_NE(dom.find("<form id=\"filter\">"), std::string::npos) << "the filter is not shown";
     // The overview, written after the sections, now stands above them.
@@ -195,15 +240,95 @@ TEST(HtmlPageInBrowser, BoardsFilterAndNoRequest) {
 
     // The filter, set from the address: level 4 only, then illegal moves only.
     const std::string levelFour = RenderedDom(url + "#level=4", directory + "/net4.json");
-    EXPECT_NE(levelFour.find("id=\"game-1\" data-level=\"4\" data-kind=\"0\">"), std::string::npos);
-    EXPECT_NE(levelFour.find("id=\"game-4\" data-level=\"0\" data-kind=\"2\" hidden=\"\">"), std::string::npos);
+    EXPECT_NE(levelFour.find("id=\"game-1\" data-level=\"4\" data-kind=\"mate\">"), std::string::npos);
+    EXPECT_NE(levelFour.find("id=\"game-4\" data-level=\"0\" data-kind=\"resignation\" hidden=\"\">"),
+              std::string::npos);
     EXPECT_EQ(Count(levelFour, "hidden=\"\""), 2u);
-    const std::string illegal = RenderedDom(url + "#kind=10", directory + "/net10.json");
+    EXPECT_NE(levelFour.find("<span id=\"shown\">2 of 4</span>"), std::string::npos);
+    const std::string illegal = RenderedDom(url + "#kind=illegal_move", directory + "/net10.json");
     EXPECT_EQ(Count(illegal, "hidden=\"\""), 3u);
-    EXPECT_NE(illegal.find("id=\"game-2\" data-level=\"1\" data-kind=\"10\">"), std::string::npos);
+    EXPECT_NE(illegal.find("id=\"game-2\" data-level=\"1\" data-kind=\"illegal_move\">"), std::string::npos);
 
     // The request check sees a page that does fetch something.
     WriteWholeFile(directory + "/fetching.html", "<html><body><img src=\"http://127.0.0.1:9/x.png\"></body></html>");
     RenderedDom("file://" + directory + "/fetching.html", directory + "/net-fetch.json");
     EXPECT_EQ(PageRequests(directory + "/net-fetch.json"), std::vector<std::string>{"http://127.0.0.1:9/x.png"});
+}
+
+// A filter by kinds named in the address, the false claims one kind; the
+// view's address as the filter leaves it.
+TEST(HtmlPageInBrowser, KindsByNameInTheAddress) {
+    if (access(CHROMIUM, X_OK) != 0) GTEST_SKIP() << "no " << CHROMIUM << " (scripts/ensure-tools.sh installs it)";
+    const std::string directory = MakeScratchDirectory();
+    const std::string game = "[White \"A\"]\n[Black \"B\"]\n[Result \"";
+    // A loss on time, a mate claimed that is not there, a draw claimed
+    // that is not there, a mate: all reported at level -1.
+    WriteWholeFile(directory + "/kinds.pgn",
+                   game + "0-1\"]\n\n1. e4 e5 {White loses on time} 0-1\n\n" + game +
+                       "1-0\"]\n\n1. d4 d5 {White mates} 1-0\n\n" + game + "1/2-1/2\"]\n\n1. e4 e5 2. Nf3 Nc6 1/2-1/2\n\n" +
+                       game + "0-1\"]\n\n1. f3 e5 2. g4 Qh4# {Black mates} 0-1\n\n");
+    ASSERT_EQ(RunTarnwick({"kinds.pgn", "kinds.res", "-1", "--html", "kinds.html"}, directory).ExitStatus, 0);
+    const std::string page = ReadWholeFile(directory + "/kinds.html");
+    EXPECT_NE(page.find("data-kind=\"time\""), std::string::npos);
+    EXPECT_EQ(Count(page, "data-kind=\"false_claim\""), 2u);
+    EXPECT_EQ(Count(page, "value=\"false_claim\""), 1u);  // one box for both
+    const std::string url = "file://" + directory + "/kinds.html";
+
+    const std::string dom = RenderedDom(url + "#kind=time,false_claim", directory + "/net.json");
+    EXPECT_EQ(Count(dom, "hidden=\"\""), 1u);
+    EXPECT_NE(dom.find("id=\"game-4\" data-level=\"0\" data-kind=\"mate\" hidden=\"\""), std::string::npos);
+    EXPECT_NE(dom.find("<span id=\"shown\">3 of 4</span>"), std::string::npos);
+    // The view's link names what is not all ticked, in the boxes' order.
+    EXPECT_NE(dom.find("<a id=\"view\" href=\"#kind=time,false_claim\">"), std::string::npos);
+    const std::string levels = RenderedDom(url + "#kind=false_claim,time&level=4,0,1,2,3", directory + "/n2.json");
+    EXPECT_NE(levels.find("<a id=\"view\" href=\"#kind=time,false_claim\">"), std::string::npos);
+    const std::string none = RenderedDom(url + "#level=3", directory + "/n3.json");
+    EXPECT_EQ(Count(none, "hidden=\"\""), 4u);
+    EXPECT_NE(none.find("<span id=\"shown\">0 of 4</span>"), std::string::npos);
+    EXPECT_NE(none.find("<a id=\"view\" href=\"#level=3\">"), std::string::npos);
+}
+
+// The board steps through its game: at every ply an address names, it
+// shows what the checker itself reached after that many plies (read from
+// the final position of a run cut there), through en passant, castling on
+// both sides, a promotion, and Chess960 castling.
+TEST(HtmlPageInBrowser, TheBoardStepsThroughTheGame) {
+    if (access(CHROMIUM, X_OK) != 0) GTEST_SKIP() << "no " << CHROMIUM << " (scripts/ensure-tools.sh installs it)";
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/games.pgn", ReadWholeFile(FixturePath("html/stepping.pgn")));
+    ASSERT_EQ(RunTarnwick({"--setup", "games.pgn", "games.res", "-1", "--html", "games.html"}, directory).ExitStatus, 0);
+    const std::string url = "file://" + directory + "/games.html";
+    // Where the checker stands after `plies` plies of game `number`.
+    const auto checkerPlacement = [&](int number, int plies) {
+        const ProgramRun cut = RunTarnwick({"--setup", "--max-plies=" + std::to_string(plies), "--json=-",
+                                            "games.pgn", "cut.res", "-1"},
+                                           directory);
+        std::istringstream lines(cut.StandardOutput);
+        std::string line;
+        for (int i = 0; i < number; ++i) std::getline(lines, line);
+        const std::string fen = nlohmann::json::parse(line)["final_fen"].get<std::string>();
+        return fen.substr(0, fen.find(' '));
+    };
+    struct Step {
+        int Game, Ply;
+        std::string Placement;  // empty: as the checker has it
+    };
+    const Step steps[] = {
+        {1, 0, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"},
+        {1, 5, ""},   // 3. exf6, en passant
+        {1, 9, ""},   // 5. gxh8=Q
+        {1, 14, ""},  // 7... O-O-O
+        {1, 15, ""},  // 8. O-O
+        {1, 99, "2kr1bnQ/pppbq2p/2n1p3/1B1p4/8/5N2/PPPP1PPP/RNBQ1RK1"},  // past the end: the last ply
+        {2, 0, "rkbnnqrb/pppppppp/8/8/8/8/PPPPPPPP/RKBNNQRB"},
+        {2, 7, ""},  // 4. O-O-O, king b1 to c1, rook a1 to d1
+        {2, 8, ""},
+        {3, 2, ""},  // before the illegal 2. Ke3
+    };
+    for (const Step& step : steps) {
+        const std::string at = std::to_string(step.Game) + "." + std::to_string(step.Ply);
+        const std::string dom = RenderedDom(url + "#at=" + at, directory + "/net-" + at + ".json");
+        const std::string expected = step.Placement.empty() ? checkerPlacement(step.Game, step.Ply) : step.Placement;
+        EXPECT_EQ(PlacementOfBoard(BoardOfGame(dom, step.Game)), expected) << at;
+    }
 }

@@ -10,19 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/json_lines.h"
 #include "support/run_program.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::vector<json> ParseJsonLines(const std::string& text) {
-    std::vector<json> records;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) records.push_back(json::parse(line));  // throws on bad JSON or UTF-8
-    return records;
-}
 
 // One game block of the text report, line by line.
 struct ReportBlock {
@@ -107,6 +100,17 @@ TEST(JsonRecord, EveryLineAgreesWithTheReportOfEveryGame) {
             if (block.Analysed.find("{illegal move ") != std::string::npos) {
                 EXPECT_FALSE(line["illegal_ply"].is_null());
             }
+            // Who won and lost, by the analysed result; a claimant exactly
+            // for a false claim whose result token names a side.
+            const std::string analysed = line["analysed_result"].get<std::string>();
+            const json none = nullptr;
+            EXPECT_EQ(line["winner"], analysed == "1-0" ? json("white") : analysed == "0-1" ? json("black") : none);
+            EXPECT_EQ(line["loser"], analysed == "1-0" ? json("black") : analysed == "0-1" ? json("white") : none);
+            const std::string finding = line["finding"].get<std::string>();
+            EXPECT_EQ(line["claimant"].is_null(),
+                      !finding.starts_with("false_") || line["movetext_result"].get<std::string>() == "*")
+                << finding;
+            EXPECT_EQ(line["illegal_move"].is_null(), line["illegal_ply"].is_null());
             EXPECT_EQ(line["start_fen"].is_null(), extra.empty() || extra[0] != "--setup" ||
                                                        block.Analysed.find("invalid FEN") != std::string::npos ||
                                                        block.Analysed.find("variant") != std::string::npos ||
@@ -125,7 +129,8 @@ TEST(JsonRecord, FieldsInTheirOrderAndOffsetsOfTheFirstTagLine) {
     std::size_t at = 0;
     for (const char* key : {"game", "offset", "white", "black", "header_result", "movetext_result", "analysed_result",
                             "result_comment", "analysis", "level", "reported", "plies", "illegal_ply", "final_fen",
-                            "start_fen", "notes", "finding"}) {
+                            "start_fen", "notes", "finding", "event", "site", "date", "round", "time_control",
+                            "termination", "winner", "loser", "claimant", "illegal_move", "duplicate_of"}) {
         const std::size_t found = first.find("\"" + std::string(key) + "\":", at);
         ASSERT_NE(found, std::string::npos) << key;
         at = found;
@@ -148,7 +153,7 @@ TEST(JsonRecord, FieldsInTheirOrderAndOffsetsOfTheFirstTagLine) {
     const std::vector<std::string> findings = {"mate",           "time",       "illegal_move", "false_draw_claim",
                                                "false_mate_claim", "unfinished", "adjudication"};
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["finding"].get<std::string>(), findings[i]) << i;
-    EXPECT_TRUE(records.substr(0, records.find('\n')).ends_with(",\"finding\":\"mate\"}"));
+    EXPECT_TRUE(records.substr(0, records.find('\n')).ends_with(",\"illegal_move\":null,\"duplicate_of\":null}"));
 }
 
 TEST(JsonRecord, HostileNamesAndCommentsRoundTrip) {
@@ -254,9 +259,11 @@ TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
     std::string header, line;
     std::getline(lines, header);
     EXPECT_EQ(header, "player  games  tag points  analysed points  time wins  time losses  illegal moves  false claims  "
-                      "adjudicated  unfinished\r");
-    const std::vector<std::string> expectedRows = {"Alpha 5 2.5 4.0 0 0 0 0 1 1", "Gamma 4 2.5 1.0 1 0 1 1 0 2",
-                                                   "Beta 5 1.0 0.0 0 1 0 1 1 1"};
+                      "adjudicated  unfinished  won  drawn  lost  score %  false mate claims  false draw claims  "
+                      "false forfeits\r");
+    const std::vector<std::string> expectedRows = {"Alpha 5 2.5 4.0 0 0 0 0 1 1 4 0 0 100.0 0 0 0",
+                                                   "Gamma 4 2.5 1.0 1 0 1 1 0 2 1 0 1 50.0 0 1 0",
+                                                   "Beta 5 1.0 0.0 0 1 0 1 1 1 0 0 4 0.0 1 0 0"};
     for (const std::string& expected : expectedRows) {
         std::getline(lines, line);
         EXPECT_EQ(line.size(), header.size());
@@ -270,7 +277,9 @@ TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
             EXPECT_NE(line[end - 1], ' ') << line;
     }
     EXPECT_NE(table.StandardOutput.find("\r\nillegal move               1\r\n"), std::string::npos);
-    EXPECT_NE(table.StandardOutput.find("\r\nall games                  7\r\n"), std::string::npos);
+    EXPECT_NE(table.StandardOutput.find("\r\nall games                  7\r\nclaims disagree            3\r\n"
+                                        "duplicates left out        0\r\n"),
+              std::string::npos);
 }
 
 TEST(Summary, NamesAreSpelledInUtf8AsTheJsonRecordSpellsThem) {
@@ -281,9 +290,10 @@ TEST(Summary, NamesAreSpelledInUtf8AsTheJsonRecordSpellsThem) {
                    "[White \"M\xFCller\"]\n[Black \"Caf\xC3\xA9\x07\"]\n[Result \"1-0\"]\n\n1. e4 {White wins on time} 1-0\n");
     const ProgramRun csv = RunTarnwick({"--summary=csv", "in.pgn", "out.res"}, directory);
     ASSERT_EQ(csv.ExitStatus, 0);
-    EXPECT_NE(csv.StandardOutput.find("\r\nM\xC3\xBCller,1,1.0,1.0,1,0,0,0,0,0\r\n"), std::string::npos)
+    EXPECT_NE(csv.StandardOutput.find("\r\nM\xC3\xBCller,1,1.0,1.0,1,0,0,0,0,0,1,0,0,100.0,0,0,0\r\n"),
+              std::string::npos)
         << csv.StandardOutput;
-    EXPECT_NE(csv.StandardOutput.find("\r\nCaf\xC3\xA9?,1,0.0,0.0,0,1,0,0,0,0\r\n"), std::string::npos);
+    EXPECT_NE(csv.StandardOutput.find("\r\nCaf\xC3\xA9?,1,0.0,0.0,0,1,0,0,0,0,0,0,1,0.0,0,0,0\r\n"), std::string::npos);
     const ProgramRun table = RunTarnwick({"--summary", "in.pgn", "out.res"}, directory);
     EXPECT_NE(table.StandardOutput.find("\r\nM\xC3\xBCller  "), std::string::npos);
     EXPECT_NE(table.StandardOutput.find("\r\nCaf\xC3\xA9?   "), std::string::npos) << table.StandardOutput;

@@ -26,6 +26,7 @@ std::string RunOver(const std::string& bytes, bool parallel, std::int16_t thresh
     std::string text = run.Report;
     if (settings.JsonPath != nullptr) text += "--- records\n" + run.Records;
     if (settings.Summary != SUMMARY_NONE) text += "--- summary\n" + run.Summary;
+    if (settings.HtmlPath != nullptr) text += "--- page\n" + run.Page;
     return text;
 }
 
@@ -73,6 +74,22 @@ TEST(ParallelRun, JsonRecordsAndSummaryAreTheOneThreadOnes) {
     ExpectSameReports(ReadWholeFile(FixturePath("summary/seven_games.pgn")) +
                           ReadWholeFile(FixturePath("verdicts.pgn")) + ReadWholeFile(FixturePath("report_rules.pgn")),
                       "records and summary");
+    TestSettings = RunSettings{};
+}
+
+// Duplicates are found across chunks as on one thread: the same games
+// several times over, with every output that shows them.
+TEST(ParallelRun, DuplicatesRecordTagsAndThePageAreTheOneThreadOnes) {
+    TestSettings.JsonPath = "records.jsonl";
+    TestSettings.HtmlPath = "page.html";
+    TestSettings.Summary = SUMMARY_CSV;
+    TestSettings.NoteDuplicates = true;
+    TestSettings.Reading.Comments = COMMENTS_ANY;
+    TestSettings.Reading.SetUp = true;
+    const std::string records = ReadWholeFile(FixturePath("records/records.pgn"));
+    ExpectSameReports(records + ReadWholeFile(FixturePath("html/stepping.pgn")) + records +
+                          ReadWholeFile(FixturePath("summary/seven_games.pgn")) + records,
+                      "duplicates, records and page");
     TestSettings = RunSettings{};
 }
 
@@ -183,7 +200,11 @@ TEST(ParallelRun, RandomMixturesGiveTheOneThreadReport) {
     }
 }
 
+// Every output, the page's count of games read too (the game a failed
+// read cut short is not one).
 TEST(ParallelRun, FailedReadsGiveTheOneThreadReport) {
+    TestSettings.JsonPath = "records.jsonl";
+    TestSettings.HtmlPath = "page.html";
     for (const char* name :
          {"compressed/report_rules.pgn.gz", "compressed/report_rules.pgn.bz2", "compressed/report_rules.pgn.xz"}) {
         const std::string whole = ReadWholeFile(FixturePath(name));
@@ -198,6 +219,7 @@ TEST(ParallelRun, FailedReadsGiveTheOneThreadReport) {
     }
     // The damaged xz file the whole-run fuzz target found.
     ExpectSameReports(ReadWholeFile(FixturePath("compressed/damaged.pgn.xz")), "damaged.pgn.xz");
+    TestSettings = RunSettings{};
 }
 
 // Past the bytes read ahead to recognise the format, large parts of a

@@ -110,11 +110,17 @@ TEST(RunnerComments, TheSummaryCountsForfeits) {
                    "1. e4 e5 2. Nf3 {+0.3/9, Black makes an illegal move: e8e6} 1-0\n\n");
     const ProgramRun run = RunTarnwick({"--comments=any", "--summary=csv", "forfeits.pgn", "out.res"}, directory);
     ASSERT_EQ(run.ExitStatus, 0);
-    // Able: one game won by a false forfeit (a false claim, the point lost
-    // by the analysis), one lost by a forfeit that stands (an illegal move).
-    EXPECT_NE(run.StandardOutput.find("\r\nBaker,2,1.0,1.0,0,0,0,0,0,1\r\n"), std::string::npos) << run.StandardOutput;
-    EXPECT_NE(run.StandardOutput.find("\r\nAble,2,1.0,0.0,0,0,1,1,0,1\r\n"), std::string::npos) << run.StandardOutput;
+    // Able: one game won by a false forfeit (a false claim, a false
+    // forfeit, the game left without a result by the analysis), one lost
+    // by a forfeit that stands (an illegal move).
+    EXPECT_NE(run.StandardOutput.find("\r\nBaker,2,1.0,1.0,0,0,0,0,0,1,1,0,0,100.0,0,0,0\r\n"), std::string::npos)
+        << run.StandardOutput;
+    EXPECT_NE(run.StandardOutput.find("\r\nAble,2,1.0,0.0,0,0,1,1,0,1,0,0,1,0.0,0,0,1\r\n"), std::string::npos)
+        << run.StandardOutput;
     EXPECT_NE(run.StandardOutput.find("\r\nillegal move,1\r\n"), std::string::npos);
+    EXPECT_NE(run.StandardOutput.find("\r\nunfinished,0\r\nfalse mate claim,0\r\nfalse draw claim,0\r\n"
+                                      "false forfeit,1\r\nall games,2\r\nclaims disagree,1\r\n"),
+              std::string::npos);
 }
 
 // Under the default rule, runners' files get one line saying how many

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/json_lines.h"
+#include "support/run_program.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A JSON value as text: null, or the string.
+std::string Cell(const json& value) { return value.is_null() ? "null" : value.dump(); }
+
+ProgramRun RunOnRecords(std::vector<std::string> options, std::string directory = MakeScratchDirectory()) {
+    WriteWholeFile(directory + "/records.pgn", ReadWholeFile(FixturePath("records/records.pgn")));
+    options.insert(options.end(), {"records.pgn", "records.res", "-1"});
+    return RunTarnwick(options, directory);
+}
+
+}  // namespace
+
+// The fixture's ten games under the runners' rule, worked out by hand:
+// a result of each kind for winner and loser, each kind of false claim
+// for the claimant, an illegal move, and the duplicates: game 2 is game 1
+// saved again (same players, round and moves, the other result); game 3
+// has another round, game 4 the players the other way round, game 9 no
+// round; game 10 has no tags of its own, so its players are those in
+// force, and no round: it repeats game 9.
+TEST(RecordKeys, EveryGameOfTheFixtureWorkedOutByHand) {
+    const ProgramRun run = RunOnRecords({"--comments=any", "--json=-"});
+    ASSERT_EQ(run.ExitStatus, 0) << run.StandardError;
+    const std::vector<json> records = ParseJsonLines(run.StandardOutput);
+    ASSERT_EQ(records.size(), 10u);
+    struct Expected {
+        const char *Finding, *Winner, *Loser, *Claimant, *IllegalMove, *Round, *DuplicateOf;
+    };
+    const Expected expected[] = {
+        {"time", "\"white\"", "\"black\"", "null", "null", "\"64\"", "null"},
+        {"time", "\"black\"", "\"white\"", "null", "null", "\"64\"", "1"},
+        {"agreement", "null", "null", "null", "null", "\"65\"", "null"},
+        {"unfinished", "null", "null", "null", "null", "\"64\"", "null"},
+        // White claimed a mate that is not there, and loses by the analysis.
+        {"false_mate_claim", "\"black\"", "\"white\"", "\"white\"", "null", "null", "null"},
+        // A draw claimed with Black's move, none on the board.
+        {"false_draw_claim", "null", "null", "\"black\"", "null", "null", "null"},
+        // White, given the game for Black's "illegal" b8c6, which is legal.
+        {"false_forfeit", "null", "null", "\"white\"", "null", "null", "null"},
+        {"illegal_move", "\"black\"", "\"white\"", "null", "\"Ke3\"", "null", "null"},
+        {"time", "\"white\"", "\"black\"", "null", "null", "null", "null"},
+        {"resignation", "\"white\"", "\"black\"", "null", "null", "null", "9"},
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const json& record = records[i];
+        const Expected& want = expected[i];
+        EXPECT_EQ(record["finding"].get<std::string>(), want.Finding) << i + 1;
+        EXPECT_EQ(Cell(record["winner"]), want.Winner) << i + 1;
+        EXPECT_EQ(Cell(record["loser"]), want.Loser) << i + 1;
+        EXPECT_EQ(Cell(record["claimant"]), want.Claimant) << i + 1;
+        EXPECT_EQ(Cell(record["illegal_move"]), want.IllegalMove) << i + 1;
+        EXPECT_EQ(Cell(record["round"]), want.Round) << i + 1;
+        EXPECT_EQ(Cell(record["duplicate_of"]), want.DuplicateOf) << i + 1;
+    }
+    // The tags as the game has them, its own only: the escaped quote read
+    // back; the next game has an Event tag but no Site.
+    EXPECT_EQ(records[0]["event"], "Match \"A\"");
+    EXPECT_EQ(records[0]["site"], "Here");
+    EXPECT_EQ(records[0]["date"], "2026.12.24");
+    EXPECT_EQ(records[0]["time_control"], "40/60");
+    EXPECT_EQ(records[0]["termination"], "time forfeit");
+    EXPECT_EQ(records[1]["event"], "Match \"A\"");
+    EXPECT_TRUE(records[1]["site"].is_null());
+    EXPECT_TRUE(records[2]["event"].is_null());
+}
+
+// The report names the earlier copy only when asked, as the last line of
+// the block; without the option it is the report it always was.
+TEST(RecordKeys, TheReportNotesDuplicatesOnlyWithTheOption) {
+    const std::string plainDirectory = MakeScratchDirectory(), notedDirectory = MakeScratchDirectory();
+    const ProgramRun plain = RunOnRecords({"--comments=any", "--json=records.jsonl"}, plainDirectory);
+    const ProgramRun noted = RunOnRecords({"--comments=any", "--duplicates"}, notedDirectory);
+    ASSERT_EQ(plain.ExitStatus, 0);
+    ASSERT_EQ(noted.ExitStatus, 0);
+    const std::string rule = "\r\n=============================================================================\r\n";
+    std::string report = ReadWholeFile(notedDirectory + "/records.res");
+    const std::string game2 = "{win on time(QRRBBNN8:qrrbbnn8)}\r\n! duplicate of game 1" + rule + "Game 3: X-Y";
+    EXPECT_NE(report.find(game2), std::string::npos) << report;
+    const std::string game10 = "{black resigns}\r\n! duplicate of game 9" + rule;
+    EXPECT_NE(report.find(game10), std::string::npos) << report;
+    for (const char* note : {"! duplicate of game 1\r\n", "! duplicate of game 9\r\n"})
+        report.erase(report.find(note), std::string(note).size());
+    EXPECT_EQ(report.find("duplicate"), std::string::npos);
+    EXPECT_EQ(report, ReadWholeFile(plainDirectory + "/records.res"));
+}
+
+// The summary counts each game once: the two duplicates are left out of
+// every row and column. Worked out by hand from the games above: X has
+// games 1, 3-9 (won 1 and 9, drew 3, lost 5 and 8; 4, 6 and 7 without a
+// result), Y the same games the other way; the false mate claim and the
+// false forfeit are X's, the false draw claim Y's; games 5 to 8 have
+// claims that disagree.
+TEST(RecordKeys, TheSummaryCountsEachGameOnce) {
+    const ProgramRun run = RunOnRecords({"--comments=any", "--summary=csv"});
+    ASSERT_EQ(run.ExitStatus, 0);
+    EXPECT_EQ(run.StandardOutput, ReadWholeFile(FixturePath("records/records.csv")));
+}
