@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "json_lines_check.h"
+#include "text_search.h"
 #include "notation/fen_reader.h"
 #include "output/page_output.h"
 #include "run/run.h"
@@ -29,23 +30,23 @@ void Check(bool holds) {
 void CheckReport(const std::string& report, bool readFailed, std::int64_t& games) {
     static constexpr std::string_view HEADER =
         "File: fuzz.pgn\r\nLevel of warnings: -1\r\n=============================================================================\r\n";
-    Check(report.starts_with(HEADER));
-    Check(report.ends_with(" found\r\n") != readFailed);
+    Check(TextStartsWith(report, HEADER));
+    Check(TextEndsWith(report, " found\r\n") != readFailed);
     games = 0;
     // A block starts after a whole rule line; a move list line may well
     // begin with "Game " and the line before it end in "=", as any text
     // can be a (rejected) move, but no move text is a rule's length.
     static constexpr std::string_view TITLE =
         "\r\n=============================================================================\r\nGame ";
-    for (std::size_t at = HEADER.size() - 81; (at = report.find(TITLE, at)) != std::string::npos;) {
+    for (std::size_t at = HEADER.size() - 81; (at = FindText(report, TITLE, at)) != std::string::npos;) {
         at += TITLE.size();
         std::int64_t number = 0;
         while (at < report.size() && report[at] >= '0' && report[at] <= '9') number = number * 10 + (report[at++] - '0');
-        Check(report.compare(at, 2, ": ") == 0 && number == games + 1);
+        Check(at + 1 < report.size() && report[at] == ':' && report[at + 1] == ' ' && number == games + 1);
         games = number;
-        const std::size_t position = report.find("\r\nFinal position: ", at);
+        const std::size_t position = FindText(report, "\r\nFinal position: ", at);
         Check(position != std::string::npos);
-        const std::size_t end = report.find("\r\n", position + 2);
+        const std::size_t end = FindText(report, "\r\n", position + 2);
         std::int32_t fullmove = 0;
         // A Chess960 game's final position is in X-FEN.
         const std::string_view fen = std::string_view(report).substr(position + 18, end - position - 18);
@@ -54,7 +55,7 @@ void CheckReport(const std::string& report, bool readFailed, std::int64_t& games
 }
 
 std::int64_t NumberAfter(const std::string& text, std::string_view label) {
-    const std::size_t at = text.find(label);
+    const std::size_t at = FindText(text, label);
     Check(at != std::string::npos);
     return std::strtoll(text.c_str() + at + label.size(), nullptr, 10);
 }
@@ -63,11 +64,11 @@ std::int64_t NumberAfter(const std::string& text, std::string_view label) {
 // in; the summary's games and the duplicates it left out are all games.
 void CheckDuplicates(const std::string& report, const std::string& summary, std::int64_t games) {
     static constexpr std::string_view NOTE = "\r\n! duplicate of game ";
-    for (std::size_t at = report.find(NOTE); at != std::string::npos; at = report.find(NOTE, at + 1)) {
+    for (std::size_t at = FindText(report, NOTE); at != std::string::npos; at = FindText(report, NOTE, at + 1)) {
         const std::int64_t earlier = std::strtoll(report.c_str() + at + NOTE.size(), nullptr, 10);
         static constexpr std::string_view TITLE =
             "=============================================================================\r\nGame ";
-        const std::size_t title = report.rfind(TITLE, at);
+        const std::size_t title = FindTextBefore(report, TITLE, at);
         Check(title != std::string::npos);
         const std::int64_t self = std::strtoll(report.c_str() + title + TITLE.size(), nullptr, 10);
         Check(earlier >= 1 && earlier < self);
@@ -105,11 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The page's own script only, whatever the input holds, and a
         // section for every game.
         const std::string& page = run.Page;
-        Check(page.ends_with("</html>\n"));
-        std::int64_t scripts = 0, sections = 0;
-        for (std::size_t at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1)) ++scripts;
-        for (std::size_t at = page.find("<section"); at != std::string::npos; at = page.find("<section", at + 1))
-            ++sections;
+        Check(TextEndsWith(page, "</html>\n"));
+        const auto scripts = static_cast<std::int64_t>(CountText(page, "<script"));
+        const auto sections = static_cast<std::int64_t>(CountText(page, "<section"));
         Check(scripts == 1 && sections == std::min<std::int64_t>(games, HTML_SECTION_LIMIT));
     }
     if (settings.NoteDuplicates) CheckDuplicates(run.Report, run.Summary, games);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "run/run.h"
+#include "text_search.h"
 #include "support/memory_run.h"
 
 namespace {
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunSettings serialSettings = settings;
     serialSettings.WindowSize = size > 0 ? 1 + data[0] % 64 : 1;
     const RunOutcome serial = RunOver(bytes, serialSettings, false);
-    if (serial.Text.rfind("File: fuzz.pgn\r\nLevel of warnings: -1\r\n", 0) != 0) std::abort();
-    if (serial.Text.ends_with(" found\r\n") == serial.ReadFailed) std::abort();
+    if (!TextStartsWith(serial.Text, "File: fuzz.pgn\r\nLevel of warnings: -1\r\n")) std::abort();
+    if (TextEndsWith(serial.Text, " found\r\n") == serial.ReadFailed) std::abort();
     // Chunks of a few bytes put a boundary everywhere.
     const int chunk = size > 1 ? 1 + data[1] % 97 : 1;
     // Reads of a few bytes; the smallest ring. A game that runs a few

@@ -7,12 +7,15 @@ std::int64_t CountJsonGameLines(const std::string& records) {
     for (std::size_t at = 0; at < records.size();) {
         const std::size_t end = records.find('\n', at);
         if (end == std::string::npos) return -1;
-        const nlohmann::json line = nlohmann::json::parse(records.begin() + static_cast<std::ptrdiff_t>(at),
-                                                          records.begin() + static_cast<std::ptrdiff_t>(end), nullptr,
-                                                          false);
-        if (line.is_discarded() || !line.is_object() || !line["game"].is_number_integer() ||
-            line["game"].get<std::int64_t>() != ++lines)
-            return -1;
+        // Valid JSON (checked without building it, which costs several
+        // times as much), an object whose first key is the game's number.
+        const auto first = records.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto last = records.begin() + static_cast<std::ptrdiff_t>(end);
+        if (!nlohmann::json::accept(first, last)) return -1;
+        static constexpr char KEY[] = "{\"game\":";
+        if (records.compare(at, sizeof KEY - 1, KEY) != 0) return -1;
+        const std::string number = std::to_string(++lines);
+        if (records.compare(at + sizeof KEY - 1, number.size() + 1, number + ",") != 0) return -1;
         at = end + 1;
     }
     return lines;

@@ -51,6 +51,10 @@ public:
     // How messages name it: "report file 'r.res'", "the JSON record to
     // standard output".
     virtual const std::string& Name() const = 0;
+
+    // Keeps what the output writes in `text` instead of a file: for runs
+    // held in memory. An output that prints (the summary) ignores it.
+    virtual void HoldInMemory(std::string&) {}
 };
 
 // The file outputs' common part: an OutputFile and its name.
@@ -61,6 +65,7 @@ public:
     bool WriteFailed() const override { return File.WriteFailed; }
     int WriteError() const override { return File.WriteError; }
     const std::string& Name() const override { return Label; }
+    void HoldInMemory(std::string& text) override { File.Held = &text; }
 
 protected:
     OutputFile File;

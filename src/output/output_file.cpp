@@ -8,6 +8,11 @@
 
 bool FlushFile(OutputFile& file) {
     if (file.Pending.empty()) return !file.WriteFailed;
+    if (file.Held != nullptr) {
+        *file.Held += file.Pending;
+        file.Pending.clear();
+        return true;
+    }
     std::size_t done = 0;
     BeginOutputWrite();
     while (!file.WriteFailed && done < file.Pending.size()) {

@@ -9,6 +9,9 @@ struct OutputFile {
     std::string Pending;  // written, not yet out
     bool WriteFailed = false;
     int WriteError = 0;
+    // An output held in memory (the runs of the tests and fuzz targets):
+    // written out here, not to the descriptor.
+    std::string* Held = nullptr;
 };
 
 // Writes out what the file holds pending; false once a write has failed.

@@ -45,7 +45,10 @@ std::string Pixels(int value) { return NumberText(value) + "px"; }
 
 }  // namespace
 
-void AppendBoardStyle(std::string& out) {
+namespace {
+
+std::string BoardStyle() {
+    std::string out;
     const int side = 8 * SQUARE;
     // The squares: a light board with the dark squares drawn on it, a8 light.
     std::string squares = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 8'><rect width='8' height='8' "
@@ -81,6 +84,15 @@ void AppendBoardStyle(std::string& out) {
         out += static_cast<char>('8' - RowOf(square));
         out += "{left:" + Pixels(MARGIN + SQUARE * FileOf(square)) + ";top:" + Pixels(SQUARE * RowOf(square)) + "}";
     }
+    return out;
+}
+
+}  // namespace
+
+void AppendBoardStyle(std::string& out) {
+    // The same on every page: made once.
+    static const std::string style = BoardStyle();
+    out += style;
 }
 
 void AppendBoard(std::string& out, const PositionSnapshot& position, std::string_view fen) {

@@ -58,7 +58,9 @@ struct Run {
     explicit Run(const RunSettings& settings) : Settings(settings) {}
 
     RunSettings Settings;
-    std::unique_ptr<InputStream> Input = std::make_unique<InputStream>();
+    // Its buffers (128 KB) are not cleared: a run over a small input would
+    // spend more on that than on its games.
+    std::unique_ptr<InputStream> Input = std::make_unique_for_overwrite<InputStream>();
     // The run's own thread's reading state.
     std::unique_ptr<GameReading> Reading = std::make_unique<GameReading>();
     // In the order they are handed each game and closed.

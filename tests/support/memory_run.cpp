@@ -1,8 +1,5 @@
 #include "support/memory_run.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,17 +11,20 @@ MemoryRun RunInMemory(const std::string& bytes, const RunSettings& settings, boo
     if (named.ReportPath == nullptr) named.ReportPath = "out.res";
     Run run(named);
     const int input = MemoryFile("input", bytes.data(), bytes.size());
-    const int report = memfd_create("report", 0);
-    const int records = named.JsonPath != nullptr ? memfd_create("records", 0) : -1;
-    const int page = named.HtmlPath != nullptr ? memfd_create("page", 0) : -1;
     char* summaryText = nullptr;
     std::size_t summarySize = 0;
     std::FILE* summary = open_memstream(&summaryText, &summarySize);
     OpenInputStream(*run.Input, input, named.Pipeline.Threads != 1);
-    // The outputs close what they are given: copies, so that these stay
-    // open to be read.
-    MakeOutputs(run, dup(report), records >= 0 ? dup(records) : -1, page >= 0 ? dup(page) : -1, summary);
+    // The file outputs are held in memory, in the order they are made:
+    // the report, then the JSON record and the page where asked for.
+    MakeOutputs(run, -1, -1, -1, summary);
     MemoryRun result;
+    std::string* held[] = {&result.Report, &result.Records, &result.Page};
+    std::size_t next = 0;
+    for (const std::unique_ptr<GameOutput>& output : run.Outputs) {
+        if (next == 1 && named.JsonPath == nullptr) ++next;
+        if (next < std::size(held)) output->HoldInMemory(*held[next++]);
+    }
     result.Written = threads ? CheckInputOnThreads(run) : CheckInputOnOneThread(run);
     result.ReadFailed = run.Reading->Source.ReadFailed;
     result.Games = run.GameNumber;
@@ -36,11 +36,6 @@ MemoryRun RunInMemory(const std::string& bytes, const RunSettings& settings, boo
     std::fclose(summary);
     result.Summary.assign(summaryText, summarySize);
     std::free(summaryText);
-    result.Report = ReadMemoryFile(report);
-    if (records >= 0) result.Records = ReadMemoryFile(records);
-    if (page >= 0) result.Page = ReadMemoryFile(page);
     CloseInputStream(*run.Input);
-    for (const int descriptor : {report, records, page})
-        if (descriptor >= 0) close(descriptor);
     return result;
 }

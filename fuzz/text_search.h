@@ -1,0 +1,44 @@
+// Searches in what a run wrote, for the fuzz targets' checks: the
+// library's searches call memcmp, which the fuzzer's hooks weigh on every
+// call as if it were the code under test comparing the input.
+#pragma once
+
+#include <cstring>
+#include <string_view>
+
+// The first place of `word` in `text` at or after `from`, or npos.
+inline std::size_t FindText(std::string_view text, std::string_view word, std::size_t from = 0) {
+    if (word.empty() || word.size() > text.size()) return std::string_view::npos;
+    const std::size_t last = text.size() - word.size();
+    for (std::size_t at = from; at <= last; ++at) {
+        const void* first = std::memchr(text.data() + at, word[0], last - at + 1);
+        if (first == nullptr) return std::string_view::npos;
+        at = static_cast<std::size_t>(static_cast<const char*>(first) - text.data());
+        std::size_t i = 1;
+        while (i < word.size() && text[at + i] == word[i]) ++i;
+        if (i == word.size()) return at;
+    }
+    return std::string_view::npos;
+}
+
+// The last place of `word` that starts before `before`, or npos.
+inline std::size_t FindTextBefore(std::string_view text, std::string_view word, std::size_t before) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t at = FindText(text, word); at != std::string_view::npos && at < before;
+         at = FindText(text, word, at + 1))
+        found = at;
+    return found;
+}
+
+inline bool TextStartsWith(std::string_view text, std::string_view word) { return FindText(text.substr(0, word.size()), word) == 0; }
+
+inline bool TextEndsWith(std::string_view text, std::string_view word) {
+    return text.size() >= word.size() && FindText(text.substr(text.size() - word.size()), word) == 0;
+}
+
+// How many times `word` stands in `text`.
+inline std::size_t CountText(std::string_view text, std::string_view word) {
+    std::size_t count = 0;
+    for (std::size_t at = FindText(text, word); at != std::string_view::npos; at = FindText(text, word, at + 1)) ++count;
+    return count;
+}
