@@ -17,10 +17,12 @@
 
 namespace {
 
-// Threads of the xz decoder, and the memory they may take before it keeps
-// to one.
+// Threads of the xz decoder, and the memory they may take: liblzma runs
+// fewer (down to one) to stay within it. A thread holds a whole block
+// (24 MB for xz -6), so files of large blocks decode on one thread: the
+// run stays within 64 MB on all cores, at some cost in speed.
 constexpr unsigned XZ_DECODER_THREADS = 4;
-constexpr std::uint64_t XZ_THREADED_MEMORY = 256u << 20;
+constexpr std::uint64_t XZ_THREADED_MEMORY = 24u << 20;
 
 // The decoder always fills a buffer of the same size, so that what it
 // gives, damaged data included, does not depend on how many bytes the

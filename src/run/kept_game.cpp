@@ -45,11 +45,22 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     return kept;
 }
 
-CheckedGame DescribeKeptGame(const KeptGame& kept, TagsInForce& tags) {
+void OwnTagsInForce(TagsInForce& tags) {
+    if (tags.White.data() != tags.OwnedWhite.data()) {
+        tags.OwnedWhite.assign(tags.White);
+        tags.White = tags.OwnedWhite;
+    }
+    if (tags.Black.data() != tags.OwnedBlack.data()) {
+        tags.OwnedBlack.assign(tags.Black);
+        tags.Black = tags.OwnedBlack;
+    }
+}
+
+CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags) {
     if (kept.HasWhite) tags.White = kept.White;
     if (kept.HasBlack) tags.Black = kept.Black;
     if (kept.HasResult) tags.Header = kept.Game.HeaderResult;
-    CheckedGame game = kept.Game;
+    CheckedGame& game = kept.Game;
     game.White = tags.White;
     game.Black = tags.Black;
     game.HeaderResult = tags.Header;

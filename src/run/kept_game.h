@@ -29,15 +29,24 @@ struct KeptGame {
 };
 
 // The tags a game lacks take from the game before, as results are settled.
+// The names are views: into the kept game that last had the tag while its
+// chunk is settled, and into the copies here once OwnTagsInForce has made
+// them (the chunk's games then go). Not to be copied or moved.
 struct TagsInForce {
-    std::string White, Black;
+    std::string_view White, Black;
     ResultCode Header;
+    std::string OwnedWhite, OwnedBlack;
 };
+
+// Copies the names in force into the tags' own strings.
+void OwnTagsInForce(TagsInForce& tags);
 
 // The game just replayed, analysed and settled on this thread, as the
 // worker keeps it; the threshold tells whether it may be reported.
 KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold);
 
 // The kept game with the tags in force (updated from its own first),
-// for the outputs; number and settlement still to be set.
-CheckedGame DescribeKeptGame(const KeptGame& kept, TagsInForce& tags);
+// for the outputs: its record, its views pointed at what it keeps, in
+// place (a copy for every game would cost the settling, which every
+// worker waits for); number and settlement still to be set.
+CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags);

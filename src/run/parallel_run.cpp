@@ -26,7 +26,11 @@ std::int64_t OrDefault(std::int64_t value, std::int64_t fallback) {
 
 PipelineShape ShapeOfPipeline(const PipelineSettings& settings) {
     PipelineShape shape;
-    shape.Workers = settings.Threads > 0 ? settings.Threads : AvailableCores();
+    // Every core: the reading thread and the run's own, which settles the
+    // chunks, each have one; a worker more would take turns with the
+    // settling, which the workers wait for.
+    const int cores = AvailableCores();
+    shape.Workers = settings.Threads > 0 ? settings.Threads : cores >= 4 ? cores - 2 : cores;
     shape.ChunkBytes = OrDefault(settings.ChunkBytes, DEFAULT_CHUNK_BYTES);
     shape.ReadBytes = OrDefault(settings.ReadBytes, DEFAULT_READ_BYTES);
     shape.ParallelFromBytes = OrDefault(settings.ParallelFromBytes, DEFAULT_PARALLEL_FROM_BYTES);
@@ -78,8 +82,11 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing& 
     pipeline.NextChunk = pipeline.SettledChunks = 0;
     pipeline.Stopping = false;
     pipeline.Slots.resize(CHUNK_SLOTS);
-    TagsInForce tags{std::string(TextView(record.WhiteName)), std::string(TextView(record.BlackName)),
-                     record.HeaderResult};
+    TagsInForce tags;
+    tags.White = TextView(record.WhiteName);
+    tags.Black = TextView(record.BlackName);
+    tags.Header = record.HeaderResult;
+    OwnTagsInForce(tags);
 
     std::thread reader(ReadAhead, std::ref(pipeline));
     std::vector<std::thread> workers;
@@ -114,10 +121,11 @@ bool CheckInputOnThreads(Run& run) {
     const PipelineShape shape = ShapeOfPipeline(run.Settings.Pipeline);
     ByteRing ring{nullptr, shape.RingBytes};
     std::vector<unsigned char> carried;  // bytes read on from memory by this thread
-    // A plain file that large goes to the threads at once; any other input
-    // once it has yielded that many bytes.
+    // A plain file that large goes to the threads after its first game
+    // (which, as long as the file, the threads would only hand back); any
+    // other input once it has yielded that many bytes.
     std::int64_t pauseAt =
-        PlainFileSize(*run.Input) >= shape.ParallelFromBytes ? InputOffset(source) : shape.ParallelFromBytes;
+        PlainFileSize(*run.Input) >= shape.ParallelFromBytes ? InputOffset(source) + 1 : shape.ParallelFromBytes;
     while (writing) {
         bool paused;
         writing = CheckGamesUntil(run, pauseAt, paused);

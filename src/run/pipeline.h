@@ -95,6 +95,8 @@ struct Pipeline {
     std::int64_t RedoStart;
     bool Stopping;
     std::vector<ChunkSlot> Slots;
+    // Games of settled chunks, for a worker to free.
+    std::vector<std::vector<KeptGame>> Spent;
 };
 
 inline std::int64_t ChunkBegin(const Pipeline& pipeline, std::int64_t chunk) {

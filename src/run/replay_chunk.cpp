@@ -39,6 +39,17 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
                 std::int64_t end, std::int64_t memoryEnd, bool final, bool failed, ChunkResult& out) {
     CharSource& source = reading.Source;
     out.Start = start;
+    // No game starts in the bytes after the chunk: the game that runs over
+    // its end runs past them too, and goes to the run's own thread. It is
+    // found before it is replayed here, from its likely start on (a later
+    // true start would only make it replayed here in vain).
+    std::int64_t tooLongFrom = INT64_MAX;
+    if (!final && end < memoryEnd && LikelyGameStart(bytes, start, end, memoryEnd) < 0) {
+        for (std::int64_t at = LikelyGameStart(bytes, start, start, end); at >= 0;
+             at = LikelyGameStart(bytes, start, at + 1, end))
+            tooLongFrom = at;
+        if (tooLongFrom == INT64_MAX) tooLongFrom = start;
+    }
     OpenMemoryCharSource(source, bytes, memoryEnd - start, start);
     CreatePositionHistory(reading.History);
     for (;;) {
@@ -53,6 +64,11 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
         if (landing >= end) {
             out.Ending = CHUNK_LANDED;
             out.Landing = landing;
+            break;
+        }
+        if (landing >= tooLongFrom) {
+            out.Ending = CHUNK_NEEDS_MORE;
+            out.ResumeAt = landing;
             break;
         }
         if (!ReadTagSection(reading)) {
@@ -107,8 +123,11 @@ void ReplayChunks(Pipeline& pipeline) {
         const bool final = pipeline.InputEnded && memoryEnd == pipeline.Written;
         const bool failed = final && pipeline.ReadFailed;
         ChunkResult& result = SlotOf(pipeline, chunk).Result;
+        std::vector<std::vector<KeptGame>> spent;
+        spent.swap(pipeline.Spent);
         lock.unlock();
 
+        spent.clear();
         result = ChunkResult{};
         std::int64_t start = redo ? redoStart : begin;
         if (!redo && chunk > 0) {

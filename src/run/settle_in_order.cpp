@@ -28,11 +28,10 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         PhaseEnd phaseEnd = PHASE_INPUT_ENDED;
         bool phaseOver = false;
         if (!skipped) {
-            const ChunkResult& result = slot.Result;
-            for (const KeptGame& kept : result.Games) {
+            ChunkResult& result = slot.Result;
+            for (KeptGame& kept : result.Games) {
                 ++run.GameNumber;
-                CheckedGame game = DescribeKeptGame(kept, tags);
-                EmitGame(run, game);
+                EmitGame(run, DescribeKeptGame(kept, tags));
             }
             // The outputs go out a chunk at a time: a write for every
             // game would make this thread the one the others wait for.
@@ -51,9 +50,14 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
                 phaseOver = true;
             }
         }
+        // The chunk's games go; a worker frees them, not this thread, which
+        // every worker waits for. The names in force are kept first.
+        OwnTagsInForce(tags);
+        std::vector<KeptGame> spent = std::move(slot.Result.Games);
         slot.Result = ChunkResult{};
 
         lock.lock();
+        pipeline.Spent.push_back(std::move(spent));
         if (phaseOver) return phaseEnd;
         slot.Done = false;
         // Every later chunk, its redo included, reads from the next

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The threaded run against this machine's own ceiling: the input cut at
+# game starts into one part per core, each part checked by its own
+# one-thread process, all at once. Side by side, in turn, RUNS times
+# (default 5), medians: one thread, the processes on parts (the ceiling),
+# the threaded run; then the threaded run's share of the ceiling.
+#   bench/ceiling.sh [SIZE_MB... ]   (default: 400 100)
+# The games are ../shared/samples/*.pgn repeated, or PGN=FILE's.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+sizes=("$@")
+[ ${#sizes[@]} -eq 0 ] && sizes=(400 100)
+runs="${RUNS:-5}"
+cores="$(nproc)"
+if [ -n "${PGN:-}" ]; then sources=("$PGN"); else sources=("$root"/../shared/samples/*.pgn); fi
+[ -e "${sources[0]}" ] || { echo "ceiling.sh: no games: name a file with PGN=FILE" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF >/dev/null
+cmake --build "$root/build/bench" --target tarnwick >/dev/null
+tarnwick="$root/build/bench/tarnwick"
+
+# Wall seconds of a command, to the millisecond.
+seconds() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Every part checked by its own process, all at once.
+cat > "$work/on_parts" <<SCRIPT
+#!/usr/bin/env bash
+for part in "$work"/part-*.pgn; do
+    "$tarnwick" --threads=1 "\$part" "\$part.res" >/dev/null 2>&1 &
+done
+wait
+SCRIPT
+chmod +x "$work/on_parts"
+
+printf '%-8s %12s %22s %22s %8s\n' "input" "one thread" "ceiling ($cores parts)" "threaded run" "share"
+for size in "${sizes[@]}"; do
+    python3 "$root/bench/make_input.py" "$work/input.pgn" "$size" "${sources[@]}" >/dev/null
+    rm -f "$work"/part-*
+    # Parts of nearly equal size, each cut where a game's first tag line
+    # follows a line that is not a tag line.
+    awk -v parts="$cores" -v total="$(stat -c %s "$work/input.pgn")" -v out="$work/part-" '
+        BEGIN { limit = total / parts; n = 0; size = 0; file = sprintf("%s%03d.pgn", out, n) }
+        {
+            if (size >= limit && n < parts - 1 && substr($0, 1, 1) == "[" && !tag) {
+                close(file); n++; size = 0; file = sprintf("%s%03d.pgn", out, n)
+            }
+            print > file
+            size += length($0) + 1
+            tag = substr($0, 1, 1) == "["
+        }' "$work/input.pgn"
+    cat "$work/input.pgn" "$work"/part-* >/dev/null  # the page cache warm
+    one=() ceiling=() threaded=()
+    for _ in $(seq "$runs"); do
+        one+=("$(seconds "$tarnwick" --threads=1 "$work/input.pgn" "$work/one.res")")
+        ceiling+=("$(seconds "$work/on_parts")")
+        threaded+=("$(seconds "$tarnwick" "$work/input.pgn" "$work/all.res")")
+    done
+    a=$(printf '%s\n' "${one[@]}" | median)
+    b=$(printf '%s\n' "${ceiling[@]}" | median)
+    c=$(printf '%s\n' "${threaded[@]}" | median)
+    awk -v s="$size" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
+        printf "%-8s %10.3f s %12.3f s (%4.1fx) %12.3f s (%4.1fx) %8.2f\n", s " MB", a, b, a / b, c, a / c, b / c }'
+done
