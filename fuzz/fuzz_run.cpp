@@ -80,20 +80,26 @@ void CheckDuplicates(const std::string& report, const std::string& summary, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
+    // An input that opens as a PGN file does ('[') is read whole, with no
+    // option: the seeds are checked as the files they are, and the first
+    // byte's mutations choose the options.
+    const bool plain = data[0] == '[';
+    const std::uint8_t options = plain ? 0 : data[0];
+    const std::size_t skipped = plain ? 0 : 1;
     RunSettings settings;
     settings.InputName = "fuzz.pgn";
     settings.Threshold = -1;  // every game reported, every block written
     settings.Pipeline.Threads = 1;
-    settings.Reading.SetUp = (data[0] & 1) != 0;
-    if (data[0] & 2) settings.JsonPath = "fuzz.jsonl";
-    if (data[0] & 4) settings.Reading.MaxPlies = 1 + data[0] / 16;
-    if (data[0] & 8) settings.HtmlPath = "fuzz.html";
-    if (data[0] & 16) settings.Reading.Comments = COMMENTS_ANY;
-    if (data[0] & 32) {
+    settings.Reading.SetUp = (options & 1) != 0;
+    if (options & 2) settings.JsonPath = "fuzz.jsonl";
+    if (options & 4) settings.Reading.MaxPlies = 1 + options / 16;
+    if (options & 8) settings.HtmlPath = "fuzz.html";
+    if (options & 16) settings.Reading.Comments = COMMENTS_ANY;
+    if (options & 32) {
         settings.NoteDuplicates = true;
         settings.Summary = SUMMARY_CSV;
     }
-    const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string bytes(reinterpret_cast<const char*>(data + skipped), size - skipped);
 
     const MemoryRun run = RunInMemory(bytes, settings, false);
     Check(run.Written);

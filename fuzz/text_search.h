@@ -6,15 +6,21 @@
 #include <cstring>
 #include <string_view>
 
-// The first place of `word` in `text` at or after `from`, or npos.
+// The first place of `word` in `text` at or after `from`, or npos. The
+// search runs on the word's first capital letter where it has one: the
+// reports are full of line ends and rules, and a search for "\r" or "="
+// would stop at every line.
 inline std::size_t FindText(std::string_view text, std::string_view word, std::size_t from = 0) {
     if (word.empty() || word.size() > text.size()) return std::string_view::npos;
+    std::size_t anchor = 0;
+    while (anchor < word.size() && !(word[anchor] >= 'A' && word[anchor] <= 'Z')) ++anchor;
+    if (anchor == word.size()) anchor = 0;
     const std::size_t last = text.size() - word.size();
     for (std::size_t at = from; at <= last; ++at) {
-        const void* first = std::memchr(text.data() + at, word[0], last - at + 1);
-        if (first == nullptr) return std::string_view::npos;
-        at = static_cast<std::size_t>(static_cast<const char*>(first) - text.data());
-        std::size_t i = 1;
+        const void* found = std::memchr(text.data() + at + anchor, word[anchor], last - at + 1);
+        if (found == nullptr) return std::string_view::npos;
+        at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) - anchor;
+        std::size_t i = 0;
         while (i < word.size() && text[at + i] == word[i]) ++i;
         if (i == word.size()) return at;
     }
