@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,10 @@ public:
     // Keeps what the output writes in `text` instead of a file: for runs
     // held in memory. An output that prints (the summary) ignores it.
     virtual void HoldInMemory(std::string&) {}
+
+    // Writes nothing out until the file's emptying has ended (a file
+    // output; the others have no file of their own).
+    virtual void WaitForEmptying(std::unique_ptr<FileEmptying>) {}
 };
 
 // The file outputs' common part: an OutputFile and its name.
@@ -66,6 +71,7 @@ public:
     int WriteError() const override { return File.WriteError; }
     const std::string& Name() const override { return Label; }
     void HoldInMemory(std::string& text) override { File.Held = &text; }
+    void WaitForEmptying(std::unique_ptr<FileEmptying> emptying) override { File.Emptying = std::move(emptying); }
 
 protected:
     OutputFile File;

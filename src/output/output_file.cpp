@@ -6,8 +6,44 @@
 
 #include "output/stop_signals.h"
 
+namespace {
+
+// What an output holds at most while its file is emptied; past it, the
+// run waits for the emptying.
+constexpr std::size_t HELD_WHILE_EMPTYING = 8 << 20;
+
+}  // namespace
+
+FileEmptying::~FileEmptying() {
+    if (Worker.joinable()) Worker.join();
+}
+
+void StartEmptying(FileEmptying& emptying, int descriptor) {
+    emptying.Worker = std::thread([&emptying, descriptor] {
+        if (ftruncate(descriptor, 0) != 0) emptying.Error = errno;
+        emptying.Done.store(true, std::memory_order_release);
+    });
+}
+
+bool FinishEmptying(FileEmptying& emptying, int& error) {
+    if (emptying.Worker.joinable()) emptying.Worker.join();
+    error = emptying.Error;
+    return emptying.Error == 0;
+}
+
 bool FlushFile(OutputFile& file) {
     if (file.Pending.empty()) return !file.WriteFailed;
+    if (file.Emptying != nullptr) {
+        if (!file.Emptying->Done.load(std::memory_order_acquire) && file.Pending.size() < HELD_WHILE_EMPTYING)
+            return !file.WriteFailed;
+        int error = 0;
+        if (!FinishEmptying(*file.Emptying, error)) {
+            file.WriteFailed = true;
+            file.WriteError = error;
+        }
+        file.Emptying.reset();
+        if (file.WriteFailed) return false;
+    }
     if (file.Held != nullptr) {
         *file.Held += file.Pending;
         file.Pending.clear();
@@ -32,6 +68,15 @@ bool FlushFile(OutputFile& file) {
 }
 
 bool CloseFile(OutputFile& file, int& error) {
+    // The emptying ends first, whether or not anything is left to write.
+    if (file.Emptying != nullptr) {
+        int emptyingError = 0;
+        if (!FinishEmptying(*file.Emptying, emptyingError)) {
+            file.WriteFailed = true;
+            file.WriteError = emptyingError;
+        }
+        file.Emptying.reset();
+    }
     const bool written = FlushFile(file);
     error = file.WriteError;
     if (file.Descriptor == STDOUT_FILENO || file.Descriptor < 0) return written;

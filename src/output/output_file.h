@@ -2,7 +2,27 @@
 // it has failed. Writes wait for a stopping signal to end them whole.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
+
+// An existing file of some size emptied on a thread of its own while the
+// run begins: emptying a large file takes the file system milliseconds.
+// The output holds what it writes until the file is empty.
+struct FileEmptying {
+    std::thread Worker;
+    std::atomic<bool> Done{false};
+    int Error = 0;  // errno of a failed emptying
+    ~FileEmptying();
+};
+
+// Empties the open file on the emptying's thread.
+void StartEmptying(FileEmptying& emptying, int descriptor);
+
+// Waits for the emptying to end; false, with the reason in `error`, when
+// it failed.
+bool FinishEmptying(FileEmptying& emptying, int& error);
 
 struct OutputFile {
     int Descriptor = -1;
@@ -12,6 +32,9 @@ struct OutputFile {
     // An output held in memory (the runs of the tests and fuzz targets):
     // written out here, not to the descriptor.
     std::string* Held = nullptr;
+    // The file being emptied, until it is (null once it is, or when it
+    // was empty or made anew).
+    std::unique_ptr<FileEmptying> Emptying;
 };
 
 // Writes out what the file holds pending; false once a write has failed.

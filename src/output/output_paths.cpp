@@ -15,6 +15,10 @@
 
 namespace {
 
+// Emptying a file of a megabyte takes the file system well under a
+// millisecond; a report of tens of megabytes, several.
+constexpr off_t EMPTY_ON_A_THREAD_FROM = 1 << 20;
+
 // Enough of a file to find its first line that is not blank.
 constexpr std::size_t GAMES_LOOK_BYTES = 64 << 10;
 
@@ -204,6 +208,13 @@ bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::stri
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (outputs[i].ToStandardOutput || !facts[i].RegularFile) continue;
+        // A large file goes on its own thread (its first bytes are written
+        // once it is empty); a small one at once.
+        if (facts[i].Status.st_size >= EMPTY_ON_A_THREAD_FROM) {
+            outputs[i].Emptying = std::make_unique<FileEmptying>();
+            StartEmptying(*outputs[i].Emptying, outputs[i].Descriptor);
+            continue;
+        }
         if (ftruncate(outputs[i].Descriptor, 0) != 0) {
             problem = CannotCreate(outputs[i], std::strerror(errno));
             UndoOpening(outputs, count, created);

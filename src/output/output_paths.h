@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+
+#include "output/output_file.h"
 
 // One file the run writes: the report, the JSON record or the page.
 struct OutputRequest {
@@ -14,6 +17,8 @@ struct OutputRequest {
     const char* Path;       // as given on the command line
     bool ToStandardOutput;  // "-", or a path naming what standard output is
     int Descriptor;         // once opened
+    // A large file already there, being emptied once every output is open.
+    std::unique_ptr<FileEmptying> Emptying;
 };
 
 // "-", or a path that names the pipe or file standard output is (as

@@ -73,6 +73,15 @@ void ContinueFromMemory(CharSource& source, const unsigned char* bytes, std::int
     StartMemory(source, bytes, size, baseOffset);
 }
 
+void ContinueFromInput(CharSource& source, std::int64_t offset) {
+    source.ReadFailed = false;
+    source.Memory = nullptr;
+    source.WindowStart = offset;
+    source.ByteCount = 0;
+    FillWindow(source);
+    SetFlagsAfterFill(source);
+}
+
 void AdvancePastWindow(CharSource& source) {
     FillWindow(source);
     SetFlagsAfterFill(source);

@@ -47,6 +47,10 @@ void OpenMemoryCharSource(CharSource& source, const unsigned char* bytes, std::i
 // read that has already failed shows as failed once the memory is read.
 void ContinueFromMemory(CharSource& source, const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset);
 
+// Reads on from the input stream, whose next byte is the input's byte at
+// `offset` (the stream was moved there).
+void ContinueFromInput(CharSource& source, std::int64_t offset);
+
 // The offset in the decoded input of the read position.
 inline std::int64_t InputOffset(const CharSource& source) {
     return source.WindowStart + source.ReadIndex;

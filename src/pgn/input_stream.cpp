@@ -445,6 +445,11 @@ std::int64_t PlainFileOffset(const InputStream& stream) {
     return offset < 0 ? -1 : static_cast<std::int64_t>(offset);
 }
 
+void SeekPlainFile(InputStream& stream, std::int64_t offset) {
+    lseek(stream.Descriptor, static_cast<off_t>(offset), SEEK_SET);
+    stream.Consumed = static_cast<std::uint64_t>(offset);
+}
+
 void SkipPlainBytes(InputStream& stream, std::int64_t count) {
     lseek(stream.Descriptor, static_cast<off_t>(count), SEEK_CUR);
     stream.Consumed += static_cast<std::uint64_t>(count);

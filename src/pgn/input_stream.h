@@ -55,6 +55,10 @@ void CloseInputStream(InputStream& stream);
 // data is given out before the failure shows.
 std::int32_t ReadBlock(InputStream& stream, unsigned char* out, std::int32_t capacity);
 
+// Plain input from a regular file with no byte read ahead: the next read
+// starts at the file's `offset`, as if every byte before had been read.
+void SeekPlainFile(InputStream& stream, std::int64_t offset);
+
 // Plain input from a regular file with no byte read ahead: the file offset
 // of the next byte ReadBlock would return; -1 for any other input. Bytes
 // from there may be read directly (pread), after which SkipPlainBytes

@@ -32,11 +32,11 @@ bool OpenAllOutputs(Run& run) {
     const RunSettings& settings = run.Settings;
     OutputRequest outputs[3];
     std::size_t count = 0;
-    outputs[count++] = {"report", "report", settings.ReportPath, settings.ReportToStandardOutput, -1};
+    outputs[count++] = {"report", "report", settings.ReportPath, settings.ReportToStandardOutput, -1, nullptr};
     if (settings.JsonPath != nullptr)
-        outputs[count++] = {"JSON", "JSON file", settings.JsonPath, settings.JsonToStandardOutput, -1};
+        outputs[count++] = {"JSON", "JSON file", settings.JsonPath, settings.JsonToStandardOutput, -1, nullptr};
     if (settings.HtmlPath != nullptr)
-        outputs[count++] = {"HTML", "HTML file", settings.HtmlPath, settings.HtmlToStandardOutput, -1};
+        outputs[count++] = {"HTML", "HTML file", settings.HtmlPath, settings.HtmlToStandardOutput, -1, nullptr};
     std::string problem;
     if (!OpenOutputs(outputs, count, run.Input->Descriptor, problem)) {
         Complain(problem.substr(std::string_view("tarnwick: ").size()), 0);
@@ -49,6 +49,9 @@ bool OpenAllOutputs(Run& run) {
     // goes to standard output.
     std::FILE* summary = settings.Summary == SUMMARY_TABLE && settings.StandardOutputTaken ? stderr : stdout;
     MakeOutputs(run, outputs[0].Descriptor, json, page, summary);
+    // The file outputs were made in the order of the requests.
+    for (std::size_t i = 0; i < count; ++i)
+        if (outputs[i].Emptying != nullptr) run.Outputs[i]->WaitForEmptying(std::move(outputs[i].Emptying));
     return true;
 }
 

@@ -42,6 +42,8 @@ PipelineShape ShapeOfPipeline(const PipelineSettings& settings) {
     shape.RingBytes = (ring + page - 1) / page * page;
     shape.AfterBytes = std::min(OrDefault(settings.SerialFromBytes, DEFAULT_SERIAL_FROM_BYTES),
                                 shape.RingBytes - shape.ChunkBytes - LOOK_BACK_BYTES - shape.ReadBytes);
+    // As many chunks as a ring holds, and two for every worker at least.
+    shape.ChunksAhead = std::clamp<std::int64_t>(shape.RingBytes / shape.ChunkBytes, 2 * shape.Workers, CHUNK_SLOTS);
     return shape;
 }
 
@@ -53,6 +55,18 @@ std::int64_t PlainFileSize(const InputStream& input) {
     return static_cast<std::int64_t>(file.st_size);
 }
 
+// Whether the workers may read the input at its offsets themselves: a
+// plain regular file with no byte read ahead beyond the character
+// source's window, and more of it than the run's thread has read. A ring
+// size given (the tests' smallest rings) asks for the reading thread.
+std::int64_t FileEndForOffsets(const Run& run) {
+    const CharSource& source = run.Reading->Source;
+    if (run.Settings.Pipeline.RingBytes != 0 || source.Memory != nullptr) return -1;
+    if (PlainFileOffset(*run.Input) != source.WindowStart + source.ByteCount) return -1;
+    const std::int64_t size = PlainFileSize(*run.Input);
+    return size > InputOffset(source) ? size : -1;
+}
+
 struct PhaseOutcome {
     PhaseEnd End;
     std::int64_t ResumeAt;
@@ -62,12 +76,14 @@ struct PhaseOutcome {
 // Checks the input from the read position, a game's end, on the threads
 // until the input ends, the report cannot be written, or a game is too
 // large for the chunks. The reading is this thread's again afterwards.
-PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing& ring) {
+// With no ring, the workers read the file at offsets up to `fileEnd`.
+PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* ring, std::int64_t fileEnd) {
     CharSource& source = run.Reading->Source;
     GameRecord& record = run.Reading->Game;
     Pipeline pipeline;
     pipeline.Shape = shape;
-    pipeline.Ring = &ring;
+    pipeline.Ring = ring;
+    pipeline.FileDescriptor = run.Input->Descriptor;
     pipeline.Reading = run.Settings.Reading;
     pipeline.Threshold = run.Settings.Threshold;
     // The reading thread begins with the bytes of the window not yet read.
@@ -75,7 +91,7 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing& 
     pipeline.Input = run.Input.get();
     pipeline.Continuing = &source;
     pipeline.WindowSize = source.WindowSize;
-    pipeline.Written = pipeline.Origin;
+    pipeline.Written = ring != nullptr ? pipeline.Origin : fileEnd;
     pipeline.Released = pipeline.Origin;
     pipeline.InputEnded = pipeline.ReadFailed = false;
     pipeline.BytesRead = run.Input->Consumed;
@@ -88,7 +104,8 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing& 
     tags.Header = record.HeaderResult;
     OwnTagsInForce(tags);
 
-    std::thread reader(ReadAhead, std::ref(pipeline));
+    std::thread reader;
+    if (ring != nullptr) reader = std::thread(ReadAhead, std::ref(pipeline));
     std::vector<std::thread> workers;
     for (int t = 0; t < shape.Workers; ++t) workers.emplace_back(ReplayChunks, std::ref(pipeline));
     PhaseOutcome outcome{};
@@ -100,7 +117,7 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing& 
     pipeline.WorkerWake.notify_all();
     pipeline.ReaderWake.notify_all();
     for (std::thread& worker : workers) worker.join();
-    reader.join();
+    if (reader.joinable()) reader.join();
     outcome.Written = pipeline.Written;
     // The reading is this thread's again: a failed read shows as it would
     // have on this thread.
@@ -130,14 +147,23 @@ bool CheckInputOnThreads(Run& run) {
         bool paused;
         writing = CheckGamesUntil(run, pauseAt, paused);
         if (!writing || !paused) break;
-        if (ring.Bytes == nullptr && !CreateRing(ring, shape.RingBytes)) {
+        const std::int64_t fileEnd = FileEndForOffsets(run);
+        if (fileEnd < 0 && ring.Bytes == nullptr && !CreateRing(ring, shape.RingBytes)) {
             // No ring to read into: on one thread, then.
             pauseAt = NEVER;
             continue;
         }
-        const PhaseOutcome outcome = RunOnThreads(run, shape, ring);
+        const PhaseOutcome outcome = RunOnThreads(run, shape, fileEnd < 0 ? &ring : nullptr, fileEnd);
         if (outcome.End == PHASE_WRITE_FAILED) writing = false;
         if (outcome.End != PHASE_NEEDS_ONE_THREAD) break;
+        if (fileEnd >= 0) {
+            // The game the threads could not finish, and what follows, from
+            // the file on this thread's ordinary reads.
+            SeekPlainFile(*run.Input, outcome.ResumeAt);
+            ContinueFromInput(source, outcome.ResumeAt);
+            pauseAt = outcome.ResumeAt + shape.ParallelFromBytes;
+            continue;
+        }
         // The large game on this thread, from the bytes held on: those in
         // the ring and those the window still holds after them. The
         // threads again once it and a little more are read.

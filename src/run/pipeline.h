@@ -7,6 +7,13 @@
 // when it must be redone from the true place. The ring bounds the bytes in
 // flight, so memory stays the same whatever the size of the input.
 //
+// A plain regular file needs no reading thread and no ring: each worker
+// reads its chunk's bytes from the file itself (reads at an offset, on
+// every core at once), as far as the file went when the threads started;
+// the game that runs to the end goes to the run's own thread, whose
+// ordinary reads see the end of the file as one thread would (or a read
+// that fails, or bytes written since).
+//
 // Who owns what while the pipeline runs: the reading thread has the run's
 // input stream (and takes first the bytes the run's character source had
 // not read yet); each worker has a reading state of its own and the chunk
@@ -56,6 +63,9 @@ struct PipelineShape {
     std::int64_t ReadBytes;   // one read of the reading thread
     std::int64_t AfterBytes;  // how far past its end a chunk's last game may run
     std::int64_t ParallelFromBytes;
+    // Chunks handed out before the settling reaches them, at most: the
+    // ring bounds them too, the file read at offsets only this does.
+    std::int64_t ChunksAhead;
 };
 
 // Lines are looked back on no further than this to judge a likely start.
@@ -70,7 +80,8 @@ struct ChunkSlot {
 
 struct Pipeline {
     PipelineShape Shape;
-    const ByteRing* Ring;
+    const ByteRing* Ring;  // null when the workers read the file at offsets
+    int FileDescriptor;    // the file they read then
     ReadOptions Reading;     // how the workers read games
     std::int16_t Threshold;  // the run's level of warnings, for the workers
     std::int64_t Origin;     // input offset of the first chunk's start, a true game start
@@ -104,7 +115,9 @@ inline std::int64_t ChunkBegin(const Pipeline& pipeline, std::int64_t chunk) {
 }
 // Whether the ring holds enough of the chunk, and what follows it, to
 // replay it: its bytes and AfterBytes more, or the rest of the input.
+// Read at offsets: any chunk that begins before the file's end then.
 inline bool ChunkReadable(const Pipeline& pipeline, std::int64_t chunk) {
+    if (pipeline.Ring == nullptr) return ChunkBegin(pipeline, chunk) < pipeline.Written;
     return pipeline.InputEnded || pipeline.Written >= ChunkBegin(pipeline, chunk + 1) + pipeline.Shape.AfterBytes;
 }
 inline ChunkSlot& SlotOf(Pipeline& pipeline, std::int64_t chunk) {

@@ -64,7 +64,9 @@ std::int64_t ReadInto(Pipeline& pipeline, unsigned char* out, std::int64_t count
         }
         direct = false;
     }
-    return ReadBlock(input, out, static_cast<std::int32_t>(std::min<std::int64_t>(pipeline.WindowSize, count)));
+    // Decoded straight into the ring a whole read at a time: the decoders
+    // give the same bytes, up to the same failure, whatever the piece.
+    return ReadBlock(input, out, static_cast<std::int32_t>(count));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The workers of the threaded run: each takes the next chunk of the
 // input, finds its first likely game start and replays its games as the
 // one-thread run would from there.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analysis/settle.h"
 #include "analysis/verdict.h"
@@ -98,28 +102,56 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
     TrimPositionHistory(reading.History);
 }
 
+// Reads the file's bytes [from, to) into `bytes`; the offset it got to:
+// less than `to` when the file ended sooner (it shrank) or a read failed,
+// which the run's own thread then meets again with its ordinary reads.
+std::int64_t ReadAtOffsets(int descriptor, std::vector<unsigned char>& bytes, std::int64_t from, std::int64_t to) {
+    if (bytes.size() < static_cast<std::size_t>(to - from)) bytes.resize(static_cast<std::size_t>(to - from));
+    std::int64_t at = from;
+    while (at < to) {
+        const ssize_t got =
+            pread(descriptor, bytes.data() + (at - from), static_cast<std::size_t>(to - at), static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        at += got;
+    }
+    return at;
+}
+
 }  // namespace
 
 void ReplayChunks(Pipeline& pipeline) {
     // Each worker reads with a state of its own, made here on its thread.
     GameReading reading;
     StartGameReading(reading, pipeline.Reading);
-    const ByteRing& ring = *pipeline.Ring;
+    const ByteRing* ring = pipeline.Ring;
+    std::vector<unsigned char> fileBytes;  // the chunk's, when the file is read at offsets
     std::unique_lock<std::mutex> lock(pipeline.Lock);
     for (;;) {
         pipeline.WorkerWake.wait(lock, [&] {
             return pipeline.Stopping || pipeline.RedoChunk >= 0 ||
-                   (pipeline.NextChunk < pipeline.SettledChunks + CHUNK_SLOTS &&
+                   (pipeline.NextChunk < pipeline.SettledChunks + pipeline.Shape.ChunksAhead &&
                     ChunkReadable(pipeline, pipeline.NextChunk));
         });
-        if (pipeline.Stopping) break;
+        if (pipeline.Stopping) {
+            // The games of the last chunks settled, freed on every worker
+            // at once rather than after them on the run's thread.
+            while (!pipeline.Spent.empty()) {
+                std::vector<KeptGame> games = std::move(pipeline.Spent.back());
+                pipeline.Spent.pop_back();
+                lock.unlock();
+                games.clear();
+                lock.lock();
+            }
+            break;
+        }
         // A chunk to redo comes first: the settling waits for it.
         const bool redo = pipeline.RedoChunk >= 0;
         const std::int64_t chunk = redo ? pipeline.RedoChunk : pipeline.NextChunk++;
         const std::int64_t redoStart = pipeline.RedoStart;
         pipeline.RedoChunk = -1;
         const std::int64_t begin = ChunkBegin(pipeline, chunk), end = ChunkBegin(pipeline, chunk + 1);
-        const std::int64_t memoryEnd = std::min(pipeline.Written, end + pipeline.Shape.AfterBytes);
+        std::int64_t memoryEnd = std::min(pipeline.Written, end + pipeline.Shape.AfterBytes);
         const bool final = pipeline.InputEnded && memoryEnd == pipeline.Written;
         const bool failed = final && pipeline.ReadFailed;
         ChunkResult& result = SlotOf(pipeline, chunk).Result;
@@ -130,13 +162,18 @@ void ReplayChunks(Pipeline& pipeline) {
         spent.clear();
         result = ChunkResult{};
         std::int64_t start = redo ? redoStart : begin;
+        const std::int64_t low = redo ? redoStart : std::max(pipeline.Origin, begin - LOOK_BACK_BYTES);
+        if (ring == nullptr) memoryEnd = ReadAtOffsets(pipeline.FileDescriptor, fileBytes, low, memoryEnd);
+        // The input's bytes from `low` on, up to memoryEnd.
+        auto bytesAt = [&](std::int64_t offset) {
+            return ring != nullptr ? RingAt(*ring, offset) : fileBytes.data() + (offset - low);
+        };
         if (!redo && chunk > 0) {
-            const std::int64_t low = std::max(pipeline.Origin, begin - LOOK_BACK_BYTES);
             const std::int64_t scanEnd = std::min(end, memoryEnd);
-            start = begin < scanEnd ? LikelyGameStart(RingAt(ring, low), low, begin, scanEnd) : -1;
+            start = begin < scanEnd ? LikelyGameStart(bytesAt(low), low, begin, scanEnd) : -1;
         }
         if (start >= 0) {
-            ReplayFrom(reading, pipeline.Threshold, RingAt(ring, start), start, end, memoryEnd, final, failed, result);
+            ReplayFrom(reading, pipeline.Threshold, bytesAt(start), start, end, memoryEnd, final, failed, result);
         } else {
             result.Start = -1;
         }

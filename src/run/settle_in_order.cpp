@@ -22,7 +22,10 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
             pipeline.SettlerWake.wait(lock, [&] { return slot.Done; });
         }
         const bool skipped = trueStart >= end;  // the chunk lies inside a game before it
-        const unsigned long long bytesRead = pipeline.BytesRead;
+        // A file read at offsets has been read as far as the chunks go.
+        const unsigned long long bytesRead =
+            pipeline.Ring != nullptr ? pipeline.BytesRead
+                                     : static_cast<unsigned long long>(std::min(pipeline.Written, end));
         lock.unlock();
 
         PhaseEnd phaseEnd = PHASE_INPUT_ENDED;

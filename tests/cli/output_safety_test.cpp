@@ -51,9 +51,17 @@ const std::string EXPECTED_CSV = WithCrLf(
     "variant not checked,0\ngame too long,0\nunknown reason,0\nunfinished,0\nfalse mate claim,0\n"
     "false draw claim,0\nfalse forfeit,0\nall games,1\nclaims disagree,1\nduplicates left out,0\n");
 
+// An old output of over a megabyte, which is emptied on a thread of its
+// own while the run begins.
+std::string LargeOldOutput(const std::string& piece) {
+    std::string bytes;
+    while (bytes.size() <= (1 << 20)) bytes += piece;
+    return bytes;
+}
+
 // The folder every case starts from: the input, other files of games
 // (plain and compressed, one of them read-only to everyone but its
-// owner), an old report, a JSON record, and a folder.
+// owner), old reports and JSON records (small and large), and a folder.
 std::string MakeWorkFolder() {
     const std::string directory = MakeScratchDirectory();
     const std::string games = ReadWholeFile(FixturePath("worked_example/games.pgn"));
@@ -64,6 +72,8 @@ std::string MakeWorkFolder() {
     WriteWholeFile(directory + "/b.pgn.xz", ReadWholeFile(FixturePath("compressed/report_rules.pgn.xz")));
     WriteWholeFile(directory + "/old.res", ReadWholeFile(FixturePath("report_rules.res")));
     WriteWholeFile(directory + "/old.jsonl", "{\"game\":1}\n");
+    WriteWholeFile(directory + "/large.res", LargeOldOutput(ReadWholeFile(FixturePath("report_rules.res"))));
+    WriteWholeFile(directory + "/large.jsonl", LargeOldOutput("{\"game\":1}\n"));
     mkdir((directory + "/folder").c_str(), 0755);
     return directory;
 }
@@ -101,6 +111,12 @@ TEST(OutputSafety, EveryArgumentVectorChangesOnlyWhatItShould) {
         {{"in.pgn", "old.res"}, "", 0, BANNER, "", {{"old.res", report}}},
         {{"--json", "old.jsonl", "in.pgn", "old.res"}, "", 0, BANNER, "",
          {{"old.res", report}, {"old.jsonl", EXPECTED_JSON}}},
+        // Large old outputs hold the new ones alone, and stay whole when
+        // another output is refused.
+        {{"--json", "large.jsonl", "in.pgn", "large.res"}, "", 0, BANNER, "",
+         {{"large.res", report}, {"large.jsonl", EXPECTED_JSON}}},
+        {{"--html", "large.html", "in.pgn", "large.res", "--json", "b.pgn"}, "", 1, BANNER,
+         "tarnwick: refusing to write the JSON file over 'b.pgn': it holds PGN games\n", {}},
         // An output that cannot be made leaves the others untouched.
         {{"--json", "missing/x.jsonl", "in.pgn", "old.res"}, "", 1, BANNER,
          "tarnwick: cannot create JSON file 'missing/x.jsonl': No such file or directory\n", {}},
