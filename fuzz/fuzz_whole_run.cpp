@@ -54,14 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (TextEndsWith(serial.Text, " found\r\n") == serial.ReadFailed) std::abort();
     // Chunks of a few bytes put a boundary everywhere.
     const int chunk = size > 1 ? 1 + data[1] % 97 : 1;
-    // Reads of a few bytes; the smallest ring. A game that runs a few
+    // Reads of a few bytes; the smallest ring, or none (bit 5 of the fourth
+    // byte: the workers read the file at its offsets). A game that runs a few
     // hundred bytes past its chunk goes back to the run's own thread for a
     // quarter of the inputs, and never for the others; the threads start
     // at once, or after a few hundred bytes.
     const std::int64_t read = 1 + (size > 2 ? data[2] : 0);
     const std::int64_t serialFrom = size > 1 && data[1] % 4 == 0 ? read + 64 : std::int64_t{1} << 40;
     const std::int64_t parallelFrom = size > 2 && data[2] % 2 != 0 ? 64 + data[2] : 1;
-    settings.Pipeline = PipelineSettings{3, 1, chunk, read, serialFrom, parallelFrom};
+    const std::int64_t ring = size > 3 && (data[3] & 32) != 0 ? 0 : 1;
+    settings.Pipeline = PipelineSettings{3, ring, chunk, read, serialFrom, parallelFrom};
     if (RunOver(bytes, settings, true) != serial) std::abort();
     return 0;
 }
