@@ -42,6 +42,8 @@ PipelineShape ShapeOfPipeline(const PipelineSettings& settings) {
     shape.RingBytes = (ring + page - 1) / page * page;
     shape.AfterBytes = std::min(OrDefault(settings.SerialFromBytes, DEFAULT_SERIAL_FROM_BYTES),
                                 shape.RingBytes - shape.ChunkBytes - LOOK_BACK_BYTES - shape.ReadBytes);
+    // A chunk, its look back and what its last game may run on into.
+    shape.MirrorBytes = shape.ChunkBytes + LOOK_BACK_BYTES + shape.AfterBytes;
     // As many chunks as a ring holds, and two for every worker at least.
     shape.ChunksAhead = std::clamp<std::int64_t>(shape.RingBytes / shape.ChunkBytes, 2 * shape.Workers, CHUNK_SLOTS);
     return shape;
@@ -136,7 +138,7 @@ bool CheckInputOnThreads(Run& run) {
     bool writing = StartGames(run);
 
     const PipelineShape shape = ShapeOfPipeline(run.Settings.Pipeline);
-    ByteRing ring{nullptr, shape.RingBytes};
+    ByteRing ring{nullptr, shape.RingBytes, shape.MirrorBytes};
     std::vector<unsigned char> carried;  // bytes read on from memory by this thread
     // A plain file that large goes to the threads after its first game
     // (which, as long as the file, the threads would only hand back); any
@@ -148,7 +150,7 @@ bool CheckInputOnThreads(Run& run) {
         writing = CheckGamesUntil(run, pauseAt, paused);
         if (!writing || !paused) break;
         const std::int64_t fileEnd = FileEndForOffsets(run);
-        if (fileEnd < 0 && ring.Bytes == nullptr && !CreateRing(ring, shape.RingBytes)) {
+        if (fileEnd < 0 && ring.Bytes == nullptr && !CreateRing(ring, shape.RingBytes, shape.MirrorBytes)) {
             // No ring to read into: on one thread, then.
             pauseAt = NEVER;
             continue;
@@ -168,11 +170,13 @@ bool CheckInputOnThreads(Run& run) {
         // the ring and those the window still holds after them. The
         // threads again once it and a little more are read.
         // (The window holds bytes only when the reading thread stopped
-        // before its first read; then they are copied after the others.)
+        // before its first read; then they are copied after the others.
+        // So are the ring's when they do not lie in one piece.)
         const unsigned char* ringBytes = RingAt(ring, outcome.ResumeAt);
         std::int64_t held = outcome.Written - outcome.ResumeAt;
-        if (source.ReadIndex < source.ByteCount) {
-            carried.assign(ringBytes, ringBytes + held);
+        if (source.ReadIndex < source.ByteCount || !RingHoldsInOnePiece(ring, outcome.ResumeAt, held)) {
+            carried.clear();
+            CopyFromRing(ring, outcome.ResumeAt, held, carried);
             carried.insert(carried.end(), source.Window + source.ReadIndex, source.Window + source.ByteCount);
             ringBytes = carried.data();
             held = static_cast<std::int64_t>(carried.size());

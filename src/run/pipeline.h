@@ -31,19 +31,29 @@
 #include "run/kept_game.h"
 #include "run/run.h"
 
-// Bytes of the input at their input offsets modulo Size, mapped twice in
-// a row, so that any Size bytes from any offset lie in one piece.
+// Bytes of the input at their input offsets modulo Size, the first Mirror
+// of them once more after the Size, so that any Mirror bytes from any
+// offset lie in one piece. Private memory: the pages of a shared mapping
+// (the same pages mapped twice in a row) cost the reading thread several
+// times as much to fault in, and their faults were a fifth of its time.
 struct ByteRing {
     unsigned char* Bytes;
     std::int64_t Size;
+    std::int64_t Mirror;
 };
 
-// False when the system gives no such mapping.
-bool CreateRing(ByteRing& ring, std::int64_t size);
+// False when the system gives no such memory.
+bool CreateRing(ByteRing& ring, std::int64_t size, std::int64_t mirror);
 void DestroyRing(ByteRing& ring);
 inline unsigned char* RingAt(const ByteRing& ring, std::int64_t offset) {
     return ring.Bytes + offset % ring.Size;
 }
+// Whether the ring's bytes from `offset` on, `count` of them, lie in one piece.
+inline bool RingHoldsInOnePiece(const ByteRing& ring, std::int64_t offset, std::int64_t count) {
+    return offset % ring.Size + count <= ring.Size + ring.Mirror;
+}
+// Appends the ring's bytes from `offset` on, `count` of them, to `out`.
+void CopyFromRing(const ByteRing& ring, std::int64_t offset, std::int64_t count, std::vector<unsigned char>& out);
 
 enum ChunkEnding { CHUNK_LANDED, CHUNK_INPUT_ENDED, CHUNK_NEEDS_MORE };
 
@@ -62,6 +72,7 @@ struct PipelineShape {
     std::int64_t ChunkBytes;
     std::int64_t ReadBytes;   // one read of the reading thread
     std::int64_t AfterBytes;  // how far past its end a chunk's last game may run
+    std::int64_t MirrorBytes;  // the most a worker reads in one piece
     std::int64_t ParallelFromBytes;
     // Chunks handed out before the settling reaches them, at most: the
     // ring bounds them too, the file read at offsets only this does.

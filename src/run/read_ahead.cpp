@@ -4,34 +4,34 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "run/pipeline.h"
 
-bool CreateRing(ByteRing& ring, std::int64_t size) {
-    ring = ByteRing{nullptr, size};
-    const int memory = memfd_create("tarnwick-ring", MFD_CLOEXEC);
-    if (memory < 0) return false;
-    const auto length = static_cast<std::size_t>(size);
-    void* place = MAP_FAILED;
-    if (ftruncate(memory, size) == 0) place = mmap(nullptr, 2 * length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    bool mapped = place != MAP_FAILED;
-    auto* bytes = static_cast<unsigned char*>(place);
-    // The same pages twice, one after the other.
-    mapped = mapped && mmap(bytes, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memory, 0) != MAP_FAILED &&
-             mmap(bytes + length, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memory, 0) != MAP_FAILED;
-    close(memory);
-    if (!mapped) {
-        if (place != MAP_FAILED) munmap(place, 2 * length);
-        return false;
-    }
-    ring.Bytes = bytes;
+bool CreateRing(ByteRing& ring, std::int64_t size, std::int64_t mirror) {
+    const auto length = static_cast<std::size_t>(size + mirror);
+    void* place = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ring = ByteRing{nullptr, size, mirror};
+    if (place == MAP_FAILED) return false;
+    ring.Bytes = static_cast<unsigned char*>(place);
     return true;
 }
 
 void DestroyRing(ByteRing& ring) {
-    if (ring.Bytes != nullptr) munmap(ring.Bytes, 2 * static_cast<std::size_t>(ring.Size));
+    if (ring.Bytes != nullptr) munmap(ring.Bytes, static_cast<std::size_t>(ring.Size + ring.Mirror));
     ring.Bytes = nullptr;
+}
+
+void CopyFromRing(const ByteRing& ring, std::int64_t offset, std::int64_t count, std::vector<unsigned char>& out) {
+    while (count > 0) {
+        const std::int64_t at = offset % ring.Size;
+        const std::int64_t piece = std::min(count, ring.Size - at);
+        out.insert(out.end(), ring.Bytes + at, ring.Bytes + at + piece);
+        offset += piece;
+        count -= piece;
+    }
 }
 
 namespace {
@@ -83,8 +83,15 @@ void ReadAhead(Pipeline& pipeline) {
         if (pipeline.Stopping) break;
         const std::int64_t at = pipeline.Written;
         lock.unlock();
-        // Bytes past Written are no thread's but this one's.
-        const std::int64_t got = ReadInto(pipeline, RingAt(*pipeline.Ring, at), piece, direct);
+        // Bytes past Written are no thread's but this one's. A read stops
+        // at the ring's end, and what lands in its first Mirror bytes is
+        // copied after the end too.
+        const ByteRing& ring = *pipeline.Ring;
+        const std::int64_t place = at % ring.Size;
+        const std::int64_t got = ReadInto(pipeline, ring.Bytes + place, std::min(piece, ring.Size - place), direct);
+        if (place < ring.Mirror)
+            std::memcpy(ring.Bytes + ring.Size + place, ring.Bytes + place,
+                        static_cast<std::size_t>(std::min(got, ring.Mirror - place)));
         lock.lock();
         pipeline.Written += got;
         pipeline.BytesRead = pipeline.Input->Consumed;
