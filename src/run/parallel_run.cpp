@@ -28,9 +28,11 @@ PipelineShape ShapeOfPipeline(const PipelineSettings& settings) {
     PipelineShape shape;
     // Every core: the reading thread and the run's own, which settles the
     // chunks, each have one; a worker more would take turns with the
-    // settling, which the workers wait for.
+    // settling, which the workers wait for. A file the workers read at
+    // its offsets has no reading thread, and its core is a worker's.
     const int cores = AvailableCores();
     shape.Workers = settings.Threads > 0 ? settings.Threads : cores >= 4 ? cores - 2 : cores;
+    shape.WorkersReadingFile = settings.Threads > 0 ? settings.Threads : cores >= 4 ? cores - 1 : cores;
     shape.ChunkBytes = OrDefault(settings.ChunkBytes, DEFAULT_CHUNK_BYTES);
     shape.ReadBytes = OrDefault(settings.ReadBytes, DEFAULT_READ_BYTES);
     shape.ParallelFromBytes = OrDefault(settings.ParallelFromBytes, DEFAULT_PARALLEL_FROM_BYTES);
@@ -109,7 +111,8 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* 
     std::thread reader;
     if (ring != nullptr) reader = std::thread(ReadAhead, std::ref(pipeline));
     std::vector<std::thread> workers;
-    for (int t = 0; t < shape.Workers; ++t) workers.emplace_back(ReplayChunks, std::ref(pipeline));
+    const int workerCount = ring != nullptr ? shape.Workers : shape.WorkersReadingFile;
+    for (int t = 0; t < workerCount; ++t) workers.emplace_back(ReplayChunks, std::ref(pipeline));
     PhaseOutcome outcome{};
     outcome.End = SettleInOrder(pipeline, run, tags, outcome.ResumeAt);
     {

@@ -67,7 +67,8 @@ struct ChunkResult {
 
 // How the pipeline is cut, from PipelineSettings and their defaults.
 struct PipelineShape {
-    int Workers;
+    int Workers;             // beside a reading thread
+    int WorkersReadingFile;  // when they read the file at its offsets
     std::int64_t RingBytes;
     std::int64_t ChunkBytes;
     std::int64_t ReadBytes;   // one read of the reading thread
