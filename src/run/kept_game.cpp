@@ -45,6 +45,14 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     return kept;
 }
 
+std::size_t KeptBytes(const KeptGame& kept) {
+    std::size_t bytes = sizeof(KeptGame) + kept.White.capacity() + kept.Black.capacity() +
+                        kept.ResultComment.capacity() + kept.StartFen.capacity();
+    for (const std::string& tag : kept.Tags) bytes += tag.capacity();
+    if (kept.MovesKept) bytes += sizeof(PlyText) * static_cast<std::size_t>(kept.Game.PlyCount + 1);
+    return bytes;
+}
+
 void OwnTagsInForce(TagsInForce& tags) {
     if (tags.White.data() != tags.OwnedWhite.data()) {
         tags.OwnedWhite.assign(tags.White);

@@ -38,6 +38,9 @@ struct TagsInForce {
     std::string OwnedWhite, OwnedBlack;
 };
 
+// About the memory the kept game holds, for the bound on a chunk's games.
+std::size_t KeptBytes(const KeptGame& kept);
+
 // Copies the names in force into the tags' own strings.
 void OwnTagsInForce(TagsInForce& tags);
 

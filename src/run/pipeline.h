@@ -63,6 +63,7 @@ struct ChunkResult {
     ChunkEnding Ending;
     std::int64_t Landing;   // CHUNK_LANDED: the tag line where the next game starts, at or past the chunk's end
     std::int64_t ResumeAt;  // CHUNK_NEEDS_MORE: where the reading of the unfinished game began
+    std::size_t KeptBytes;  // what its games take, about
 };
 
 // How the pipeline is cut, from PipelineSettings and their defaults.
@@ -82,6 +83,13 @@ struct PipelineShape {
 
 // Lines are looked back on no further than this to judge a likely start.
 inline constexpr std::int64_t LOOK_BACK_BYTES = 4096;
+// The most memory a chunk's kept games take before the rest of it goes to
+// the run's own thread: four times what a chunk of real games takes (a
+// game keeps about 1.1 KB; engine games are 1 to 5 KB long).
+inline constexpr std::size_t KEPT_BYTES_A_CHUNK = 2 << 20;
+// No new chunk is handed out while the chunks done and not yet settled
+// keep more than this (about what 32 chunks of real games keep).
+inline constexpr std::size_t KEPT_BYTES_IN_FLIGHT = 16 << 20;
 // Chunks handed out and not yet settled, at most.
 inline constexpr std::int64_t CHUNK_SLOTS = 1024;
 
@@ -116,6 +124,7 @@ struct Pipeline {
     std::int64_t SettledChunks;
     std::int64_t RedoChunk = -1;  // a chunk to replay again from RedoStart
     std::int64_t RedoStart;
+    std::size_t KeptInFlight = 0;  // by the chunks done and not yet settled
     bool Stopping;
     std::vector<ChunkSlot> Slots;
     // Games of settled chunks, for a worker to free.

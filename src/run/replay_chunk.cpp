@@ -56,6 +56,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
     }
     OpenMemoryCharSource(source, bytes, memoryEnd - start, start);
     CreatePositionHistory(reading.History);
+    std::size_t keptBytes = 0;
     for (;;) {
         const std::int64_t readingFrom = InputOffset(source);
         while (!source.EndOfInput && CurrentChar(source) != '[') ReadLine(source);
@@ -70,7 +71,10 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
             out.Landing = landing;
             break;
         }
-        if (landing >= tooLongFrom) {
+        // A chunk of very many small games goes on on the run's own
+        // thread: its games held for the settling would take far more
+        // memory than its bytes.
+        if (landing >= tooLongFrom || keptBytes > KEPT_BYTES_A_CHUNK) {
             out.Ending = CHUNK_NEEDS_MORE;
             out.ResumeAt = landing;
             break;
@@ -94,7 +98,9 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
         Verdict verdict = AnalyseGame(reading.Game, reading.History);
         SettleClaims(reading.Game, verdict);
         out.Games.push_back(KeepGame(reading, verdict, threshold));
+        keptBytes += KeptBytes(out.Games.back());
     }
+    out.KeptBytes = keptBytes;
     // The history stays for the thread's next chunk, but what a very long
     // game made it grow to is given back: otherwise every thread that once
     // replayed (a part of) such a game would keep its size.
@@ -129,9 +135,13 @@ void ReplayChunks(Pipeline& pipeline) {
     std::unique_lock<std::mutex> lock(pipeline.Lock);
     for (;;) {
         pipeline.WorkerWake.wait(lock, [&] {
+            // A chunk to redo is always taken: the settling waits for it.
+            // (While games are held past the bound, the chunk the settling
+            // waits for has been handed out already: those before it are
+            // settled, and it is the first not done.)
             return pipeline.Stopping || pipeline.RedoChunk >= 0 ||
                    (pipeline.NextChunk < pipeline.SettledChunks + pipeline.Shape.ChunksAhead &&
-                    ChunkReadable(pipeline, pipeline.NextChunk));
+                    pipeline.KeptInFlight <= KEPT_BYTES_IN_FLIGHT && ChunkReadable(pipeline, pipeline.NextChunk));
         });
         if (pipeline.Stopping) {
             // The games of the last chunks settled, freed on every worker
@@ -179,6 +189,7 @@ void ReplayChunks(Pipeline& pipeline) {
         }
 
         lock.lock();
+        pipeline.KeptInFlight += result.KeptBytes;
         SlotOf(pipeline, chunk).Done = true;
         pipeline.SettlerWake.notify_one();
     }

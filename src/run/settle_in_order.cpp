@@ -15,6 +15,7 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         if (trueStart < end && slot.Result.Start != trueStart) {
             // The game before ran past where this chunk's thread began, or
             // the reader lands elsewhere: the chunk again, from the true place.
+            pipeline.KeptInFlight -= slot.Result.KeptBytes;
             slot.Done = false;
             pipeline.RedoChunk = chunk;
             pipeline.RedoStart = trueStart;
@@ -57,9 +58,11 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         // every worker waits for. The names in force are kept first.
         OwnTagsInForce(tags);
         std::vector<KeptGame> spent = std::move(slot.Result.Games);
+        const std::size_t keptBytes = slot.Result.KeptBytes;
         slot.Result = ChunkResult{};
 
         lock.lock();
+        pipeline.KeptInFlight -= keptBytes;
         pipeline.Spent.push_back(std::move(spent));
         if (phaseOver) return phaseEnd;
         slot.Done = false;

@@ -252,6 +252,23 @@ TEST(ParallelRun, FileReadInPartsGivesTheOneThreadReport) {
 // A file that shrinks while the threads read it ahead ends the run with the
 // report of what was read, never with a crash: the reading thread takes
 // the short read as the end, as the one-thread run does.
+// Chunks of tens of thousands of games of a few bytes each: past a bound on
+// the memory their games keep, the rest of a chunk goes to the run's own
+// thread, and the threads take over again after it.
+TEST(ParallelRun, ChunksOfVeryManySmallGamesGiveTheOneThreadReport) {
+    std::string bytes;
+    while (bytes.size() < (1500u << 10)) bytes += "[E \"\"]\n*\n";
+    bytes += ReadWholeFile(FixturePath("verdicts.pgn"));
+    for (const std::int16_t threshold : {std::int16_t{-1}, std::int16_t{4}}) {
+        const std::string serial = RunOver(bytes, false, threshold);
+        for (const std::int64_t ring : {std::int64_t{0}, std::int64_t{1} << 20}) {
+            TestSettings.Pipeline = PipelineSettings{4, ring, 0, 0, 0, 1};
+            EXPECT_EQ(RunOver(bytes, true, threshold), serial) << "ring " << ring << " level " << threshold;
+        }
+    }
+    TestSettings.Pipeline = PipelineSettings{};
+}
+
 TEST(ParallelRun, AFileThatShrinksWhileReadGivesAReport) {
     const std::string directory = MakeScratchDirectory();
     const std::string path = directory + "/shrinking.pgn";
