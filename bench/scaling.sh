@@ -8,7 +8,9 @@
 #  3. a game of three times the default limit: reported as too long, and
 #     the peak memory that of a game at the limit;
 #  4. inputs of 20 MB and 400 MB built from the same games: the peak memory
-#     should stay the same (it follows the longest game, not the file).
+#     should stay the same (it follows the longest game, not the file);
+#  5. five million games of 9 bytes: the peak memory on all cores bounded
+#     (the threads hold back what a chunk's games keep).
 #   bench/scaling.sh [PLIES [PGN...]]   (PLIES defaults to 200000)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -87,3 +89,12 @@ small=$(seconds "$tarnwick" "$work/small.pgn" "$work/small.res" | cut -d' ' -f2)
 large=$(seconds "$tarnwick" "$work/large.pgn" "$work/large.res" | cut -d' ' -f2)
 awk -v a="$small" -v b="$large" 'BEGIN {
     printf "peak memory: 20 MB input %.1f MB, 400 MB input %.1f MB, difference %.1f %%\n", a / 1024, b / 1024, (b - a) * 100 / a }'
+
+# A hostile file: millions of games of a few bytes each, every one of them
+# reported. The threads hold back what a chunk's games keep.
+python3 -c "import sys; sys.stdout.write('[E \"\"]\n*\n' * 5000000)" > "$work/tiny.pgn"
+for option in --threads=1 --threads="$(nproc)"; do
+    tiny=$(seconds "$tarnwick" "$option" "$work/tiny.pgn" "$work/tiny.res")
+    awk -v t="$tiny" -v o="$option" 'BEGIN { split(t, f, " ");
+        printf "%s: 5000000 games of 9 bytes: %.2f s, peak %.1f MB\n", o, f[1], f[2] / 1024 }'
+done
