@@ -1,5 +1,6 @@
 #include "run/parallel_run.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,16 @@ std::int64_t FileEndForOffsets(const Run& run) {
     if (PlainFileOffset(*run.Input) != source.WindowStart + source.ByteCount) return -1;
     const std::int64_t size = PlainFileSize(*run.Input);
     return size > InputOffset(source) ? size : -1;
+}
+
+// The workers' allocators grow and give back their heaps a chunk's games
+// at a time; each step changes the process's mappings, which stops every
+// thread's page faults for its while. Heaps grown a megabyte at a time (and
+// blocks up to 32 MB taken from them, not mapped one by one) made 100 MB
+// 8 % faster on 15 cores, for 1 to 5 MB more memory at the peak.
+void TuneAllocatorForThreads() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
 }
 
 struct PhaseOutcome {
@@ -158,6 +169,7 @@ bool CheckInputOnThreads(Run& run) {
             pauseAt = NEVER;
             continue;
         }
+        TuneAllocatorForThreads();
         const PhaseOutcome outcome = RunOnThreads(run, shape, fileEnd < 0 ? &ring : nullptr, fileEnd);
         if (outcome.End == PHASE_WRITE_FAILED) writing = false;
         if (outcome.End != PHASE_NEEDS_ONE_THREAD) break;
