@@ -5,6 +5,7 @@
 # (default 5), medians: one thread, the processes on parts (the ceiling),
 # the threaded run; then the threaded run's share of the ceiling.
 #   bench/ceiling.sh [SIZE_MB... ]   (default: 400 100)
+# COMPRESSED=1 adds zstd, xz and gzip copies against their decoders.
 # The games are ../shared/samples/*.pgn repeated, or PGN=FILE's.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -69,4 +70,31 @@ for size in "${sizes[@]}"; do
     c=$(printf '%s\n' "${threaded[@]}" | median)
     awk -v s="$size" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
         printf "%-8s %10.3f s %12.3f s (%4.1fx) %12.3f s (%4.1fx) %8.2f\n", s " MB", a, b, a / b, c, a / c, b / c }'
+    # COMPRESSED=1: compressed copies on all cores, against the slower of
+    # their decoder alone and the plain file, both on all cores.
+    [ -n "${COMPRESSED:-}" ] || continue
+    for kind in zstd xz gzip; do
+        command -v "$kind" >/dev/null || continue
+        case "$kind" in
+            zstd) zstd -q -T0 -f "$work/input.pgn" -o "$work/input.pgn.zst"; packed="$work/input.pgn.zst" ;;
+            xz) xz -T0 -6 -k -f "$work/input.pgn"; packed="$work/input.pgn.xz" ;;
+            gzip) gzip -1 -k -f "$work/input.pgn"; packed="$work/input.pgn.gz" ;;
+        esac
+        decoder=() checked=() plain=()
+        for _ in $(seq "$runs"); do
+            decoder+=("$(seconds sh -c "$kind -dc '$packed' >/dev/null")")
+            checked+=("$(seconds "$tarnwick" "$packed" "$work/packed.res")")
+            plain+=("$(seconds "$tarnwick" "$work/input.pgn" "$work/all.res")")
+        done
+        d=$(printf '%s\n' "${decoder[@]}" | median)
+        k=$(printf '%s\n' "${checked[@]}" | median)
+        p=$(printf '%s\n' "${plain[@]}" | median)
+        # The same report but for its first line, which names the input.
+        cmp -s <(tail -n +2 "$work/packed.res") <(tail -n +2 "$work/all.res") && same="same report" ||
+            same="REPORTS DIFFER"
+        awk -v s="$size" -v n="$kind" -v d="$d" -v k="$k" -v p="$p" -v same="$same" 'BEGIN {
+            slower = d > p ? d : p
+            printf "  %s MB %-5s decoder %.3f s, plain %.3f s, compressed %.3f s: %.2f times the slower; %s\n",
+                s, n, d, p, k, k / slower, same }'
+    done
 done
