@@ -10,7 +10,7 @@ namespace {
 
 // What an output holds at most while its file is emptied; past it, the
 // run waits for the emptying.
-constexpr std::size_t HELD_WHILE_EMPTYING = 8 << 20;
+constexpr std::size_t HELD_WHILE_EMPTYING = 2 << 20;
 
 }  // namespace
 
