@@ -12,6 +12,16 @@ namespace {
 // run waits for the emptying.
 constexpr std::size_t HELD_WHILE_EMPTYING = 2 << 20;
 
+// Waits for the file's emptying and lets it go; a failed one is a failed write.
+void EndEmptying(OutputFile& file) {
+    int error = 0;
+    if (!FinishEmptying(*file.Emptying, error)) {
+        file.WriteFailed = true;
+        file.WriteError = error;
+    }
+    file.Emptying.reset();
+}
+
 }  // namespace
 
 FileEmptying::~FileEmptying() {
@@ -36,12 +46,7 @@ bool FlushFile(OutputFile& file) {
     if (file.Emptying != nullptr) {
         if (!file.Emptying->Done.load(std::memory_order_acquire) && file.Pending.size() < HELD_WHILE_EMPTYING)
             return !file.WriteFailed;
-        int error = 0;
-        if (!FinishEmptying(*file.Emptying, error)) {
-            file.WriteFailed = true;
-            file.WriteError = error;
-        }
-        file.Emptying.reset();
+        EndEmptying(file);
         if (file.WriteFailed) return false;
     }
     if (file.Held != nullptr) {
@@ -69,14 +74,7 @@ bool FlushFile(OutputFile& file) {
 
 bool CloseFile(OutputFile& file, int& error) {
     // The emptying ends first, whether or not anything is left to write.
-    if (file.Emptying != nullptr) {
-        int emptyingError = 0;
-        if (!FinishEmptying(*file.Emptying, emptyingError)) {
-            file.WriteFailed = true;
-            file.WriteError = emptyingError;
-        }
-        file.Emptying.reset();
-    }
+    if (file.Emptying != nullptr) EndEmptying(file);
     const bool written = FlushFile(file);
     error = file.WriteError;
     if (file.Descriptor == STDOUT_FILENO || file.Descriptor < 0) return written;

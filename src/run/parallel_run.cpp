@@ -76,7 +76,7 @@ std::int64_t FileEndForOffsets(const Run& run) {
 // at a time; each step changes the process's mappings, which stops every
 // thread's page faults for its while. Heaps grown a megabyte at a time (and
 // blocks up to 32 MB taken from them, not mapped one by one) made 100 MB
-// 8 % faster on 15 cores, for 1 to 5 MB more memory at the peak.
+// 7 % faster on 15 cores, for 1 to 5 MB more memory at the peak.
 void TuneAllocatorForThreads() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TOP_PAD, 1 << 20);
