@@ -322,6 +322,22 @@ std::int32_t DecodeFormat(InputStream& stream, unsigned char* out, std::int32_t 
 // before the damage are out.
 std::int32_t Decode(InputStream& stream, unsigned char* out, std::int32_t capacity) {
     DecoderState& decoder = *stream.Decoder;
+    if (decoder.StagedStart == decoder.StagedEnd && !decoder.FailurePending && capacity >= STAGE_CAPACITY) {
+        // Room for whole buffers: decoded straight into it, a buffer's
+        // worth at a time, so the decoder sees the same calls as when
+        // staging. A short buffer is the end of the data or its damage.
+        std::int32_t count = 0;
+        while (capacity - count >= STAGE_CAPACITY) {
+            const std::int32_t piece = DecodeFormat(stream, out + count, STAGE_CAPACITY);
+            count += piece;
+            if (piece < STAGE_CAPACITY || stream.Failed) break;
+        }
+        if (stream.Failed && count > 0) {
+            stream.Failed = false;
+            decoder.FailurePending = true;
+        }
+        return count;
+    }
     if (decoder.StagedStart == decoder.StagedEnd) {
         if (decoder.FailurePending) {
             decoder.FailurePending = false;

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr std::int64_t DEFAULT_RING_BYTES = 16 << 20;
-constexpr std::int64_t DEFAULT_CHUNK_BYTES = 512 << 10;
+constexpr std::int64_t DEFAULT_RING_BYTES = 8 << 20;
+constexpr std::int64_t DEFAULT_CHUNK_BYTES = 256 << 10;
 constexpr std::int64_t DEFAULT_READ_BYTES = 1 << 20;
 // No real game comes near this; one that does is read on by one thread.
 constexpr std::int64_t DEFAULT_SERIAL_FROM_BYTES = 256 << 10;
@@ -52,12 +52,25 @@ PipelineShape ShapeOfPipeline(const PipelineSettings& settings) {
     return shape;
 }
 
+// The size of a regular file as it lies on disk; -1 for any other input.
+std::int64_t RegularFileSize(const InputStream& input) {
+    struct stat file;
+    if (fstat(input.Descriptor, &file) != 0 || !S_ISREG(file.st_mode)) return -1;
+    return static_cast<std::int64_t>(file.st_size);
+}
+
 // The size of a plain regular file, which is what it yields; -1 for any
 // other input.
 std::int64_t PlainFileSize(const InputStream& input) {
-    struct stat file;
-    if (input.Format != FORMAT_PLAIN || fstat(input.Descriptor, &file) != 0 || !S_ISREG(file.st_mode)) return -1;
-    return static_cast<std::int64_t>(file.st_size);
+    return input.Format == FORMAT_PLAIN ? RegularFileSize(input) : -1;
+}
+
+// Whether the input surely yields `bytes` or more: a plain regular file of
+// that size, or a compressed one of a quarter of it (PGN packs to a
+// quarter of its size or less, a few times smaller with xz and zstd).
+bool YieldsAtLeast(const InputStream& input, std::int64_t bytes) {
+    const std::int64_t size = RegularFileSize(input);
+    return size >= (input.Format == FORMAT_PLAIN ? bytes : bytes / 4);
 }
 
 // Whether the workers may read the input at its offsets themselves: a
@@ -154,11 +167,11 @@ bool CheckInputOnThreads(Run& run) {
     const PipelineShape shape = ShapeOfPipeline(run.Settings.Pipeline);
     ByteRing ring{nullptr, shape.RingBytes, shape.MirrorBytes};
     std::vector<unsigned char> carried;  // bytes read on from memory by this thread
-    // A plain file that large goes to the threads after its first game
-    // (which, as long as the file, the threads would only hand back); any
-    // other input once it has yielded that many bytes.
+    // A file that surely yields that much goes to the threads after its
+    // first game (which, as long as the file, the threads would only hand
+    // back); any other input once it has yielded that many bytes.
     std::int64_t pauseAt =
-        PlainFileSize(*run.Input) >= shape.ParallelFromBytes ? InputOffset(source) + 1 : shape.ParallelFromBytes;
+        YieldsAtLeast(*run.Input, shape.ParallelFromBytes) ? InputOffset(source) + 1 : shape.ParallelFromBytes;
     while (writing) {
         bool paused;
         writing = CheckGamesUntil(run, pauseAt, paused);

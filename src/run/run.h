@@ -19,11 +19,11 @@
 #include "run/progress.h"
 
 // How the threaded run cuts and reads the input. Zero fields take their
-// defaults: every core the process may use; 16 MB of input in flight;
-// 512 KB chunks; reads of 1 MB from a plain file and of 64 KB decoded; a
-// game that runs on more than 256 KB past its chunk read on by the run's
-// own thread; and the threads set to work once the input has yielded
-// 1 MB, at once for a plain file of that size. Tests set small ones.
+// defaults: every core the process may use; 8 MB of input in flight;
+// 256 KB chunks; reads of 1 MB; a game that runs on more than 256 KB past
+// its chunk read on by the run's own thread; and the threads set to work
+// once the input has yielded 1 MB, at once for a file sure to yield that
+// much. Tests set small ones.
 struct PipelineSettings {
     int Threads = 0;  // 1: one thread, no pipeline
     std::int64_t RingBytes = 0;

@@ -1,6 +1,15 @@
+#include <bzlib.h>
 #include <gtest/gtest.h>
+#include <lzma.h>
+#include <zlib.h>
+#ifdef TARNWICK_HAVE_ZSTD
+#include <zstd.h>
+#endif
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pgn/char_source.h"
@@ -148,6 +157,115 @@ TEST(CharSource, DamagedCompressedInputReadsTheSameBytesAtEveryWindowSize) {
                 }
             }
         }
+    }
+    CloseInputStream(TestInput());
+}
+
+namespace {
+
+// 300 KB of text that packs only a little, so that the decoders give it out
+// a little at a time and a cut in the packed bytes ends it anywhere.
+std::string LoosePackingText() {
+    std::string text;
+    std::uint32_t state = 12345;
+    while (text.size() < 300000) {
+        state = state * 1103515245u + 12345u;
+        const unsigned pick = (state >> 16) % 40;
+        text += pick < 26 ? static_cast<char>('a' + pick) : pick < 36 ? ' ' : pick < 39 ? '.' : '\n';
+    }
+    return text;
+}
+
+std::string Gzipped(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = static_cast<uInt>(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    return packed;
+}
+
+std::string Bzipped(const std::string& text) {
+    std::string packed(text.size() + text.size() / 50 + 1000, '\0');
+    auto size = static_cast<unsigned>(packed.size());
+    // Blocks of 100 KB: the decoder gives out a block at a time.
+    BZ2_bzBuffToBuffCompress(packed.data(), &size, const_cast<char*>(text.data()), static_cast<unsigned>(text.size()), 1, 0, 0);
+    packed.resize(size);
+    return packed;
+}
+
+std::string Xzed(const std::string& text) {
+    std::string packed(lzma_stream_buffer_bound(text.size()), '\0');
+    std::size_t size = 0;
+    if (lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                text.size(), reinterpret_cast<std::uint8_t*>(packed.data()), &size, packed.size()) != LZMA_OK)
+        return "";
+    packed.resize(size);
+    return packed;
+}
+
+#ifdef TARNWICK_HAVE_ZSTD
+std::string Zstded(const std::string& text) {
+    std::string packed(ZSTD_compressBound(text.size()), '\0');
+    packed.resize(ZSTD_compress(packed.data(), packed.size(), text.data(), text.size(), 3));
+    return packed;
+}
+#endif
+
+}  // namespace
+
+// Reads of any size get the same decoded bytes and the same failure after
+// them, reads of many of the decoder's buffers at once (as the threaded
+// run reads) included.
+TEST(InputStream, DecodedBytesAndTheirFailureDoNotDependOnTheReadSize) {
+    const std::string plain = LoosePackingText();
+    std::vector<std::pair<const char*, std::string>> formats = {
+        {"gzip", Gzipped(plain)}, {"bzip2", Bzipped(plain)}, {"xz", Xzed(plain)}};
+#ifdef TARNWICK_HAVE_ZSTD
+    formats.emplace_back("zstd", Zstded(plain));
+#endif
+    for (const auto& [format, whole] : formats) {
+        std::vector<std::string> inputs = {whole};
+        for (int eighth = 1; eighth < 8; ++eighth) inputs.push_back(whole.substr(0, whole.size() * eighth / 8));
+        for (int eighth = 1; eighth < 8; ++eighth) {
+            std::string corrupt = whole;
+            corrupt[whole.size() * eighth / 8] = static_cast<char>(~corrupt[whole.size() * eighth / 8]);
+            inputs.push_back(corrupt);
+        }
+        std::size_t longestCut = 0;
+        for (std::size_t which = 0; which < inputs.size(); ++which) {
+            std::string first;
+            bool firstFailed = false;
+            for (int capacity : {1 << 20, 3 * BLOCK_CAPACITY + 5, BLOCK_CAPACITY, 1000}) {
+                OpenStreamOnBytes(inputs[which]);
+                std::vector<unsigned char> buffer(static_cast<std::size_t>(capacity));
+                std::string read;
+                while (const std::int32_t count = ReadBlock(TestInput(), buffer.data(), capacity))
+                    read.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(count));
+                const bool failed = TestInput().Failed;
+                if (capacity == 1 << 20) {
+                    first = read;
+                    firstFailed = failed;
+                }
+                EXPECT_EQ(read, first) << format << " input " << which << " reads of " << capacity;
+                EXPECT_EQ(failed, firstFailed) << format << " input " << which << " reads of " << capacity;
+            }
+            if (which == 0) {
+                EXPECT_EQ(first, plain) << format;
+                EXPECT_FALSE(firstFailed) << format;
+            } else if (which < 8) {
+                EXPECT_EQ(plain.compare(0, first.size(), first), 0) << format << " cut " << which;
+                EXPECT_TRUE(firstFailed) << format << " cut " << which;
+                longestCut = std::max(longestCut, first.size());
+            }
+        }
+        // Some cut ends past the first few of the decoder's buffers.
+        EXPECT_GT(longestCut, static_cast<std::size_t>(2 * BLOCK_CAPACITY)) << format;
     }
     CloseInputStream(TestInput());
 }

@@ -20,11 +20,15 @@ InputStream& TestInput() {
     return *input;
 }
 
-void OpenBytes(const std::string& bytes, int windowSize) {
+void OpenStreamOnBytes(const std::string& bytes) {
     static const std::string directory = MakeScratchDirectory();
     const std::string path = directory + "/input.pgn";
     WriteWholeFile(path, bytes);
     CloseInputStream(TestInput());
     ASSERT_TRUE(OpenInputStream(TestInput(), path.c_str(), false));
+}
+
+void OpenBytes(const std::string& bytes, int windowSize) {
+    OpenStreamOnBytes(bytes);
     OpenCharSource(TestReading().Source, TestInput(), windowSize);
 }

@@ -13,3 +13,7 @@ InputStream& TestInput();
 // input, reading `windowSize` bytes at a time; the record and history are
 // left as they were.
 void OpenBytes(const std::string& bytes, int windowSize = 256);
+
+// Writes the bytes to a scratch file and opens it as the test input
+// alone, for reading its blocks directly.
+void OpenStreamOnBytes(const std::string& bytes);
