@@ -99,7 +99,18 @@ void ReadAhead(Pipeline& pipeline) {
             pipeline.InputEnded = true;
             pipeline.ReadFailed = pipeline.Input->Failed;
         }
-        if (ChunkReadable(pipeline, pipeline.NextChunk)) pipeline.WorkerWake.notify_all();
-        if (got == 0) break;
+        if (got == 0) {
+            // Every waiting worker has the end to see.
+            lock.unlock();
+            pipeline.WorkerWake.notify_all();
+            break;
+        }
+        // One worker woken, outside the lock; it wakes the next if there is
+        // more to take. Waking them all at every read (13 threads, each a
+        // wake-up of an idle core) took the reading thread 45 us a read.
+        const bool wake = ChunkReadable(pipeline, pipeline.NextChunk);
+        lock.unlock();
+        if (wake) pipeline.WorkerWake.notify_one();
+        lock.lock();
     }
 }

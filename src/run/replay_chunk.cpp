@@ -167,7 +167,12 @@ void ReplayChunks(Pipeline& pipeline) {
         ChunkResult& result = SlotOf(pipeline, chunk).Result;
         std::vector<std::vector<KeptGame>> spent;
         spent.swap(pipeline.Spent);
+        const bool more = pipeline.RedoChunk >= 0 || (pipeline.NextChunk < pipeline.SettledChunks + pipeline.Shape.ChunksAhead &&
+                                                      pipeline.KeptInFlight <= KEPT_BYTES_IN_FLIGHT &&
+                                                      ChunkReadable(pipeline, pipeline.NextChunk));
         lock.unlock();
+        // Another chunk to take: a waiting worker for it.
+        if (more) pipeline.WorkerWake.notify_one();
 
         spent.clear();
         result = ChunkResult{};
