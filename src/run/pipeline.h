@@ -84,9 +84,9 @@ struct PipelineShape {
 // Lines are looked back on no further than this to judge a likely start.
 inline constexpr std::int64_t LOOK_BACK_BYTES = 4096;
 // The most memory a chunk's kept games take before the rest of it goes to
-// the run's own thread: eight times what a chunk of real games takes (a
+// the run's own thread: four times what a chunk of real games takes (a
 // game keeps about 1.1 KB; engine games are 1 to 5 KB long).
-inline constexpr std::size_t KEPT_BYTES_A_CHUNK = 2 << 20;
+inline constexpr std::size_t KEPT_BYTES_A_CHUNK = 1 << 20;
 // No new chunk is handed out while the chunks done and not yet settled
 // keep more than this (about what 64 chunks of real games keep, twice
 // as many as the ring lets out).

@@ -35,6 +35,12 @@ std::int64_t LikelyGameStart(const unsigned char* bytes, std::int64_t low, std::
     return -1;
 }
 
+// What the list of kept games holds beyond its games: it grows by half
+// or more at a time.
+std::size_t SpareSlotBytes(const std::vector<KeptGame>& games) {
+    return (games.capacity() - games.size()) * sizeof(KeptGame);
+}
+
 // Replays the games of the input bytes [start, memoryEnd), in the way the
 // one-thread loop does, until the next game's tag line lies at or past
 // `end`, the input ends (`final`: it ends with these bytes, `failed`: by a
@@ -74,7 +80,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
         // A chunk of very many small games goes on on the run's own
         // thread: its games held for the settling would take far more
         // memory than its bytes.
-        if (landing >= tooLongFrom || keptBytes > KEPT_BYTES_A_CHUNK) {
+        if (landing >= tooLongFrom || keptBytes + SpareSlotBytes(out.Games) > KEPT_BYTES_A_CHUNK) {
             out.Ending = CHUNK_NEEDS_MORE;
             out.ResumeAt = landing;
             break;
@@ -100,7 +106,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
         out.Games.push_back(KeepGame(reading, verdict, threshold));
         keptBytes += KeptBytes(out.Games.back());
     }
-    out.KeptBytes = keptBytes;
+    out.KeptBytes = keptBytes + SpareSlotBytes(out.Games);
     // The history stays for the thread's next chunk, but what a very long
     // game made it grow to is given back: otherwise every thread that once
     // replayed (a part of) such a game would keep its size.
