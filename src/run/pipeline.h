@@ -142,6 +142,16 @@ inline bool ChunkReadable(const Pipeline& pipeline, std::int64_t chunk) {
     if (pipeline.Ring == nullptr) return ChunkBegin(pipeline, chunk) < pipeline.Written;
     return pipeline.InputEnded || pipeline.Written >= ChunkBegin(pipeline, chunk + 1) + pipeline.Shape.AfterBytes;
 }
+// Whether a worker has a chunk to take: a chunk to redo, which is always
+// taken (the settling waits for it), or the next one, readable, within
+// the chunks ahead and with the games held within their bound. (While
+// they are held past it, the chunk the settling waits for has been handed
+// out already: those before it are settled, and it is the first not done.)
+inline bool ChunkToTake(const Pipeline& pipeline) {
+    return pipeline.RedoChunk >= 0 ||
+           (pipeline.NextChunk < pipeline.SettledChunks + pipeline.Shape.ChunksAhead &&
+            pipeline.KeptInFlight <= KEPT_BYTES_IN_FLIGHT && ChunkReadable(pipeline, pipeline.NextChunk));
+}
 inline ChunkSlot& SlotOf(Pipeline& pipeline, std::int64_t chunk) {
     return pipeline.Slots[static_cast<std::size_t>(chunk % CHUNK_SLOTS)];
 }

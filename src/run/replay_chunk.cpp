@@ -140,15 +140,7 @@ void ReplayChunks(Pipeline& pipeline) {
     std::vector<unsigned char> fileBytes;  // the chunk's, when the file is read at offsets
     std::unique_lock<std::mutex> lock(pipeline.Lock);
     for (;;) {
-        pipeline.WorkerWake.wait(lock, [&] {
-            // A chunk to redo is always taken: the settling waits for it.
-            // (While games are held past the bound, the chunk the settling
-            // waits for has been handed out already: those before it are
-            // settled, and it is the first not done.)
-            return pipeline.Stopping || pipeline.RedoChunk >= 0 ||
-                   (pipeline.NextChunk < pipeline.SettledChunks + pipeline.Shape.ChunksAhead &&
-                    pipeline.KeptInFlight <= KEPT_BYTES_IN_FLIGHT && ChunkReadable(pipeline, pipeline.NextChunk));
-        });
+        pipeline.WorkerWake.wait(lock, [&] { return pipeline.Stopping || ChunkToTake(pipeline); });
         if (pipeline.Stopping) {
             // The games of the last chunks settled, freed on every worker
             // at once rather than after them on the run's thread.
@@ -173,9 +165,7 @@ void ReplayChunks(Pipeline& pipeline) {
         ChunkResult& result = SlotOf(pipeline, chunk).Result;
         std::vector<std::vector<KeptGame>> spent;
         spent.swap(pipeline.Spent);
-        const bool more = pipeline.RedoChunk >= 0 || (pipeline.NextChunk < pipeline.SettledChunks + pipeline.Shape.ChunksAhead &&
-                                                      pipeline.KeptInFlight <= KEPT_BYTES_IN_FLIGHT &&
-                                                      ChunkReadable(pipeline, pipeline.NextChunk));
+        const bool more = ChunkToTake(pipeline);
         lock.unlock();
         // Another chunk to take: a waiting worker for it.
         if (more) pipeline.WorkerWake.notify_one();
