@@ -63,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t serialFrom = size > 1 && data[1] % 4 == 0 ? read + 64 : std::int64_t{1} << 40;
     const std::int64_t parallelFrom = size > 2 && data[2] % 2 != 0 ? 64 + data[2] : 1;
     const std::int64_t ring = size > 3 && (data[3] & 32) != 0 ? 0 : 1;
-    settings.Pipeline = PipelineSettings{3, ring, chunk, read, serialFrom, parallelFrom};
+    // Bit 7 of the fourth byte: the reading thread's reads of the usual
+    // megabyte, which a decoder fills many of its buffers at a time.
+    const std::int64_t reads = size > 3 && (data[3] & 128) != 0 ? 0 : read;
+    settings.Pipeline = PipelineSettings{3, ring, chunk, reads, serialFrom, parallelFrom};
     if (RunOver(bytes, settings, true) != serial) std::abort();
     return 0;
 }
