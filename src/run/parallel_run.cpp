@@ -1,6 +1,7 @@
 #include "run/parallel_run.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,10 +90,22 @@ std::int64_t FileEndForOffsets(const Run& run) {
 // at a time; each step changes the process's mappings, which stops every
 // thread's page faults for its while. Heaps grown a megabyte at a time (and
 // blocks up to 32 MB taken from them, not mapped one by one) made 100 MB
-// 7 % faster on 15 cores, for 1 to 5 MB more memory at the peak.
-void TuneAllocatorForThreads() {
+// 7 % faster on 15 cores, for 1 to 5 MB more memory at the peak. They
+// give memory back only past 4 MB free, not after every chunk: each giving
+// back stops every core for a moment (82 times at 100 MB, 15 now, 6 %
+// faster). Threads get stacks of 1 MB, not the 8 MB of the main thread's
+// limit: glibc keeps up to 40 MB of ended threads' stacks and unmaps the
+// rest as they are joined, which also stops every core (eleven stacks,
+// most of the 2 ms the run's end waited for its threads). The workers'
+// deepest calls take a few kilobytes.
+void TuneProcessForThreads() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TOP_PAD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return;
+    if (pthread_attr_setstacksize(&attributes, 1 << 20) == 0) pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
 }
 
 struct PhaseOutcome {
@@ -182,7 +195,7 @@ bool CheckInputOnThreads(Run& run) {
             pauseAt = NEVER;
             continue;
         }
-        TuneAllocatorForThreads();
+        TuneProcessForThreads();
         const PhaseOutcome outcome = RunOnThreads(run, shape, fileEnd < 0 ? &ring : nullptr, fileEnd);
         if (outcome.End == PHASE_WRITE_FAILED) writing = false;
         if (outcome.End != PHASE_NEEDS_ONE_THREAD) break;
