@@ -84,9 +84,15 @@ struct PipelineShape {
 // Lines are looked back on no further than this to judge a likely start.
 inline constexpr std::int64_t LOOK_BACK_BYTES = 4096;
 // The most memory a chunk's kept games take before the rest of it goes to
-// the run's own thread: four times what a chunk of real games takes (a
-// game keeps about 1.1 KB; engine games are 1 to 5 KB long).
+// the run's own thread: 1 MB, or 24 bytes for every byte of the chunk
+// replayed. A game keeps about 1.1 KB, and its list's spare room up to as
+// much again; engine games are 1 to 5 KB long, and a game of 100 bytes
+// (three tags and ten moves) keeps 22 bytes a byte at most. The rest of a
+// chunk on the run's own thread is slower than one thread throughout
+// (a bound of 1 MB alone did that to 430-byte games, one of 2 MB to
+// 150-byte ones).
 inline constexpr std::size_t KEPT_BYTES_A_CHUNK = 1 << 20;
+inline constexpr std::size_t KEPT_BYTES_AN_INPUT_BYTE = 24;
 // No new chunk is handed out while the chunks done and not yet settled
 // keep more than this (about what 64 chunks of real games keep, twice
 // as many as the ring lets out).

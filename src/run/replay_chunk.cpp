@@ -41,6 +41,12 @@ std::size_t SpareSlotBytes(const std::vector<KeptGame>& games) {
     return (games.capacity() - games.size()) * sizeof(KeptGame);
 }
 
+// Whether the games kept from `replayed` bytes of a chunk take more memory
+// than such bytes of real games ever make them take.
+bool KeptPastBound(std::size_t kept, std::int64_t replayed) {
+    return kept > std::max(KEPT_BYTES_A_CHUNK, KEPT_BYTES_AN_INPUT_BYTE * static_cast<std::size_t>(replayed));
+}
+
 // Replays the games of the input bytes [start, memoryEnd), in the way the
 // one-thread loop does, until the next game's tag line lies at or past
 // `end`, the input ends (`final`: it ends with these bytes, `failed`: by a
@@ -80,7 +86,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
         // A chunk of very many small games goes on on the run's own
         // thread: its games held for the settling would take far more
         // memory than its bytes.
-        if (landing >= tooLongFrom || keptBytes + SpareSlotBytes(out.Games) > KEPT_BYTES_A_CHUNK) {
+        if (landing >= tooLongFrom || KeptPastBound(keptBytes + SpareSlotBytes(out.Games), landing - start)) {
             out.Ending = CHUNK_NEEDS_MORE;
             out.ResumeAt = landing;
             break;
