@@ -90,20 +90,22 @@ large=$(seconds "$tarnwick" "$work/large.pgn" "$work/large.res" | cut -d' ' -f2)
 awk -v a="$small" -v b="$large" 'BEGIN {
     printf "peak memory: 20 MB input %.1f MB, 400 MB input %.1f MB, difference %.1f %%\n", a / 1024, b / 1024, (b - a) * 100 / a }'
 
+# A file of many games on one thread and on all: "FILE DESCRIPTION".
+on_one_and_all() {
+    local option timed
+    for option in --threads=1 --threads="$(nproc)"; do
+        timed=$(seconds "$tarnwick" "$option" "$1" "$1.res")
+        awk -v t="$timed" -v o="$option" -v d="$2" 'BEGIN { split(t, f, " ");
+            printf "%s: %s: %.2f s, peak %.1f MB\n", o, d, f[1], f[2] / 1024 }'
+    done
+}
+
 # Short real games (three tags, ten moves: 152 bytes each) stay on the
 # threads: what their chunks keep stays within the bound.
 python3 -c "import sys; sys.stdout.write('[White \"a\"]\n[Black \"b\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. Ng5 d5 5. exd5 Nxd5 6. Nxf7 Kxf7 7. Qf3+ Ke6 8. Nc3 Nb4 9. O-O c6 10. d4 1-0\n\n' * 500000)" > "$work/short_games.pgn"
-for option in --threads=1 --threads="$(nproc)"; do
-    games=$(seconds "$tarnwick" "$option" "$work/short_games.pgn" "$work/short_games.res")
-    awk -v t="$games" -v o="$option" 'BEGIN { split(t, f, " ");
-        printf "%s: 500000 games of 152 bytes: %.2f s, peak %.1f MB\n", o, f[1], f[2] / 1024 }'
-done
+on_one_and_all "$work/short_games.pgn" "500000 games of 152 bytes"
 
 # A hostile file: millions of games of a few bytes each, every one of them
 # reported. The threads hold back what a chunk's games keep.
 python3 -c "import sys; sys.stdout.write('[E \"\"]\n*\n' * 5000000)" > "$work/tiny.pgn"
-for option in --threads=1 --threads="$(nproc)"; do
-    tiny=$(seconds "$tarnwick" "$option" "$work/tiny.pgn" "$work/tiny.res")
-    awk -v t="$tiny" -v o="$option" 'BEGIN { split(t, f, " ");
-        printf "%s: 5000000 games of 9 bytes: %.2f s, peak %.1f MB\n", o, f[1], f[2] / 1024 }'
-done
+on_one_and_all "$work/tiny.pgn" "5000000 games of 9 bytes"
