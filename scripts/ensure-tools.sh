@@ -14,6 +14,8 @@ command -v ninja >/dev/null || missing+=(ninja-build)
 [ -e /usr/include/bzlib.h ] || missing+=(libbz2-dev)
 [ -e /usr/include/lzma.h ] || missing+=(liblzma-dev)
 [ -e /usr/include/zstd.h ] || missing+=(libzstd-dev)
+# Zip archives are read through libarchive.
+[ -e /usr/include/archive.h ] || missing+=(libarchive-dev)
 if [ "$what" = tests ]; then
     [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     # The tests read the JSON records back with a parser of their own.

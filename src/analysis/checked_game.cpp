@@ -59,6 +59,15 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.White = TextView(record.WhiteName);
     game.Black = TextView(record.BlackName);
     game.HeaderResult = record.HeaderResult;
+    game.HasWhiteTag = record.HasWhiteTag;
+    game.HasBlackTag = record.HasBlackTag;
+    game.HasResultTag = record.HasResultTag;
+    game.WhiteTag = !reading.Options.WholeNames || !record.HasWhiteTag ? std::string_view()
+                    : record.WhiteEscaped                              ? TextView(record.WhiteWhole)
+                                                                       : game.White;
+    game.BlackTag = !reading.Options.WholeNames || !record.HasBlackTag ? std::string_view()
+                    : record.BlackEscaped                              ? TextView(record.BlackWhole)
+                                                                       : game.Black;
     game.MovetextResult = record.MovetextResult;
     game.ResultComment = TextView(record.ResultComment);
     game.Judged = &verdict;

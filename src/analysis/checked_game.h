@@ -23,6 +23,11 @@ struct CheckedGame {
     std::string_view White;
     std::string_view Black;
     ResultCode HeaderResult;
+    // Which of them the game has of its own; and its own White and Black
+    // values read whole (\" as a quote; empty when the run does not read
+    // them whole or the game has no such tag).
+    bool HasWhiteTag, HasBlackTag, HasResultTag;
+    std::string_view WhiteTag, BlackTag;
     // The movetext's claims.
     ResultCode MovetextResult;
     std::string_view ResultComment;  // with its braces, as read; empty when none

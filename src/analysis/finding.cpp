@@ -13,3 +13,12 @@ constexpr const char* IDENTIFIERS[FINDING_KIND_COUNT] = {
 }  // namespace
 
 const char* FindingIdentifier(FindingKind kind) { return IDENTIFIERS[kind]; }
+
+bool FindingOfIdentifier(std::string_view identifier, FindingKind& kind) {
+    for (int k = 0; k < FINDING_KIND_COUNT; ++k) {
+        if (identifier != IDENTIFIERS[k]) continue;
+        kind = static_cast<FindingKind>(k);
+        return true;
+    }
+    return false;
+}

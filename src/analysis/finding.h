@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 enum FindingKind : std::int8_t {
     FINDING_MATE,
@@ -31,3 +32,6 @@ enum FindingKind : std::int8_t {
 // The kind as an identifier in snake case ("mate", "illegal_move"), as
 // the JSON record names it.
 const char* FindingIdentifier(FindingKind kind);
+
+// The kind an identifier names; false for none.
+bool FindingOfIdentifier(std::string_view identifier, FindingKind& kind);

@@ -52,8 +52,10 @@ bool IsReported(ResultCode header, ResultCode movetext, ResultCode analysed, std
 
 }  // namespace
 
-Settlement SettleReport(ResultCode header, ResultCode movetext, const Verdict& verdict, std::int16_t threshold) {
-    Settlement settlement{IsReported(header, movetext, verdict.Analysed, verdict.Level, threshold), verdict.Level};
+Settlement SettleReport(ResultCode header, ResultCode movetext, const Verdict& verdict, std::int16_t threshold,
+                        bool notedDuplicate) {
+    Settlement settlement{notedDuplicate || IsReported(header, movetext, verdict.Analysed, verdict.Level, threshold),
+                          verdict.Level};
     if (settlement.Reported && header != verdict.Analysed) settlement.Level = 4;
     return settlement;
 }

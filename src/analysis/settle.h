@@ -22,9 +22,11 @@ struct Settlement {
 };
 
 // A game is reported when it is unfinished, its Result tag and result
-// token disagree, its result token and verdict disagree, or its level is
-// above the threshold.
-Settlement SettleReport(ResultCode header, ResultCode movetext, const Verdict& verdict, std::int16_t threshold);
+// token disagree, its result token and verdict disagree, its level is
+// above the threshold, or it repeats an earlier game that the report
+// notes (`notedDuplicate`).
+Settlement SettleReport(ResultCode header, ResultCode movetext, const Verdict& verdict, std::int16_t threshold,
+                        bool notedDuplicate = false);
 
 // Whether the report may hold a game whatever its Result tag turns out to
 // be: on the threaded run a game without its own tag takes the one before.

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -40,7 +41,9 @@ const char* const OPTION_LINES[] = {
     "                      them; winboard (the default): a text comment ends the moves",
     "  --html FILE         write a page with a board for every reported game to FILE",
     "  --max-plies N       stop replaying a game after N plies (default 1000000)",
-    "  --duplicates        note in the report each game that repeats an earlier one",
+    "  --duplicates        report each game that repeats an earlier one, with a note",
+    "  --fail-on WHAT      exit with status 3 when a game is at or above a level (0 to 4)",
+    "                      or of a named finding (illegal_move,false_claim,...)",
     "  --help              show this text",
     "  --version           show the version line",
 };
@@ -58,6 +61,32 @@ int HexDigitValue(char c) {
 }
 
 std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// A list of a level and finding names, by commas: "4", "illegal_move,
+// false_mate_claim", "3,time"; "false_claim" names the three false claims.
+bool ReadFailCondition(std::string_view text, FailCondition& condition) {
+    condition = FailCondition{};
+    if (text.empty()) return false;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string_view::npos) comma = text.size();
+        const std::string_view item = text.substr(start, comma - start);
+        start = comma + 1;
+        FindingKind kind;
+        std::int64_t level;
+        if (ReadWholeNumber(item, 1, 0, 4, level)) {
+            condition.FromLevel = std::min<std::int16_t>(condition.FromLevel, static_cast<std::int16_t>(level));
+        } else if (item == "false_claim") {
+            for (const FindingKind claim : {FINDING_FALSE_MATE_CLAIM, FINDING_FALSE_DRAW_CLAIM, FINDING_FALSE_FORFEIT})
+                condition.Kinds |= 1u << claim;
+        } else if (FindingOfIdentifier(item, kind)) {
+            condition.Kinds |= 1u << kind;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -87,7 +116,7 @@ CommandLine ParseCommandLine(int count, char** arguments) {
         const char* value = inlineValue ? argument + equals + 1 : nullptr;
 
         const bool takesValue = name == "--threads" || name == "--json" || name == "--html" ||
-                                name == "--max-plies" || name == "--comments";
+                                name == "--max-plies" || name == "--comments" || name == "--fail-on";
         const bool flag = name == "--setup" || name == "--help" || name == "--version" || name == "--duplicates";
         if (!takesValue && !flag && name != "--summary") return fail("tarnwick: unknown option " + Quote(name));
         if (flag && inlineValue) return fail("tarnwick: option " + Quote(name) + " takes no value");
@@ -131,6 +160,10 @@ CommandLine ParseCommandLine(int count, char** arguments) {
                 return fail("tarnwick: option '--max-plies': bad value " + Quote(value) +
                             " (a whole number from 1 to 2000000000)");
             settings.Reading.MaxPlies = static_cast<std::int32_t>(number);
+        } else if (name == "--fail-on") {
+            if (!ReadFailCondition(value, settings.FailOn))
+                return fail("tarnwick: option '--fail-on': bad value " + Quote(value) +
+                            " (a level from 0 to 4 and finding names, such as 4 or illegal_move,false_claim)");
         } else if (*value == '\0') {
             return fail("tarnwick: option " + Quote(name) + " needs a file name");
         } else if (name == "--json") {

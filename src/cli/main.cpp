@@ -38,5 +38,8 @@ int main(int argc, char** argv) {
         HoldStopSignalsDuringWrites();
         status = CheckFile(line.Settings);
     }
-    return WithStandardOutputWritten(status);
+    status = WithStandardOutputWritten(status);
+    // A run that finished on a stopping signal ends by it now.
+    EndByHeldStopSignal();
+    return status;
 }

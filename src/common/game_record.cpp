@@ -29,6 +29,7 @@ void ResetGameRecord(GameRecord& game) {
     ClearText(game.BlackName);
     game.HeaderResult = RESULT_DRAW;
     game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
+    game.WhiteEscaped = game.BlackEscaped = false;
     game.HasFenTag = game.HasVariantTag = false;
     std::memset(game.HasRecordTag, 0, sizeof game.HasRecordTag);
     game.Offset = 0;

@@ -80,6 +80,13 @@ struct GameRecord {
     // Which of the three the current game's section held (the others are
     // carried over from the game before).
     bool HasWhiteTag, HasBlackTag, HasResultTag;
+    // The current game's own White and Black values read whole (the escapes
+    // of a quote and a backslash read as those), where that differs from
+    // the names above (which end at the first quote, as the report has
+    // them); read only when the readers are asked for whole names.
+    bool WhiteEscaped, BlackEscaped;
+    Text WhiteWhole;
+    Text BlackWhole;
     // Read only for set-up games, and for the current game alone: the FEN
     // tag (unless its SetUp tag is "0") and the Variant tag.
     bool HasFenTag, HasVariantTag;

@@ -19,6 +19,7 @@ struct RunEnd {
     std::int64_t GamesReported;
     bool InputComplete;   // the input was read to its end, without a failure
     bool WritingStopped;  // a failed write stopped the run
+    bool Stopped;         // a stopping signal ended the run between two games
 };
 
 class GameOutput {
@@ -60,6 +61,10 @@ public:
     // Writes nothing out until the file's emptying has ended (a file
     // output; the others have no file of their own).
     virtual void WaitForEmptying(std::unique_ptr<FileEmptying>) {}
+
+    // Writes into a temporary file, which takes the final path's place at
+    // the close if the output is whole (a file output).
+    virtual void ReplaceAtEnd(std::string, std::string) {}
 };
 
 // The file outputs' common part: an OutputFile and its name.
@@ -72,6 +77,9 @@ public:
     const std::string& Name() const override { return Label; }
     void HoldInMemory(std::string& text) override { File.Held = &text; }
     void WaitForEmptying(std::unique_ptr<FileEmptying> emptying) override { File.Emptying = std::move(emptying); }
+    void ReplaceAtEnd(std::string temporary, std::string final) override {
+        ReplaceAtClose(File, std::move(temporary), std::move(final));
+    }
 
 protected:
     OutputFile File;

@@ -65,6 +65,13 @@ std::size_t FindSpecialByte(std::string_view text, std::size_t at) {
     return at;
 }
 
+void AppendJsonStringOrNull(std::string& out, bool has, std::string_view text) {
+    if (has)
+        AppendJsonString(out, text);
+    else
+        out += "null"sv;
+}
+
 class JsonOutput final : public FileOutput {
 public:
     using FileOutput::FileOutput;
@@ -120,11 +127,16 @@ void AppendJsonLine(std::string& out, const CheckedGame& game) {
     AppendNumber(out, game.Number);
     out += ",\"offset\":"sv;
     AppendNumber(out, game.Offset);
+    // The game's own tags only: one it lacks is null (the report's rules
+    // carry the game before's over; the record says what the game holds).
     out += ",\"white\":"sv;
-    AppendJsonString(out, game.White);
+    AppendJsonStringOrNull(out, game.HasWhiteTag, game.WhiteTag);
     out += ",\"black\":"sv;
-    AppendJsonString(out, game.Black);
-    AppendResult(out, ",\"header_result\":\""sv, game.HeaderResult);
+    AppendJsonStringOrNull(out, game.HasBlackTag, game.BlackTag);
+    if (game.HasResultTag)
+        AppendResult(out, ",\"header_result\":\""sv, game.HeaderResult);
+    else
+        out += ",\"header_result\":null"sv;
     AppendResult(out, ",\"movetext_result\":\""sv, game.MovetextResult);
     AppendResult(out, ",\"analysed_result\":\""sv, verdict.Analysed);
     // The comment is kept with its braces; the record holds what is between.
@@ -164,10 +176,7 @@ void AppendJsonLine(std::string& out, const CheckedGame& game) {
         ",\"event\":"sv, ",\"site\":"sv, ",\"date\":"sv, ",\"round\":"sv, ",\"time_control\":"sv, ",\"termination\":"sv};
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
         out += TAG_KEYS[tag];
-        if (game.HasTag[tag])
-            AppendJsonString(out, game.Tags[tag]);
-        else
-            out += "null"sv;
+        AppendJsonStringOrNull(out, game.HasTag[tag], game.Tags[tag]);
     }
     AppendSide(out, ",\"winner\":"sv, WinnerSide(game));
     AppendSide(out, ",\"loser\":"sv, LoserSide(game));

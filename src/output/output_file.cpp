@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <utility>
 
 #include "output/stop_signals.h"
 
@@ -72,14 +74,30 @@ bool FlushFile(OutputFile& file) {
     return !file.WriteFailed;
 }
 
+void ReplaceAtClose(OutputFile& file, std::string temporaryPath, std::string finalPath) {
+    file.TemporaryPath = std::move(temporaryPath);
+    file.FinalPath = std::move(finalPath);
+    RemoveIfForcedToStop(file.TemporaryPath);
+}
+
 bool CloseFile(OutputFile& file, int& error) {
     // The emptying ends first, whether or not anything is left to write.
     if (file.Emptying != nullptr) EndEmptying(file);
-    const bool written = FlushFile(file);
+    const bool written = (file.TemporaryPath.empty() || file.Whole) && FlushFile(file);
     error = file.WriteError;
     if (file.Descriptor == STDOUT_FILENO || file.Descriptor < 0) return written;
     const bool closed = close(file.Descriptor) == 0;
     if (written && !closed) error = errno;
     file.Descriptor = -1;
-    return written && closed;
+    bool placed = true;
+    if (!file.TemporaryPath.empty()) {
+        if (written && closed && file.Whole) {
+            placed = rename(file.TemporaryPath.c_str(), file.FinalPath.c_str()) == 0;
+            if (!placed) error = errno;
+        }
+        if (!placed || !written || !closed || !file.Whole) unlink(file.TemporaryPath.c_str());
+        ForgetRemoval(file.TemporaryPath);
+        file.TemporaryPath.clear();
+    }
+    return (written || !file.Whole) && closed && placed;
 }

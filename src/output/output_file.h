@@ -35,12 +35,22 @@ struct OutputFile {
     // The file being emptied, until it is (null once it is, or when it
     // was empty or made anew).
     std::unique_ptr<FileEmptying> Emptying;
+    // An output written whole or not at all: the temporary file written,
+    // which takes FinalPath's place at the close when Whole is set by then,
+    // and is removed otherwise.
+    std::string TemporaryPath;
+    std::string FinalPath;
+    bool Whole = false;
 };
+
+// Writes the output to the temporary file, for FinalPath at the close.
+void ReplaceAtClose(OutputFile& file, std::string temporaryPath, std::string finalPath);
 
 // Writes out what the file holds pending; false once a write has failed.
 bool FlushFile(OutputFile& file);
 
 // Writes out the rest and closes the file (standard output stays open for
 // the program's end, which checks it); false, with the reason in `error`,
-// when a write or the close failed.
+// when a write or the close failed. A temporary file is then renamed to
+// its final name, or removed when the output is not whole or failed.
 bool CloseFile(OutputFile& file, int& error);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "pgn/game_text.h"
 #include "pgn/input_stream.h"
 
 namespace {
@@ -18,9 +19,6 @@ namespace {
 // Emptying a file of a megabyte takes the file system well under a
 // millisecond; a report of tens of megabytes, several.
 constexpr off_t EMPTY_ON_A_THREAD_FROM = 1 << 20;
-
-// Enough of a file to find its first line that is not blank.
-constexpr std::size_t GAMES_LOOK_BYTES = 64 << 10;
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -64,7 +62,24 @@ bool HoldsGames(const char* path) {
         count += static_cast<std::size_t>(got);
     }
     close(descriptor);
-    return LooksLikeGames(bytes.get(), count);
+    return LooksLikeGames(bytes.get(), count, path);
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view lower) {
+    if (text.size() < lower.size()) return false;
+    text = text.substr(text.size() - lower.size());
+    for (std::size_t i = 0; i < lower.size(); ++i)
+        if ((text[i] >= 'A' && text[i] <= 'Z' ? text[i] - 'A' + 'a' : text[i]) != lower[i]) return false;
+    return true;
+}
+
+// games.pgn, GAMES.PGN, games.pgn.gz, games.pgn.zip ...
+bool NamesAGamesFile(std::string_view name) {
+    for (const std::string_view suffix : {"", ".gz", ".bz2", ".xz", ".zst", ".zip"}) {
+        if (!EndsWithIgnoringCase(name, suffix)) continue;
+        if (EndsWithIgnoringCase(name.substr(0, name.size() - suffix.size()), ".pgn")) return true;
+    }
+    return false;
 }
 
 // What the checks found out about one output path.
@@ -146,8 +161,46 @@ void UndoOpening(OutputRequest* outputs, std::size_t opened, const std::vector<b
         if (outputs[i].ToStandardOutput || outputs[i].Descriptor < 0) continue;
         close(outputs[i].Descriptor);
         outputs[i].Descriptor = -1;
-        if (created[i]) unlink(outputs[i].Path);
+        if (!outputs[i].TemporaryPath.empty()) {
+            unlink(outputs[i].TemporaryPath.c_str());
+            outputs[i].TemporaryPath.clear();
+        } else if (created[i]) {
+            unlink(outputs[i].Path);
+        }
     }
+}
+
+// The process's file-creation mask, read without changing it for good.
+mode_t CreationMask() {
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+// A temporary file beside the file the path names (the target of a link),
+// with the mode the file has, or a new file would get; -1 with errno set
+// when it cannot be made.
+int OpenTemporaryBeside(OutputRequest& output, const PathFacts& fact) {
+    std::string final = output.Path;
+    char resolved[PATH_MAX];
+    if (fact.Exists && realpath(output.Path, resolved) != nullptr) final = resolved;
+    const std::string folder = FolderOf(final);
+    const std::size_t slash = final.rfind('/');
+    const std::string name = slash == std::string::npos ? final : final.substr(slash + 1);
+    std::string temporary = (folder == "." && slash == std::string::npos ? "" : folder + "/") + "." + name + ".XXXXXX";
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    const mode_t mode = fact.Exists ? (fact.Status.st_mode & 07777) : (0666 & ~CreationMask());
+    if (fchmod(descriptor, mode) != 0) {
+        const int error = errno;
+        close(descriptor);
+        unlink(temporary.c_str());
+        errno = error;
+        return -1;
+    }
+    output.TemporaryPath = temporary;
+    output.FinalPath = final;
+    return descriptor;
 }
 
 }  // namespace
@@ -159,11 +212,13 @@ bool NamesStandardOutput(const char* path) {
     return !S_ISCHR(named.st_mode) && SameFile(named, standard);
 }
 
-bool LooksLikeGames(const unsigned char* bytes, std::size_t count) {
-    if (FormatOfFirstBytes(bytes, count) != FORMAT_PLAIN) return true;
+bool LooksLikeGames(const unsigned char* bytes, std::size_t count, std::string_view name) {
+    if (count == 0) return false;
+    if (count >= 6 && std::memcmp(bytes, "File: ", 6) == 0) return false;
+    if (FormatOfFirstBytes(bytes, count) != FORMAT_PLAIN || NamesAGamesFile(name)) return true;
     std::size_t at = count >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     while (at < count && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
-    return at < count && bytes[at] == '[';
+    return (at < count && bytes[at] == '[') || TextHoldsGames(bytes, count);
 }
 
 bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::string& problem) {
@@ -190,12 +245,24 @@ bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::stri
         OutputRequest& output = outputs[i];
         if (output.ToStandardOutput) {
             output.Descriptor = STDOUT_FILENO;
+            output.Replaces = false;
             continue;
         }
         // A file made here is made anew, so that no file of that name can
         // slip in between the checks and the opening; a file already there
         // is emptied only once every output is open.
         const PathFacts& fact = facts[i];
+        // (A link to a file not there yet is written through, as before.)
+        if (output.Replaces && !fact.Link && !fact.CharacterDevice && (!fact.Exists || fact.RegularFile)) {
+            output.Descriptor = OpenTemporaryBeside(output, fact);
+            if (output.Descriptor < 0) {
+                problem = CannotCreate(output, std::strerror(errno));
+                UndoOpening(outputs, i, created);
+                return false;
+            }
+            continue;
+        }
+        output.Replaces = false;
         int flags = O_WRONLY | O_CLOEXEC;
         if (!fact.Exists) flags |= fact.Link ? O_CREAT : O_CREAT | O_EXCL;
         output.Descriptor = open(output.Path, flags, 0666);
@@ -207,7 +274,7 @@ bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::stri
         created[i] = !fact.Exists && !fact.Link;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (outputs[i].ToStandardOutput || !facts[i].RegularFile) continue;
+        if (outputs[i].ToStandardOutput || !facts[i].RegularFile || outputs[i].Replaces) continue;
         // A large file goes on its own thread (its first bytes are written
         // once it is empty); a small one at once.
         if (facts[i].Status.st_size >= EMPTY_ON_A_THREAD_FROM) {

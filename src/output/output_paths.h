@@ -7,18 +7,26 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "output/output_file.h"
 
 // One file the run writes: the report, the JSON record or the page.
 struct OutputRequest {
-    const char* Kind;       // "report", "JSON", "HTML": how messages name it
-    const char* Noun;       // "report", "JSON file", "HTML file"
-    const char* Path;       // as given on the command line
-    bool ToStandardOutput;  // "-", or a path naming what standard output is
-    int Descriptor;         // once opened
+    const char* Kind = nullptr;     // "report", "JSON", "HTML": how messages name it
+    const char* Noun = nullptr;     // "report", "JSON file", "HTML file"
+    const char* Path = nullptr;     // as given on the command line
+    bool ToStandardOutput = false;  // "-", or a path naming what standard output is
+    int Descriptor = -1;            // once opened
     // A large file already there, being emptied once every output is open.
     std::unique_ptr<FileEmptying> Emptying;
+    // Written whole or not at all: into a temporary file beside the file
+    // the path names (through links), which takes its place when the run
+    // ends well (ReplaceWithTemporary). Only where the path is or will be
+    // a regular file; a device or a pipe is written as it goes.
+    bool Replaces = false;
+    std::string TemporaryPath;  // once opened, when the output replaces
+    std::string FinalPath;      // what the temporary file then becomes
 };
 
 // "-", or a path that names the pipe or file standard output is (as
@@ -27,10 +35,14 @@ struct OutputRequest {
 // may be one.
 bool NamesStandardOutput(const char* path);
 
-// Whether the first bytes of a file are those of a file of PGN games: the
-// start of a compressed file the reader knows, or a first line that is
-// not blank beginning with "[" (after a byte-order mark, if any).
-bool LooksLikeGames(const unsigned char* bytes, std::size_t count);
+// Whether a file, by its first bytes (up to GAMES_LOOK_BYTES) and its name,
+// is one of PGN games, which no output may replace: the start of a
+// compressed file or a zip archive, a name ending in .pgn (any case, with
+// or without a compression suffix), a first line that is not blank
+// beginning with "[", or text in which the readers find a tag pair or a
+// move. An empty file and an old report (it begins "File: ") are not.
+inline constexpr std::size_t GAMES_LOOK_BYTES = 64 << 10;
+bool LooksLikeGames(const unsigned char* bytes, std::size_t count, std::string_view name);
 
 // Checks every output, then opens them all: none may name the input (the
 // open descriptor `input`) or another output, unless it is a character

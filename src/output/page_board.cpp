@@ -43,6 +43,17 @@ void AppendPieceImage(std::string& out, bool white, int kind) {
 
 std::string Pixels(int value) { return NumberText(value) + "px"; }
 
+// A length as a share of the board's side, so that the board scales to
+// the room it has: "5.325%".
+std::string Share(int pixels) {
+    const int side = MARGIN + 8 * SQUARE;
+    const long thousandths = (100000L * pixels + side / 2) / side;
+    std::string text = NumberText(static_cast<std::int32_t>(thousandths / 1000)) + ".";
+    const std::string fraction = NumberText(static_cast<std::int32_t>(thousandths % 1000));
+    text += std::string(3 - fraction.size(), '0') + fraction;
+    return text + "%";
+}
+
 }  // namespace
 
 namespace {
@@ -59,8 +70,8 @@ std::string BoardStyle() {
                 squares += "M" + NumberText(file) + " " + NumberText(row) + "h1v1h-1z";
     squares += "'/></svg>";
     // The rank numbers down the left, the file letters along the bottom.
-    std::string coordinates = "<svg xmlns='http://www.w3.org/2000/svg' width='" + NumberText(MARGIN + side) +
-                              "' height='" + NumberText(side + MARGIN) +
+    std::string coordinates = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 " + NumberText(MARGIN + side) +
+                              " " + NumberText(side + MARGIN) +
                               "' font-family='sans-serif' font-size='12' text-anchor='middle' fill='%23444'>";
     for (int i = 0; i < 8; ++i) {
         coordinates += "<text x='" + NumberText(MARGIN / 2) + "' y='" + NumberText(SQUARE * i + SQUARE / 2 + 4) +
@@ -69,11 +80,13 @@ std::string BoardStyle() {
                        NumberText(side + MARGIN - 4) + "'>" + static_cast<char>('a' + i) + "</text>";
     }
     coordinates += "</svg>";
-    out += ".board{position:relative;width:" + Pixels(MARGIN + side) + ";height:" + Pixels(side + MARGIN) +
-           ";background:url(\"data:image/svg+xml," + squares + "\") " + Pixels(MARGIN) + " 0/" + Pixels(side) + " " +
-           Pixels(side) + " no-repeat,url(\"data:image/svg+xml," + coordinates + "\")}";
-    out += ".board i{position:absolute;width:" + Pixels(SQUARE) + ";height:" + Pixels(SQUARE) +
-           ";background-size:100%}";
+    // At most its full size, and smaller in a narrow window: every length
+    // is a share of its side.
+    out += ".board{position:relative;width:100%;max-width:" + Pixels(MARGIN + side) +
+           ";aspect-ratio:1;background:url(\"data:image/svg+xml," + squares + "\") 100% 0/" + Share(side) + " " +
+           Share(side) + " no-repeat,url(\"data:image/svg+xml," + coordinates +
+           "\") 0 0/100% 100%}";
+    out += ".board i{position:absolute;width:" + Share(SQUARE) + ";height:" + Share(SQUARE) + ";background-size:100%}";
     for (int kind = PAWN; kind <= KING; ++kind) {
         AppendPieceImage(out, true, kind);
         AppendPieceImage(out, false, kind);
@@ -82,7 +95,7 @@ std::string BoardStyle() {
         out += ".board .";
         out += static_cast<char>('a' + FileOf(square));
         out += static_cast<char>('8' - RowOf(square));
-        out += "{left:" + Pixels(MARGIN + SQUARE * FileOf(square)) + ";top:" + Pixels(SQUARE * RowOf(square)) + "}";
+        out += "{left:" + Share(MARGIN + SQUARE * FileOf(square)) + ";top:" + Share(SQUARE * RowOf(square)) + "}";
     }
     return out;
 }

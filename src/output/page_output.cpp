@@ -15,16 +15,19 @@ namespace {
 
 constexpr const char* STYLE =
     "body{font-family:sans-serif;margin:1em 2em;color:#222;background:#fafafa;display:flex;flex-direction:column}"
+    "h1,h2,.moves,table.results td{overflow-wrap:anywhere}"
+    "@media (max-width:40em){body{margin:.5em}section.game{padding:.5em}}"
     "body>h1{order:-2}#overview{order:-1}"
     "h1{font-size:1.4em}h2{font-size:1.1em;margin:0 0 .5em}"
     "table{border-collapse:collapse}th,td{padding:2px 8px;text-align:left}"
-    "table.players{display:block;overflow-x:auto;font-size:.9em}"
+    "table.players{display:block;overflow-x:auto;font-size:.9em;max-width:100%}table.players th{white-space:nowrap}"
     "table.players td.n,table.players th.n{text-align:right}table.players tr:nth-child(even){background:#eee}"
     "section.game{background:#fff;border:1px solid #ccc;border-radius:6px;padding:1em;margin:1em 0}"
-    ".columns{display:flex;flex-wrap:wrap;gap:2em}.text{flex:1;min-width:20em}"
+    ".columns{display:flex;flex-wrap:wrap;gap:2em}.text{flex:1;min-width:min(20em,100%)}"
     ".moves{font-family:monospace;line-height:1.5}mark.illegal{background:#ffcdd2;outline:2px solid #b71c1c}"
-    "figure{margin:0;flex:none}"
-    "code.fen{user-select:all;display:block;margin-top:.3em;font-size:.9em}"
+    "figure{margin:0;flex:none;width:min(338px,100%)}"
+    "p.duplicate{font-style:italic}"
+    "code.fen{user-select:all;display:block;margin-top:.3em;font-size:.9em;word-break:break-all}"
     ".level{color:#fff;border-radius:4px;padding:1px 6px;font-weight:bold}"
     ".level0{background:#2e7d32}.level1{background:#827717}.level2{background:#ef6c00}"
     ".level3{background:#d84315}.level4{background:#b71c1c}"
@@ -143,6 +146,8 @@ void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
     out += NumberText(level);
     out += "\" data-kind=\"";
     out += PageKindIdentifier(row);
+    out += "\" data-finding=\"";
+    out += FindingIdentifier(row);
     out += "\"><h2>Game ";
     out += NumberText(game.Number);
     out += ": ";
@@ -165,6 +170,9 @@ void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
     cell += '}';
     AppendResultCell(out, "Analysed", cell);
     out += "</table>";
+    if (game.DuplicateOf != 0)
+        out += "<p class=\"duplicate\">A duplicate of <a href=\"#game-" + NumberText(game.DuplicateOf) + "\">game " +
+               NumberText(game.DuplicateOf) + "</a>: the same players, round, start and moves.</p>";
     const std::vector<std::string> notes = ClaimNotes(game);
     if (!notes.empty()) {
         out += "<ul class=\"notes\">";
@@ -247,7 +255,15 @@ public:
 
     bool FailureStopsRun() const override { return false; }
 
+    // A page whose run failed leaves the page there was; a run stopped by
+    // a signal gives its page, which says so.
+    bool Close(bool runSucceeded, int& error) override {
+        File.Whole = runSucceeded || StoppedRun;
+        return CloseFile(File, error);
+    }
+
     void Finish(const RunEnd& end) override {
+        StoppedRun = end.Stopped;
         std::string& out = File.Pending;
         std::vector<const HeldSection*> sections;
         bool kindShown[SUMMARY_ROW_COUNT] = {};
@@ -264,8 +280,12 @@ public:
         out += "</main>\n<div id=\"overview\">\n<p>Level of warnings: " + NumberText(end.Threshold) +
                " &middot; games read: <span id=\"games-read\">" + NumberText(end.GamesRead) +
                "</span> &middot; games reported: <span id=\"games-reported\">" + NumberText(end.GamesReported) +
+               "</span> &middot; duplicates: <span id=\"duplicates\">" + NumberText(Tally.DuplicatesLeftOut) +
                "</span></p>\n";
-        if (!end.InputComplete)
+        if (end.Stopped)
+            out += "<p class=\"left-out\">The run was stopped by a signal after " + NumberText(end.GamesRead) +
+                   " games: the games after them are missing.</p>\n";
+        else if (!end.InputComplete)
             out +=
                 "<p class=\"left-out\">The input could not be read to its end: the games after the failure are "
                 "missing.</p>\n";
@@ -317,6 +337,7 @@ private:
     }
 
     SummaryTally Tally;
+    bool StoppedRun = false;
     std::vector<HeldSection> Held[5];  // by level, each in input order
     std::int64_t HeldCount = 0;
     std::size_t HeldBytes = 0;

@@ -1,7 +1,10 @@
 #include "output/stop_signals.h"
 
-#include <atomic>
+#include <limits.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -9,6 +12,13 @@ namespace {
 // process-wide, not per thread. Lock-free, so safe in a handler.
 std::atomic<int> WritesInProgress{0};
 std::atomic<int> HeldSignal{0};
+std::atomic<bool> FinishingRun{false};
+
+// The temporary files a forced stop removes: fixed room, as the handler
+// may not allocate.
+constexpr int REMOVALS = 4;
+char RemovalPaths[REMOVALS][PATH_MAX];
+std::atomic<bool> RemovalUsed[REMOVALS];
 
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -22,10 +32,23 @@ void StopBySignal(int signal) {
     raise(signal);
 }
 
+void RemoveTemporaryFiles() {
+    for (int i = 0; i < REMOVALS; ++i)
+        if (RemovalUsed[i].load()) unlink(RemovalPaths[i]);
+}
+
 // The handler holds the signal first and then looks for a write; the end
 // of a write is counted first and then looks for a held signal. Either
-// side sees the other, so a signal is never lost between them.
+// side sees the other, so a signal is never lost between them. A run that
+// finishes on a signal only holds the first one.
 extern "C" void OnStopSignal(int signal) {
+    if (FinishingRun.load()) {
+        int none = 0;
+        if (HeldSignal.compare_exchange_strong(none, signal)) return;
+        RemoveTemporaryFiles();
+        StopBySignal(signal);
+        return;
+    }
     HeldSignal.store(signal);
     if (WritesInProgress.load() == 0) StopBySignal(signal);
 }
@@ -44,11 +67,35 @@ void HoldStopSignalsDuringWrites() {
     }
 }
 
+void FinishRunOnStopSignals() { FinishingRun.store(true); }
+
+const std::atomic<int>& StopSignalFlag() { return HeldSignal; }
+
+void EndByHeldStopSignal() {
+    if (const int signal = HeldSignal.load(); signal != 0) StopBySignal(signal);
+}
+
+void RemoveIfForcedToStop(const std::string& path) {
+    if (path.size() >= PATH_MAX) return;
+    for (int i = 0; i < REMOVALS; ++i) {
+        if (RemovalUsed[i].load()) continue;
+        std::memcpy(RemovalPaths[i], path.c_str(), path.size() + 1);
+        RemovalUsed[i].store(true);
+        return;
+    }
+}
+
+void ForgetRemoval(const std::string& path) {
+    for (int i = 0; i < REMOVALS; ++i)
+        if (RemovalUsed[i].load() && path == RemovalPaths[i]) RemovalUsed[i].store(false);
+}
+
 void BeginOutputWrite() {
     WritesInProgress.fetch_add(1);
 }
 
 void EndOutputWrite() {
     WritesInProgress.fetch_sub(1);
+    if (FinishingRun.load()) return;
     if (const int signal = HeldSignal.load(); signal != 0) StopBySignal(signal);
 }

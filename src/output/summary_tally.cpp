@@ -26,12 +26,15 @@ SummaryRow RowOfGame(const Verdict& verdict) {
     }
 }
 
+const char* SummaryRowIdentifier(SummaryRow row) { return FindingIdentifier(row); }
+
 namespace {
 
-void AddHalfPoints(std::int64_t& white, std::int64_t& black, ResultCode result) {
-    if (result == RESULT_WHITE_WINS) white += 2;
-    if (result == RESULT_BLACK_WINS) black += 2;
-    if (result == RESULT_DRAW) ++white, ++black;
+void AddHalfPoints(PlayerTally* white, PlayerTally* black, std::int64_t PlayerTally::*points, ResultCode result) {
+    const int whiteHalves = result == RESULT_WHITE_WINS ? 2 : result == RESULT_DRAW ? 1 : 0;
+    const int blackHalves = result == RESULT_BLACK_WINS ? 2 : result == RESULT_DRAW ? 1 : 0;
+    if (white != nullptr) white->*points += whiteHalves;
+    if (black != nullptr) black->*points += blackHalves;
 }
 
 std::string PointsText(std::int64_t halfPoints) {
@@ -58,12 +61,51 @@ std::string PrintableName(std::string_view name) {
     return text;
 }
 
-// Columns a name takes: one per character of UTF-8, one per other byte.
-std::size_t DisplayWidth(std::string_view text) {
-    std::size_t width = 0;
-    for (char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return width;
+// The code point of the UTF-8 sequence at `at` (valid UTF-8), and its length.
+char32_t CodePointAt(std::string_view text, std::size_t at, std::size_t& length) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (at + length > text.size()) {
+        length = 1;
+        return 0xFFFD;
+    }
+    char32_t value = lead & (0x3F >> (length - 1));
+    for (std::size_t i = 1; i < length; ++i) value = value << 6 | (byte(i) & 0x3F);
+    return value;
 }
+
+struct CodeRange {
+    char32_t First, Last;
+};
+
+bool InRanges(char32_t c, const CodeRange* ranges, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (c >= ranges[i].First && c <= ranges[i].Last) return true;
+    return false;
+}
+
+// Marks that combine with the character before, and characters that take
+// no column (zero-width spaces and joiners, variation selectors).
+constexpr CodeRange ZERO_WIDTH[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2}, {0x05C4, 0x05C5},
+    {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4},
+    {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0900, 0x0902}, {0x093A, 0x093A}, {0x093C, 0x093C}, {0x0941, 0x0948},
+    {0x094D, 0x094D}, {0x0951, 0x0957}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF},
+    {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
+};
+
+// East Asian wide and fullwidth characters, and the emoji shown wide.
+constexpr CodeRange WIDE[] = {
+    {0x1100, 0x115F},  {0x2E80, 0x303E},  {0x3041, 0x33FF},  {0x3400, 0x4DBF},  {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},  {0xAC00, 0xD7A3},  {0xF900, 0xFAFF},  {0xFE30, 0xFE4F},  {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},  {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
 
 void PadRight(std::string& out, std::string_view text, std::size_t width) {
     out += text;
@@ -71,7 +113,7 @@ void PadRight(std::string& out, std::string_view text, std::size_t width) {
 }
 
 void PadLeft(std::string& out, std::string_view text, std::size_t width) {
-    for (std::size_t w = text.size(); w < width; ++w) out += ' ';
+    for (std::size_t w = DisplayWidth(text); w < width; ++w) out += ' ';
     out += text;
 }
 
@@ -80,10 +122,13 @@ void PadLeft(std::string& out, std::string_view text, std::size_t width) {
 const char* const PLAYER_CSV_HEADERS[PLAYER_COLUMNS] = {
     "games",  "tag_points", "analysed_points", "time_wins",     "time_losses",       "illegal_moves",
     "false_claims", "adjudicated", "unfinished", "won", "drawn", "lost", "score_percent",
-    "false_mate_claims", "false_draw_claims", "false_forfeits"};
+    "false_mate_claims", "false_draw_claims", "false_forfeits", "no_result"};
+
+// The column of the score, empty in the CSV when there is none.
+constexpr int SCORE_COLUMN = 12;
 
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"") == std::string_view::npos) return std::string(text);
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string quoted = "\"";
     for (char c : text) {
         if (c == '"') quoted += '"';
@@ -92,12 +137,39 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
+// The tally of a side's own player, made on first sight; null for a side
+// without a tag of its own.
+PlayerTally* TallyOfPlayer(SummaryTally& summary, bool hasTag, std::string_view name) {
+    if (!hasTag) return nullptr;
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string converted;
+    if (!ascii) {
+        converted = Utf8Text(name);
+        name = converted;
+    }
+    auto found = summary.Players.find(name);
+    if (found == summary.Players.end()) found = summary.Players.emplace(std::string(name), PlayerTally{}).first;
+    return &found->second;
+}
+
 }  // namespace
+
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length;
+        const char32_t c = CodePointAt(text, at, length);
+        at += length;
+        if (InRanges(c, ZERO_WIDTH, std::size(ZERO_WIDTH))) continue;
+        width += InRanges(c, WIDE, std::size(WIDE)) ? 2 : 1;
+    }
+    return width;
+}
 
 const char* const PLAYER_HEADERS[PLAYER_COLUMNS] = {
     "games",        "tag points",  "analysed points", "time wins", "time losses", "illegal moves",
     "false claims", "adjudicated", "unfinished",      "won",       "drawn",       "lost",
-    "score %",      "false mate claims", "false draw claims", "false forfeits"};
+    "score %",      "false mate claims", "false draw claims", "false forfeits", "no result"};
 
 std::vector<PlayerRow> PlayersByStanding(const SummaryTally& summary) {
     std::vector<PlayerRow> rows;
@@ -115,13 +187,13 @@ std::vector<std::string> PlayerCells(const PlayerTally& t) {
             NumberText(t.FalseClaims),  NumberText(t.Adjudicated),   NumberText(t.Unfinished),
             NumberText(t.Won),          NumberText(t.Drawn),         NumberText(t.Lost),
             ScoreText(t),               NumberText(t.FalseMateClaims), NumberText(t.FalseDrawClaims),
-            NumberText(t.FalseForfeits)};
+            NumberText(t.FalseForfeits), NumberText(t.NoResult)};
 }
 
 std::vector<TotalLine> TotalLines(const SummaryTally& tally) {
-    return {{"all games", tally.Games},
-            {"claims disagree", tally.ClaimsDisagree},
-            {"duplicates left out", tally.DuplicatesLeftOut}};
+    return {{"all games", "all_games", tally.Games},
+            {"claims disagree", "claims_disagree", tally.ClaimsDisagree},
+            {"duplicates left out", "duplicates_left_out", tally.DuplicatesLeftOut}};
 }
 
 void TallyGame(SummaryTally& summary, const CheckedGame& game) {
@@ -134,36 +206,35 @@ void TallyGame(SummaryTally& summary, const CheckedGame& game) {
     ++summary.Games;
     ++summary.RowCounts[row];
     if (game.HeaderResult != game.MovetextResult || game.MovetextResult != verdict.Analysed) ++summary.ClaimsDisagree;
-    auto tallyOf = [&](std::string_view name) -> PlayerTally& {
-        auto found = summary.Players.find(name);
-        if (found == summary.Players.end()) found = summary.Players.emplace(std::string(name), PlayerTally{}).first;
-        return found->second;
+    PlayerTally* w = TallyOfPlayer(summary, game.HasWhiteTag, game.WhiteTag);
+    // The same tally when a player meets itself.
+    PlayerTally* b = TallyOfPlayer(summary, game.HasBlackTag, game.BlackTag);
+    const auto both = [&](auto&& count) {
+        if (w != nullptr) count(*w, WHITE);
+        if (b != nullptr) count(*b, BLACK);
     };
-    PlayerTally& w = tallyOf(game.White);
-    PlayerTally& b = tallyOf(game.Black);  // the same tally when a player meets itself
-    ++w.Games;
-    ++b.Games;
-    AddHalfPoints(w.TagHalfPoints, b.TagHalfPoints, game.HeaderResult);
-    AddHalfPoints(w.AnalysedHalfPoints, b.AnalysedHalfPoints, verdict.Analysed);
     const int winner = WinnerSide(game);
-    if (winner == WHITE) ++w.Won, ++b.Lost;
-    if (winner == BLACK) ++b.Won, ++w.Lost;
-    if (verdict.Analysed == RESULT_DRAW) ++w.Drawn, ++b.Drawn;
-    if (verdict.Analysed == RESULT_UNFINISHED) ++w.Unfinished, ++b.Unfinished;
-    if (row == FINDING_TIME) {
-        if (verdict.Analysed == RESULT_WHITE_WINS) ++w.TimeWins, ++b.TimeLosses;
-        if (verdict.Analysed == RESULT_BLACK_WINS) ++b.TimeWins, ++w.TimeLosses;
-    }
-    if (verdict.IllegalBy == WHITE) ++w.IllegalMoves;
-    if (verdict.IllegalBy == BLACK) ++b.IllegalMoves;
-    if (verdict.FalseClaimBy == WHITE || verdict.FalseClaimBy == BLACK) {
-        PlayerTally& claimant = verdict.FalseClaimBy == WHITE ? w : b;
-        ++claimant.FalseClaims;
-        if (verdict.Kind == FINDING_FALSE_MATE_CLAIM) ++claimant.FalseMateClaims;
-        if (verdict.Kind == FINDING_FALSE_DRAW_CLAIM) ++claimant.FalseDrawClaims;
-        if (verdict.Kind == FINDING_FALSE_FORFEIT) ++claimant.FalseForfeits;
-    }
-    if (row == FINDING_ADJUDICATION) ++w.Adjudicated, ++b.Adjudicated;
+    const bool resultLess = verdict.Analysed == RESULT_UNFINISHED;
+    both([&](PlayerTally& t, int side) {
+        ++t.Games;
+        if (winner == side) ++t.Won;
+        if (winner == 1 - side) ++t.Lost;
+        if (verdict.Analysed == RESULT_DRAW) ++t.Drawn;
+        if (row == FINDING_UNFINISHED) ++t.Unfinished;
+        if (resultLess && row != FINDING_UNFINISHED) ++t.NoResult;
+        if (row == FINDING_TIME && winner == side) ++t.TimeWins;
+        if (row == FINDING_TIME && winner == 1 - side) ++t.TimeLosses;
+        if (verdict.IllegalBy == side) ++t.IllegalMoves;
+        if (row == FINDING_ADJUDICATION) ++t.Adjudicated;
+        if (verdict.FalseClaimBy == side) {
+            ++t.FalseClaims;
+            if (verdict.Kind == FINDING_FALSE_MATE_CLAIM) ++t.FalseMateClaims;
+            if (verdict.Kind == FINDING_FALSE_DRAW_CLAIM) ++t.FalseDrawClaims;
+            if (verdict.Kind == FINDING_FALSE_FORFEIT) ++t.FalseForfeits;
+        }
+    });
+    if (game.HasResultTag) AddHalfPoints(w, b, &PlayerTally::TagHalfPoints, game.HeaderResult);
+    AddHalfPoints(w, b, &PlayerTally::AnalysedHalfPoints, verdict.Analysed);
 }
 
 std::string SummaryTableText(const SummaryTally& summary) {
@@ -178,7 +249,7 @@ std::string SummaryTableText(const SummaryTally& summary) {
         out += "  ";
         out += header;
     }
-    out += "\r\n";
+    out += "\n";
     for (std::size_t r = 0; r < rows.size(); ++r) {
         PadRight(out, names[r], nameWidth);
         const std::vector<std::string> cells = PlayerCells(*rows[r].Tally);
@@ -186,57 +257,59 @@ std::string SummaryTableText(const SummaryTally& summary) {
             out += "  ";
             PadLeft(out, cells[i], std::string_view(PLAYER_HEADERS[i]).size());
         }
-        out += "\r\n";
+        out += "\n";
     }
-    out += "\r\n";
+    out += "\n";
     const std::vector<TotalLine> totals = TotalLines(summary);
     std::size_t kindWidth = 0;
     for (const char* name : SUMMARY_ROW_NAMES) kindWidth = std::max(kindWidth, std::string_view(name).size());
     for (const TotalLine& total : totals) kindWidth = std::max(kindWidth, std::string_view(total.Name).size());
     PadRight(out, "finding", kindWidth);
-    out += "  games\r\n";
+    out += "  games\n";
     for (int kind = 0; kind < SUMMARY_ROW_COUNT; ++kind) {
         PadRight(out, SUMMARY_ROW_NAMES[kind], kindWidth);
         out += "  ";
         PadLeft(out, NumberText(summary.RowCounts[kind]), 5);
-        out += "\r\n";
+        out += "\n";
     }
     for (const TotalLine& total : totals) {
         PadRight(out, total.Name, kindWidth);
         out += "  ";
         PadLeft(out, NumberText(total.Count), 5);
-        out += "\r\n";
+        out += "\n";
     }
     return out;
 }
 
 std::string SummaryCsvText(const SummaryTally& summary) {
-    std::string out = "player";
+    std::string out = "kind,name";
     for (const char* header : PLAYER_CSV_HEADERS) {
         out += ',';
         out += header;
     }
     out += "\r\n";
     for (const PlayerRow& row : PlayersByStanding(summary)) {
+        out += "player,";
         out += CsvField(PrintableName(row.Name));
-        for (const std::string& cell : PlayerCells(*row.Tally)) {
+        const std::vector<std::string> cells = PlayerCells(*row.Tally);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
             out += ',';
-            out += cell;
+            if (i != SCORE_COLUMN || cells[i] != "-") out += cells[i];
         }
         out += "\r\n";
     }
-    out += "\r\nfinding,games\r\n";
-    for (int kind = 0; kind < SUMMARY_ROW_COUNT; ++kind) {
-        out += CsvField(SUMMARY_ROW_NAMES[kind]);
+    // A finding's row has its count of games and no other figure.
+    const std::string emptyCells(PLAYER_COLUMNS - 1, ',');
+    const auto findingRow = [&](const char* name, std::int64_t count) {
+        out += "finding,";
+        out += name;
         out += ',';
-        out += NumberText(summary.RowCounts[kind]);
+        out += NumberText(count);
+        out += emptyCells;
         out += "\r\n";
-    }
-    for (const TotalLine& total : TotalLines(summary)) {
-        out += total.Name;
-        out += ',';
-        out += NumberText(total.Count);
-        out += "\r\n";
-    }
+    };
+    for (int kind = 0; kind < SUMMARY_ROW_COUNT; ++kind)
+        findingRow(SummaryRowIdentifier(static_cast<SummaryRow>(kind)), summary.RowCounts[kind]);
+    for (const TotalLine& total : TotalLines(summary)) findingRow(total.Identifier, total.Count);
     return out;
 }

@@ -24,17 +24,23 @@ extern const char* const SUMMARY_ROW_NAMES[SUMMARY_ROW_COUNT];
 // at all or its claim was found false.
 SummaryRow RowOfGame(const Verdict& verdict);
 
+// The rows as the CSV names them: the JSON record's names of the kinds.
+const char* SummaryRowIdentifier(SummaryRow row);
+
 struct PlayerTally {
     std::int64_t Games;
     std::int64_t TagHalfPoints;       // by the Result tags, in half points
     std::int64_t AnalysedHalfPoints;  // by the analysed results
     std::int64_t TimeWins, TimeLosses, IllegalMoves, FalseClaims, Adjudicated;
-    // Games the analysis left without a result ("*"): with the won, drawn
-    // and lost ones they make up the player's games.
+    // Games left unfinished: the row of findings of that name counts the
+    // same games. With the won, drawn and lost ones, and those left without
+    // a result for another reason (a false draw claim or forfeit, by
+    // either side, or a game not replayed), they make up the player's games.
     std::int64_t Unfinished;
     std::int64_t Won, Drawn, Lost;
     // The false claims of each kind, counted against the claimant.
     std::int64_t FalseMateClaims, FalseDrawClaims, FalseForfeits;
+    std::int64_t NoResult;
 };
 
 struct SummaryTally {
@@ -47,10 +53,13 @@ struct SummaryTally {
 };
 
 // Counts a settled game, unless it repeats an earlier one: that is only
-// counted as left out.
+// counted as left out. A player is the game's own White or Black tag, read
+// whole and in UTF-8 (its Latin-1 and UTF-8 spellings are one player); a
+// side without its own tag is no player's, and a game without its own
+// Result tag gives no points by the tags.
 void TallyGame(SummaryTally& tally, const CheckedGame& game);
 
-// A player's row: the name as the input has it and the tally.
+// A player's row: the name in UTF-8 and the tally.
 struct PlayerRow {
     std::string_view Name;
     const PlayerTally* Tally;
@@ -59,18 +68,27 @@ struct PlayerRow {
 // The players, most points by the analysis first, then by name.
 std::vector<PlayerRow> PlayersByStanding(const SummaryTally& tally);
 
-// The columns after the name: their headers, and a player's cells.
-inline constexpr int PLAYER_COLUMNS = 16;
+// The columns after the name: their headers, and a player's cells (the
+// score "-" without a game with a result).
+inline constexpr int PLAYER_COLUMNS = 17;
 extern const char* const PLAYER_HEADERS[PLAYER_COLUMNS];
 std::vector<std::string> PlayerCells(const PlayerTally& tally);
 
-// The lines after the rows of findings: their names and counts.
+// The columns a name takes on a terminal: none for a combining mark, two
+// for a wide (East Asian) character, one for any other.
+std::size_t DisplayWidth(std::string_view utf8);
+
+// The lines after the rows of findings: their names, as the text and the
+// CSV write them, and counts.
 struct TotalLine {
     const char* Name;
+    const char* Identifier;
     std::int64_t Count;
 };
 std::vector<TotalLine> TotalLines(const SummaryTally& tally);
 
-// The two tables as aligned text, or as CSV; lines end with CR LF.
+// The two tables as aligned text, lines ended by LF; or as one CSV table
+// (its first column the row's kind, "player" or "finding"), lines ended
+// by CR LF.
 std::string SummaryTableText(const SummaryTally& tally);
 std::string SummaryCsvText(const SummaryTally& tally);

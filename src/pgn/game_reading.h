@@ -35,6 +35,9 @@ struct ReadOptions {
     std::uint8_t RecordTags = 0;
     // Key the moves of each game, by which duplicates are told.
     bool KeyMoves = false;
+    // Read the White and Black values whole, escapes and all, as the JSON
+    // record and the summary show them.
+    bool WholeNames = false;
 };
 
 struct GameReading {

@@ -1,5 +1,7 @@
 #include "pgn/input_stream.h"
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <bzlib.h>
 #include <lzma.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 #ifdef TARNWICK_HAVE_ZSTD
@@ -47,6 +51,11 @@ struct DecoderState {
     ZSTD_DStream* Zstd;
     std::size_t ZstdHint;  // 0 once a frame has ended
 #endif
+    // A zip archive: its reader, whether a PGN member is being read, and
+    // whether one was found at all.
+    struct archive* Zip;
+    bool ZipInMember;
+    bool ZipFoundPgn;
 };
 
 namespace {
@@ -60,8 +69,25 @@ void Fail(InputStream& stream, const char* text) {
 // One read of up to `capacity` bytes of the input into `out`: the count, 0
 // at its end (RawEnded is then set) or after a failed read (Failed and
 // Error are then set). Interrupted reads are repeated.
+// Waits for the descriptor to have bytes, looking at the stop flag every
+// tenth of a second; false when a stop came first.
+bool WaitForBytesUnlessStopped(InputStream& stream) {
+    for (;;) {
+        if (stream.StopFlag->load(std::memory_order_relaxed) != 0) return false;
+        struct pollfd ready{stream.Descriptor, POLLIN, 0};
+        const int count = poll(&ready, 1, 100);
+        // Bytes, the end, or an error for the read to tell; a signal, and
+        // the flag is looked at again.
+        if (count > 0 || (count < 0 && errno != EINTR)) return true;
+    }
+}
+
 std::int32_t ReadInput(InputStream& stream, unsigned char* out, std::int32_t capacity) {
     if (stream.RawEnded || stream.Failed) return 0;
+    if (stream.StopFlag != nullptr && !WaitForBytesUnlessStopped(stream)) {
+        stream.RawEnded = true;
+        return 0;
+    }
     for (;;) {
         const ssize_t count = read(stream.Descriptor, out, static_cast<std::size_t>(capacity));
         if (count > 0) {
@@ -233,6 +259,108 @@ std::int32_t DecodeZstd(InputStream& stream, unsigned char* out, std::int32_t ca
 }
 #endif
 
+// libarchive reads the archive through these: the raw bytes held first,
+// then the descriptor; a regular file may be sought in (its central
+// directory is read first then, as the archive's order of members).
+la_ssize_t ReadZipBytes(struct archive*, void* data, const void** buffer) {
+    InputStream& stream = *static_cast<InputStream*>(data);
+    if (stream.RawStart >= stream.RawEnd && !RefillRaw(stream)) return stream.Failed ? ARCHIVE_FATAL : 0;
+    *buffer = stream.Raw + stream.RawStart;
+    const la_ssize_t count = stream.RawEnd - stream.RawStart;
+    stream.RawStart = stream.RawEnd;
+    return count;
+}
+
+la_int64_t SeekZipBytes(struct archive*, void* data, la_int64_t offset, int whence) {
+    InputStream& stream = *static_cast<InputStream*>(data);
+    const off_t at = lseek(stream.Descriptor, static_cast<off_t>(offset), whence);
+    if (at < 0) return ARCHIVE_FATAL;
+    stream.RawStart = stream.RawEnd = 0;
+    stream.RawEnded = false;
+    return at;
+}
+
+bool IsPgnMemberName(const char* path) {
+    if (path == nullptr) return false;
+    const std::string_view name(path);
+    // macOS adds a resource file "__MACOSX/._name.pgn" beside each member.
+    const std::size_t slash = name.rfind('/');
+    const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    if (name.starts_with("__MACOSX/") || base.starts_with("._") || base.size() < 4) return false;
+    const std::string_view suffix = base.substr(base.size() - 4);
+    return suffix[0] == '.' && (suffix[1] | 0x20) == 'p' && (suffix[2] | 0x20) == 'g' && (suffix[3] | 0x20) == 'n';
+}
+
+// Moves the archive on to its next PGN member; false at the end of the
+// archive (with no PGN member at all, or damaged data: the input fails).
+bool EnterNextPgnMember(InputStream& stream) {
+    DecoderState& decoder = *stream.Decoder;
+    for (;;) {
+        struct archive_entry* entry = nullptr;
+        const int status = archive_read_next_header(decoder.Zip, &entry);
+        if (status == ARCHIVE_EOF) {
+            if (!decoder.ZipFoundPgn) Fail(stream, "the zip archive holds no .pgn file");
+            return false;
+        }
+        if (status < ARCHIVE_WARN) {
+            // A failed read of the descriptor has said why already.
+            if (!stream.Failed) Fail(stream, "corrupt zip data");
+            return false;
+        }
+        if (archive_entry_filetype(entry) != AE_IFREG || !IsPgnMemberName(archive_entry_pathname(entry))) continue;
+        if (archive_entry_is_encrypted(entry)) {
+            Fail(stream, "an encrypted member in the zip archive");
+            return false;
+        }
+        decoder.ZipInMember = decoder.ZipFoundPgn = true;
+        return true;
+    }
+}
+
+// The PGN members' bytes one after another, as one input.
+std::int32_t DecodeZip(InputStream& stream, unsigned char* out, std::int32_t capacity) {
+    DecoderState& decoder = *stream.Decoder;
+    std::int32_t count = 0;
+    while (count < capacity && !decoder.StreamEnded) {
+        if (!decoder.ZipInMember && !EnterNextPgnMember(stream)) {
+            decoder.StreamEnded = true;
+            break;
+        }
+        const la_ssize_t got = archive_read_data(decoder.Zip, out + count, static_cast<std::size_t>(capacity - count));
+        if (got < 0) {
+            if (!stream.Failed) Fail(stream, "corrupt zip data");
+            break;
+        }
+        if (got == 0) decoder.ZipInMember = false;
+        count += static_cast<std::int32_t>(got);
+    }
+    return count;
+}
+
+// The reader set up on the archive and standing on its first PGN member:
+// an archive with none fails before any output is made.
+bool StartZip(InputStream& stream) {
+    DecoderState& decoder = *stream.Decoder;
+    decoder.Zip = archive_read_new();
+    if (decoder.Zip == nullptr) return false;
+    archive_read_support_format_zip(decoder.Zip);
+    // A regular file is read from its start again, with seeking.
+    struct stat file;
+    if (fstat(stream.Descriptor, &file) == 0 && S_ISREG(file.st_mode) && lseek(stream.Descriptor, 0, SEEK_SET) == 0) {
+        stream.RawStart = stream.RawEnd = 0;
+        stream.RawEnded = false;
+        archive_read_set_seek_callback(decoder.Zip, SeekZipBytes);
+    }
+    archive_read_set_read_callback(decoder.Zip, ReadZipBytes);
+    archive_read_set_callback_data(decoder.Zip, &stream);
+    if (archive_read_open1(decoder.Zip) != ARCHIVE_OK) return false;
+    if (!EnterNextPgnMember(stream)) {
+        decoder.StreamEnded = true;
+        stream.UnreadableAtOpen = true;
+    }
+    return true;
+}
+
 // Looks at the first bytes (reading until there are enough or the input
 // ends) and names the format.
 InputFormat DetectFormat(InputStream& stream) {
@@ -274,6 +402,8 @@ bool StartDecoder(InputStream& stream, bool decoderThreads) {
             decoder.ZstdHint = 1;
             return decoder.Zstd != nullptr && !ZSTD_isError(ZSTD_initDStream(decoder.Zstd));
 #endif
+        case FORMAT_ZIP:
+            return StartZip(stream);
         default:
             return true;
     }
@@ -295,6 +425,9 @@ void EndDecoder(DecoderState& decoder) {
             ZSTD_freeDStream(decoder.Zstd);
             break;
 #endif
+        case FORMAT_ZIP:
+            if (decoder.Zip != nullptr) archive_read_free(decoder.Zip);
+            break;
         default:
             break;
     }
@@ -312,6 +445,8 @@ std::int32_t DecodeFormat(InputStream& stream, unsigned char* out, std::int32_t 
         case FORMAT_ZSTD:
             return DecodeZstd(stream, out, capacity);
 #endif
+        case FORMAT_ZIP:
+            return DecodeZip(stream, out, capacity);
         default:
             return 0;
     }
@@ -366,6 +501,9 @@ InputFormat FormatOfFirstBytes(const unsigned char* b, std::size_t n) {
     if (n >= 3 && b[0] == 'B' && b[1] == 'Z' && b[2] == 'h') return FORMAT_BZIP2;
     if (n >= 6 && std::memcmp(b, "\xFD" "7zXZ\0", 6) == 0) return FORMAT_XZ;
     if (n >= 4 && b[0] == 0x28 && b[1] == 0xB5 && b[2] == 0x2F && b[3] == 0xFD) return FORMAT_ZSTD;
+    // A zip archive's first local header, or the end record of an empty one.
+    if (n >= 4 && b[0] == 'P' && b[1] == 'K' && ((b[2] == 3 && b[3] == 4) || (b[2] == 5 && b[3] == 6)))
+        return FORMAT_ZIP;
     return FORMAT_PLAIN;
 }
 
@@ -388,6 +526,8 @@ const char* FormatName(InputFormat format) {
             return "xz";
         case FORMAT_ZSTD:
             return "zstd";
+        case FORMAT_ZIP:
+            return "zip";
         default:
             return "plain";
     }
@@ -413,17 +553,25 @@ void OpenInputStream(InputStream& stream, int descriptor, bool decoderThreads) {
     stream.RawStart = stream.RawEnd = 0;
     stream.RawEnded = false;
     stream.Consumed = 0;
+    stream.Binary = false;
+    stream.UnreadableAtOpen = false;
     stream.Format = DetectFormat(stream);
     if (!FormatSupported(stream.Format)) {
         stream.FormatUnsupported = true;
         return;
     }
-    if (stream.Format == FORMAT_PLAIN) return;
+    if (stream.Format == FORMAT_PLAIN) {
+        // Text has no NUL byte: the first bytes read tell (of a file as many
+        // as Raw holds; of a pipe what came at once, not to wait for more).
+        stream.Binary = std::memchr(stream.Raw, 0, static_cast<std::size_t>(stream.RawEnd)) != nullptr;
+        return;
+    }
     stream.Decoder = new DecoderState{};
     stream.Decoder->Format = stream.Format;
     if (!StartDecoder(stream, decoderThreads)) {
         stream.Failed = true;
-        stream.ErrorText = "cannot set up the decompressor";
+        stream.ErrorText = stream.Format == FORMAT_ZIP ? "not a zip archive this build reads" : "cannot set up the decompressor";
+        stream.UnreadableAtOpen = true;
     }
 }
 

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 
-enum InputFormat { FORMAT_PLAIN, FORMAT_GZIP, FORMAT_BZIP2, FORMAT_XZ, FORMAT_ZSTD };
+// A zip archive is read as the concatenation of its PGN members (names
+// ending in .pgn, any case), in the archive's order.
+enum InputFormat { FORMAT_PLAIN, FORMAT_GZIP, FORMAT_BZIP2, FORMAT_XZ, FORMAT_ZSTD, FORMAT_ZIP };
 
 // The format whose signature the bytes start with; FORMAT_PLAIN for any
 // other bytes. FORMAT_MAGIC_BYTES bytes are enough to tell.
@@ -32,12 +35,21 @@ struct InputStream {
     bool Failed = false;             // a read failed, or the data is bad; the input ends there
     int Error = 0;                   // errno of the failed read, or of a failed open
     const char* ErrorText = nullptr; // what was wrong with compressed data, or null
+    // Plain input whose first bytes (as many as Raw holds, of a file) have
+    // a NUL: binary data, not PGN text.
+    bool Binary = false;
+    // Nothing can be read at all, as the opening found (a zip archive with
+    // no PGN member, a decoder that cannot be set up): Failed says why.
+    bool UnreadableAtOpen = false;
     unsigned char Raw[RAW_CAPACITY];
     std::int32_t RawStart = 0;  // first raw byte not yet used
     std::int32_t RawEnd = 0;    // raw bytes held
     bool RawEnded = false;      // the descriptor has no more bytes
     std::uint64_t Consumed = 0;  // bytes read from the descriptor so far
     DecoderState* Decoder = nullptr;
+    // When set, a read that would wait looks at it first: a stopping signal
+    // held there ends the input (the run ends between two games).
+    const std::atomic<int>* StopFlag = nullptr;
     // Where the character source keeps the block it reads.
     unsigned char Block[BLOCK_CAPACITY];
 };

@@ -66,6 +66,17 @@ std::string_view EscapedValue(std::string_view line, std::size_t nameEnd, std::s
     return unescaped;
 }
 
+// A player's value read whole, into `whole`, when it has an escape and so
+// reads otherwise than up to its first quote; false, with nothing stored,
+// when it has none.
+[[gnu::noinline]] bool ReadWholeName(Text& whole, std::string_view line, std::string_view name, bool oneTag) {
+    if (line.find('\\') == std::string_view::npos) return false;
+    const std::size_t at = oneTag ? 0 : line.find(name);
+    std::string unescaped;
+    StoreText(whole, EscapedValue(line, at + name.size(), unescaped));
+    return true;
+}
+
 constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {"[Event ", "[Site ",        "[Date ",
                                                                 "[Round ", "[TimeControl ", "[Termination "};
 
@@ -108,6 +119,7 @@ bool ReadTagSection(GameReading& reading) {
     while (!source.EndOfInput && CurrentChar(source) != '[') ReadLine(source);
     if (source.EndOfInput) return false;
     game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
+    game.WhiteEscaped = game.BlackEscaped = false;
     game.HasFenTag = game.HasVariantTag = false;
     std::memset(game.HasRecordTag, 0, sizeof game.HasRecordTag);
     game.Offset = InputOffset(source);
@@ -125,9 +137,11 @@ bool ReadTagSection(GameReading& reading) {
         if (names("[White ")) {
             StoreText(game.WhiteName, QuotedValue(line));
             game.HasWhiteTag = true;
+            if (reading.Options.WholeNames) game.WhiteEscaped = ReadWholeName(game.WhiteWhole, line, "[White ", oneTag);
         } else if (names("[Black ")) {
             StoreText(game.BlackName, QuotedValue(line));
             game.HasBlackTag = true;
+            if (reading.Options.WholeNames) game.BlackEscaped = ReadWholeName(game.BlackWhole, line, "[Black ", oneTag);
         } else if (names("[Result")) {
             game.HeaderResult = ResultOfTag(line);
             game.HasResultTag = true;

@@ -9,6 +9,7 @@
 
 #include "output/output_paths.h"
 #include "output/standard_output.h"
+#include "output/stop_signals.h"
 #include "run/run.h"
 
 namespace {
@@ -32,11 +33,19 @@ bool OpenAllOutputs(Run& run) {
     const RunSettings& settings = run.Settings;
     OutputRequest outputs[3];
     std::size_t count = 0;
-    outputs[count++] = {"report", "report", settings.ReportPath, settings.ReportToStandardOutput, -1, nullptr};
-    if (settings.JsonPath != nullptr)
-        outputs[count++] = {"JSON", "JSON file", settings.JsonPath, settings.JsonToStandardOutput, -1, nullptr};
+    const auto request = [&](const char* kind, const char* noun, const char* path, bool toStandardOutput) {
+        OutputRequest& output = outputs[count++];
+        output.Kind = kind;
+        output.Noun = noun;
+        output.Path = path;
+        output.ToStandardOutput = toStandardOutput;
+        return &output;
+    };
+    request("report", "report", settings.ReportPath, settings.ReportToStandardOutput);
+    if (settings.JsonPath != nullptr) request("JSON", "JSON file", settings.JsonPath, settings.JsonToStandardOutput);
+    // The page is written when the run ends: whole, in place of the old one.
     if (settings.HtmlPath != nullptr)
-        outputs[count++] = {"HTML", "HTML file", settings.HtmlPath, settings.HtmlToStandardOutput, -1, nullptr};
+        request("HTML", "HTML file", settings.HtmlPath, settings.HtmlToStandardOutput)->Replaces = true;
     std::string problem;
     if (!OpenOutputs(outputs, count, run.Input->Descriptor, problem)) {
         Complain(problem.substr(std::string_view("tarnwick: ").size()), 0);
@@ -50,8 +59,16 @@ bool OpenAllOutputs(Run& run) {
     std::FILE* summary = settings.Summary == SUMMARY_TABLE && settings.StandardOutputTaken ? stderr : stdout;
     MakeOutputs(run, outputs[0].Descriptor, json, page, summary);
     // The file outputs were made in the order of the requests.
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
         if (outputs[i].Emptying != nullptr) run.Outputs[i]->WaitForEmptying(std::move(outputs[i].Emptying));
+        if (!outputs[i].Replaces) continue;
+        run.Outputs[i]->ReplaceAtEnd(outputs[i].TemporaryPath, outputs[i].FinalPath);
+        // A stopped run still gives that output whole: it ends between two
+        // games, and a read that would wait for the input looks out for it.
+        run.FinishOnStop = true;
+        FinishRunOnStopSignals();
+        run.Input->StopFlag = &StopSignalFlag();
+    }
     return true;
 }
 
@@ -79,6 +96,18 @@ int CheckFile(const RunSettings& settings) {
         CloseInputStream(input);
         return 1;
     }
+    if (input.UnreadableAtOpen) {
+        Complain("cannot read input file " + Quoted(inputName) + ": " + input.ErrorText, 0);
+        CloseInputStream(input);
+        return 1;
+    }
+    if (input.Binary) {
+        Complain("cannot read input file " + Quoted(inputName) +
+                     ": it holds binary data (NUL bytes), not PGN text or an archive this build reads",
+                 0);
+        CloseInputStream(input);
+        return 1;
+    }
     if (!OpenAllOutputs(run)) {
         CloseInputStream(input);
         return 1;
@@ -88,7 +117,8 @@ int CheckFile(const RunSettings& settings) {
     const bool writing = CheckInput(run);
     EndProgress(run.Shown);
     int status = 0;
-    if (run.Reading->Source.ReadFailed) {
+    // A stop may cut the input short; that is no failure to read it.
+    if (run.Reading->Source.ReadFailed && !run.Stopped) {
         if (input.ErrorText != nullptr)
             Complain("cannot read input file " + Quoted(inputName) + ": " + input.ErrorText, 0);
         else
@@ -113,12 +143,15 @@ int CheckFile(const RunSettings& settings) {
                                                   : "no games found in " + Quoted(inputName),
                  0);
     CloseInputStream(input);
+    // Every output is written as usual first.
+    const bool failOn = status == 0 && run.FailOnMatched;
     for (const std::unique_ptr<GameOutput>& output : run.Outputs) {
         int error = 0;
-        if (!output->Close(status == 0, error) && status == 0) {
+        if (!output->Close(status == 0 && !run.Stopped, error) && status == 0) {
             Complain("cannot write " + output->Name(), error);
             status = 1;
         }
     }
+    if (status == 0 && failOn) status = 3;
     return status;
 }

@@ -45,6 +45,8 @@ void MakeOutputs(Run& run, int report, int json, int page, std::FILE* summaryStr
                          settings.Summary != SUMMARY_NONE || settings.NoteDuplicates;
     ReadOptions& reading = run.Settings.Reading;
     if (settings.JsonPath != nullptr) reading.RecordTags = ALL_RECORD_TAGS;
+    // The record, the summary and the page name the players by their own tags, read whole.
+    reading.WholeNames = settings.JsonPath != nullptr || settings.HtmlPath != nullptr || settings.Summary != SUMMARY_NONE;
     if (run.FindDuplicates) {
         reading.RecordTags |= 1 << TAG_ROUND;
         reading.KeyMoves = true;

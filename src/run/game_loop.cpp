@@ -2,6 +2,7 @@
 
 #include "analysis/settle.h"
 #include "analysis/verdict.h"
+#include "output/stop_signals.h"
 #include "pgn/movetext.h"
 #include "pgn/tag_section.h"
 
@@ -18,11 +19,14 @@ bool StartGames(Run& run) {
 void EmitGame(Run& run, CheckedGame& game) {
     game.Number = run.GameNumber;
     ++run.SettledCount;
-    game.Settled = SettleReport(game.HeaderResult, game.MovetextResult, *game.Judged, run.Settings.Threshold);
-    if (game.Settled.Reported) ++run.ReportedCount;
-    if (game.CommentCutReplay) ++run.CommentCutGames;
     if (run.FindDuplicates && game.MovesReplayed)
         game.DuplicateOf = FindOrAddGame(run.Duplicates, DuplicateKey(game), game.Number);
+    // With --duplicates a game saved twice is reported for that alone.
+    game.Settled = SettleReport(game.HeaderResult, game.MovetextResult, *game.Judged, run.Settings.Threshold,
+                                run.Settings.NoteDuplicates && game.DuplicateOf != 0);
+    if (game.Settled.Reported) ++run.ReportedCount;
+    if (game.CommentCutReplay) ++run.CommentCutGames;
+    if (run.Settings.FailOn.Matches(game.Settled.Level, game.Judged->Kind)) run.FailOnMatched = true;
     for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->AddGame(game);
 }
 
@@ -42,11 +46,13 @@ bool CheckGamesUntil(Run& run, std::int64_t pauseAt, bool& paused) {
             paused = true;
             break;
         }
+        if (StoppedBySignal(run)) break;
         if (!ReadTagSection(reading)) break;
         ++run.GameNumber;
         ReadMovetext(reading);
-        // A game cut short by a failed read is not judged on half its moves.
-        if (source.ReadFailed) break;
+        // A game cut short by a failed read, or by a stop, is not judged on
+        // half its moves.
+        if (source.ReadFailed || StoppedBySignal(run)) break;
         Verdict verdict = AnalyseGame(reading.Game, reading.History);
         SettleClaims(reading.Game, verdict);
         CheckedGame game = DescribeGame(reading, verdict);
@@ -57,11 +63,17 @@ bool CheckGamesUntil(Run& run, std::int64_t pauseAt, bool& paused) {
     return writing;
 }
 
+bool StoppedBySignal(Run& run) {
+    if (run.FinishOnStop && StopRequested()) run.Stopped = true;
+    return run.Stopped;
+}
+
 bool FinishGames(Run& run, bool writing) {
     // A game cut short by a failed read is not one the outputs were given
     // (the threaded run never counts it): the games read are those settled.
-    const RunEnd end{run.Settings.Threshold, run.SettledCount, run.ReportedCount, !run.Reading->Source.ReadFailed,
-                     !writing};
+    StoppedBySignal(run);
+    const RunEnd end{run.Settings.Threshold, run.SettledCount,       run.ReportedCount,
+                     !run.Reading->Source.ReadFailed && !run.Stopped, !writing, run.Stopped};
     for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->Finish(end);
     writing = FlushOutputs(run, true) && writing;
     ReleasePositionHistory(run.Reading->History);

@@ -28,6 +28,10 @@ void EmitGame(Run& run, CheckedGame& game);
 // write that stops the run failed.
 bool FlushOutputs(Run& run, bool all);
 
+// Whether a stopping signal has ended the run (it then ends between two
+// games, when it finishes on a stop); notes it in the run.
+bool StoppedBySignal(Run& run);
+
 // Every output's end, written out; false when a write that stops the run
 // failed (also when `writing` is false already).
 bool FinishGames(Run& run, bool writing);

@@ -22,7 +22,7 @@ PlyTextBlocks CopyPlyTexts(const PlyTextBlocks& from, std::int32_t count) {
 
 }  // namespace
 
-KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold) {
+KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported) {
     const GameRecord& record = reading.Game;
     KeptGame kept;
     kept.Game = DescribeGame(reading, verdict);
@@ -31,14 +31,16 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     kept.HasResult = record.HasResultTag;
     if (kept.HasWhite) kept.White = std::string(kept.Game.White);
     if (kept.HasBlack) kept.Black = std::string(kept.Game.Black);
+    if (record.WhiteEscaped) kept.WhiteTag = std::string(kept.Game.WhiteTag);
+    if (record.BlackEscaped) kept.BlackTag = std::string(kept.Game.BlackTag);
     kept.ResultComment = std::string(kept.Game.ResultComment);
     kept.StartFen = std::string(kept.Game.StartFen);
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
         if (kept.Game.HasTag[tag]) kept.Tags[tag] = std::string(kept.Game.Tags[tag]);
     kept.Judged = verdict;
     const bool notes = record.FiftyClaimPly != 0 || record.RepetitionClaimPly != 0 || record.MaterialClaimPly != 0;
-    kept.MovesKept =
-        notes || record.IllegalPly != 0 || MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
+    kept.MovesKept = notes || record.IllegalPly != 0 || anyMayBeReported ||
+                     MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
     if (kept.MovesKept) kept.Moves = CopyPlyTexts(record.MoveText, record.PlyCount);
     kept.FinalPosition = *kept.Game.FinalPosition;
     kept.Castling = *kept.Game.Castling;
@@ -46,7 +48,8 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
 }
 
 std::size_t KeptBytes(const KeptGame& kept) {
-    std::size_t bytes = sizeof(KeptGame) + kept.White.capacity() + kept.Black.capacity() +
+    std::size_t bytes = sizeof(KeptGame) + kept.White.capacity() + kept.Black.capacity() + kept.WhiteTag.capacity() +
+                        kept.BlackTag.capacity() +
                         kept.ResultComment.capacity() + kept.StartFen.capacity();
     for (const std::string& tag : kept.Tags) bytes += tag.capacity();
     if (kept.MovesKept) bytes += sizeof(PlyText) * static_cast<std::size_t>(kept.Game.PlyCount + 1);
@@ -72,6 +75,9 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags) {
     game.White = tags.White;
     game.Black = tags.Black;
     game.HeaderResult = tags.Header;
+    // The game's own values read whole: what it keeps, or its own names.
+    if (!game.WhiteTag.empty()) game.WhiteTag = kept.WhiteTag.empty() ? std::string_view(kept.White) : kept.WhiteTag;
+    if (!game.BlackTag.empty()) game.BlackTag = kept.BlackTag.empty() ? std::string_view(kept.Black) : kept.BlackTag;
     game.ResultComment = kept.ResultComment;
     game.StartFen = kept.StartFen;
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) game.Tags[tag] = kept.Tags[tag];

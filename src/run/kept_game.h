@@ -15,6 +15,7 @@ struct KeptGame {
     CheckedGame Game;  // its views are pointed at the fields below when it is settled
     bool HasWhite, HasBlack, HasResult;
     std::string White, Black;  // when the game has the tag
+    std::string WhiteTag, BlackTag;  // read whole, where that differs
     std::string ResultComment;
     std::string StartFen;
     std::string Tags[RECORD_TAG_COUNT];  // the record's, when it has them
@@ -45,8 +46,9 @@ std::size_t KeptBytes(const KeptGame& kept);
 void OwnTagsInForce(TagsInForce& tags);
 
 // The game just replayed, analysed and settled on this thread, as the
-// worker keeps it; the threshold tells whether it may be reported.
-KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold);
+// worker keeps it; the threshold tells whether it may be reported (any
+// game may, when the report notes duplicates: `anyMayBeReported`).
+KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported);
 
 // The kept game with the tags in force (updated from its own first),
 // for the outputs: its record, its views pointed at what it keeps, in

@@ -127,6 +127,7 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* 
     pipeline.FileDescriptor = run.Input->Descriptor;
     pipeline.Reading = run.Settings.Reading;
     pipeline.Threshold = run.Settings.Threshold;
+    pipeline.AnyMayBeReported = run.Settings.NoteDuplicates;
     // The reading thread begins with the bytes of the window not yet read.
     pipeline.Origin = InputOffset(source);
     pipeline.Input = run.Input.get();
@@ -198,6 +199,7 @@ bool CheckInputOnThreads(Run& run) {
         TuneProcessForThreads();
         const PhaseOutcome outcome = RunOnThreads(run, shape, fileEnd < 0 ? &ring : nullptr, fileEnd);
         if (outcome.End == PHASE_WRITE_FAILED) writing = false;
+        if (outcome.End == PHASE_STOPPED) break;
         if (outcome.End != PHASE_NEEDS_ONE_THREAD) break;
         if (fileEnd >= 0) {
             // The game the threads could not finish, and what follows, from

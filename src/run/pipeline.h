@@ -111,6 +111,7 @@ struct Pipeline {
     int FileDescriptor;    // the file they read then
     ReadOptions Reading;     // how the workers read games
     std::int16_t Threshold;  // the run's level of warnings, for the workers
+    bool AnyMayBeReported;   // the report notes duplicates: any game may be in it
     std::int64_t Origin;     // input offset of the first chunk's start, a true game start
     // The reading thread's: the input, and the run's character source,
     // whose window bytes not yet read come first.
@@ -169,7 +170,7 @@ void ReadAhead(Pipeline& pipeline);
 // A worker thread: replays chunks until the pipeline stops.
 void ReplayChunks(Pipeline& pipeline);
 
-enum PhaseEnd { PHASE_INPUT_ENDED, PHASE_WRITE_FAILED, PHASE_NEEDS_ONE_THREAD };
+enum PhaseEnd { PHASE_INPUT_ENDED, PHASE_WRITE_FAILED, PHASE_NEEDS_ONE_THREAD, PHASE_STOPPED };
 
 // Settles the chunks in input order as they are done, into the run's
 // outputs; on PHASE_NEEDS_ONE_THREAD `resumeAt` is where a game too large

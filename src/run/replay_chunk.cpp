@@ -51,7 +51,8 @@ bool KeptPastBound(std::size_t kept, std::int64_t replayed) {
 // one-thread loop does, until the next game's tag line lies at or past
 // `end`, the input ends (`final`: it ends with these bytes, `failed`: by a
 // failed read) or the bytes run out before it does.
-void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned char* bytes, std::int64_t start,
+void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeReported, const unsigned char* bytes,
+                std::int64_t start,
                 std::int64_t end, std::int64_t memoryEnd, bool final, bool failed, ChunkResult& out) {
     CharSource& source = reading.Source;
     out.Start = start;
@@ -109,7 +110,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, const unsigned cha
         }
         Verdict verdict = AnalyseGame(reading.Game, reading.History);
         SettleClaims(reading.Game, verdict);
-        out.Games.push_back(KeepGame(reading, verdict, threshold));
+        out.Games.push_back(KeepGame(reading, verdict, threshold, anyMayBeReported));
         keptBytes += KeptBytes(out.Games.back());
     }
     out.KeptBytes = keptBytes + SpareSlotBytes(out.Games);
@@ -190,7 +191,8 @@ void ReplayChunks(Pipeline& pipeline) {
             start = begin < scanEnd ? LikelyGameStart(bytesAt(low), low, begin, scanEnd) : -1;
         }
         if (start >= 0) {
-            ReplayFrom(reading, pipeline.Threshold, bytesAt(start), start, end, memoryEnd, final, failed, result);
+            ReplayFrom(reading, pipeline.Threshold, pipeline.AnyMayBeReported, bytesAt(start), start, end, memoryEnd,
+                       final, failed, result);
         } else {
             result.Start = -1;
         }

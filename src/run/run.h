@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/finding.h"
 #include "output/game_output.h"
 #include "output/summary_output.h"
 #include "pgn/game_reading.h"
@@ -33,6 +34,16 @@ struct PipelineSettings {
     std::int64_t ParallelFromBytes = 0;
 };
 
+// --fail-on: the games that make a run that has written all its outputs
+// end with status 3: those at or above a level, or of one of the kinds.
+struct FailCondition {
+    std::int16_t FromLevel = INT16_MAX;  // INT16_MAX: no level
+    std::uint32_t Kinds = 0;             // a bit (1 << kind) for each
+    bool Matches(std::int16_t level, FindingKind kind) const {
+        return level >= FromLevel || (Kinds >> kind & 1) != 0;
+    }
+};
+
 // Everything the command line says, parsed once.
 struct RunSettings {
     const char* InputName = nullptr;   // "-": standard input
@@ -43,6 +54,7 @@ struct RunSettings {
     const char* HtmlPath = nullptr;  // --html FILE, or null
     SummaryForm Summary = SUMMARY_NONE;
     bool NoteDuplicates = false;  // --duplicates: the report names a game's earlier copy
+    FailCondition FailOn;
     // Which output, if any, goes to standard output ("-" or a path naming
     // it); the banner and the summary table then go to standard error.
     bool ReportToStandardOutput = false;
@@ -70,6 +82,12 @@ struct Run {
     std::int64_t SettledCount = 0;   // games handed to the outputs so far
     // Games whose replay a comment ended though more moves followed.
     std::int64_t CommentCutGames = 0;
+    // A stopping signal ends the run between two games (an output is
+    // written whole or not at all), and it did.
+    bool FinishOnStop = false;
+    bool Stopped = false;
+    // A game matched the --fail-on condition.
+    bool FailOnMatched = false;
     // Whether an output needs to know which games repeat earlier ones (the
     // JSON record, the summary, the page, the report's note), and the
     // games seen so far for it.

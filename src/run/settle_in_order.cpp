@@ -31,7 +31,12 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
 
         PhaseEnd phaseEnd = PHASE_INPUT_ENDED;
         bool phaseOver = false;
-        if (!skipped) {
+        // A chunk done after a stop may end early where the input was cut:
+        // none is settled once the run has stopped.
+        if (StoppedBySignal(run)) {
+            phaseEnd = PHASE_STOPPED;
+            phaseOver = true;
+        } else if (!skipped) {
             ChunkResult& result = slot.Result;
             for (KeptGame& kept : result.Games) {
                 ++run.GameNumber;

@@ -41,7 +41,7 @@ TEST(Options, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.ExitStatus, 0);
     EXPECT_TRUE(StartsWith(help.StandardOutput, BANNER));
     for (const char* option : {"--setup", "--threads N", "--json FILE", "--summary[=csv]", "--html FILE",
-                               "--max-plies N", "--duplicates", "--help", "--version"})
+                               "--max-plies N", "--duplicates", "--fail-on WHAT", "--help", "--version"})
         EXPECT_NE(help.StandardOutput.find("\r\n  " + std::string(option) + " "), std::string::npos) << option;
     EXPECT_EQ(help.StandardError, "");
     EXPECT_FALSE(FileExists("out.res"));

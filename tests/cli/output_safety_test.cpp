@@ -41,15 +41,23 @@ const std::string EXPECTED_JSON =
 
 // Black, who mated, has the point by the analysis and none by the tag;
 // the tag and the result token disagree.
-const std::string EXPECTED_CSV = WithCrLf(
-    "player,games,tag_points,analysed_points,time_wins,time_losses,illegal_moves,false_claims,adjudicated,"
-    "unfinished,won,drawn,lost,score_percent,false_mate_claims,false_draw_claims,false_forfeits\n"
-    "Engine B,1,0.0,1.0,0,0,0,0,0,0,1,0,0,100.0,0,0,0\n"
-    "Engine A,1,1.0,0.0,0,0,0,0,0,0,0,0,1,0.0,0,0,0\n"
-    "\nfinding,games\nmates,1\nstalemates,0\nresignations,0\ntime,0\nagreement,0\nfifty moves,0\nrepetition,0\n"
-    "insufficient material,0\nblocked position,0\nadjudication,0\nillegal move,0\ninvalid FEN,0\n"
-    "variant not checked,0\ngame too long,0\nunknown reason,0\nunfinished,0\nfalse mate claim,0\n"
-    "false draw claim,0\nfalse forfeit,0\nall games,1\nclaims disagree,1\nduplicates left out,0\n");
+std::string ExpectedCsv() {
+    std::string csv =
+        "kind,name,games,tag_points,analysed_points,time_wins,time_losses,illegal_moves,false_claims,adjudicated,"
+        "unfinished,won,drawn,lost,score_percent,false_mate_claims,false_draw_claims,false_forfeits,no_result\n"
+        "player,Engine B,1,0.0,1.0,0,0,0,0,0,0,1,0,0,100.0,0,0,0,0\n"
+        "player,Engine A,1,1.0,0.0,0,0,0,0,0,0,0,0,1,0.0,0,0,0,0\n";
+    const std::string none(16, ',');
+    for (const char* kind : {"mate", "stalemate", "resignation", "time", "agreement", "fifty_moves", "repetition",
+                             "insufficient_material", "blocked_position", "adjudication", "illegal_move", "invalid_fen",
+                             "variant_not_checked", "game_too_long", "unknown_reason", "unfinished", "false_mate_claim",
+                             "false_draw_claim", "false_forfeit"})
+        csv += std::string("finding,") + kind + (std::string(kind) == "mate" ? ",1" : ",0") + none + "\n";
+    csv += "finding,all_games,1" + none + "\nfinding,claims_disagree,1" + none + "\nfinding,duplicates_left_out,0" +
+           none + "\n";
+    return WithCrLf(csv);
+}
+const std::string EXPECTED_CSV = ExpectedCsv();
 
 // An old output of over a megabyte, which is emptied on a thread of its
 // own while the run begins.
@@ -75,6 +83,14 @@ std::string MakeWorkFolder() {
     WriteWholeFile(directory + "/large.res", LargeOldOutput(ReadWholeFile(FixturePath("report_rules.res"))));
     WriteWholeFile(directory + "/large.jsonl", LargeOldOutput("{\"game\":1}\n"));
     mkdir((directory + "/folder").c_str(), 0755);
+    // Files of games that do not begin with a tag line: an escape line, a
+    // ";" or "{}" comment, movetext without tags; a .pgn name; a zip archive.
+    WriteWholeFile(directory + "/percent.res", "% my export\n" + games);
+    WriteWholeFile(directory + "/semicolon.res", "; exported by a site\n" + games);
+    WriteWholeFile(directory + "/comment.res", "{Round one, annotated}\n" + games);
+    WriteWholeFile(directory + "/movetext.res", "1. e4 e5 2. Nf3 Nc6 *\n");
+    WriteWholeFile(directory + "/notes.PGN", "notes to write games into later\n");
+    WriteWholeFile(directory + "/games.zip", ReadWholeFile(FixturePath("compressed/two_files.zip")));
     return directory;
 }
 
@@ -108,6 +124,18 @@ TEST(OutputSafety, EveryArgumentVectorChangesOnlyWhatItShould) {
          "tarnwick: refusing to write the HTML file over 'b.pgn': it holds PGN games\n", {}},
         {{"in.pgn", "b.pgn", "in.pgn", "old.res"}, "", 1, BANNER,
          "tarnwick: refusing to write the report over 'b.pgn': it holds PGN games\n", {}},
+        {{"in.pgn", "percent.res"}, "", 1, BANNER,
+         "tarnwick: refusing to write the report over 'percent.res': it holds PGN games\n", {}},
+        {{"in.pgn", "semicolon.res"}, "", 1, BANNER,
+         "tarnwick: refusing to write the report over 'semicolon.res': it holds PGN games\n", {}},
+        {{"--json", "comment.res", "in.pgn", "new.res"}, "", 1, BANNER,
+         "tarnwick: refusing to write the JSON file over 'comment.res': it holds PGN games\n", {}},
+        {{"--html", "movetext.res", "in.pgn", "new.res"}, "", 1, BANNER,
+         "tarnwick: refusing to write the HTML file over 'movetext.res': it holds PGN games\n", {}},
+        {{"in.pgn", "notes.PGN"}, "", 1, BANNER,
+         "tarnwick: refusing to write the report over 'notes.PGN': it holds PGN games\n", {}},
+        {{"in.pgn", "games.zip"}, "", 1, BANNER,
+         "tarnwick: refusing to write the report over 'games.zip': it holds PGN games\n", {}},
         {{"in.pgn", "old.res"}, "", 0, BANNER, "", {{"old.res", report}}},
         {{"--json", "old.jsonl", "in.pgn", "old.res"}, "", 0, BANNER, "",
          {{"old.res", report}, {"old.jsonl", EXPECTED_JSON}}},
@@ -235,7 +263,18 @@ TEST(OutputSafety, FilesOfGamesAreToldByTheirFirstBytes) {
         {"<!DOCTYPE html>", false},
         {"", false},
         {"   \n\n", false},
-        {"1. e4 e5 [not a tag line first]", false},
+        // The readers find a move or a tag pair.
+        {"1. e4 e5 [not a tag line first]", true},
+        {"% exported\n%\n1. d4 d5 *", true},
+        {"; comment\n{a comment} 1. Nf3 *", true},
+        {"\xEF\xBB\xBF{Notes}\n\nSome words first.\n[Event \"x\"]\n", true},
+        {"PK\x03\x04", true},
+        // Words, a summary, an old report or page: not games.
+        {"Notes on the match, game by game.\n", false},
+        {"kind,name,games\r\nplayer,A,1\r\n", false},
+        {"player  games  tag points\nA           1         1.0\n", false},
+        {"File: games.pgn\r\nLevel of warnings: 0\r\n====\r\nGame 1: A-B\r\n\r\n1. e4 e5 \r\n", false},
+        {"See [link](to somewhere)\n[not a tag]\n", false},
     };
     const std::string directory = MakeScratchDirectory();
     WriteWholeFile(directory + "/in.pgn", ReadWholeFile(FixturePath("worked_example/games.pgn")));

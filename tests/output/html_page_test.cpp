@@ -94,6 +94,8 @@ std::string RenderedDom(const std::string& url, const std::string& netLog) {
                                           "--proxy-server=127.0.0.1:9",
                                           "--user-data-dir=" + profile,
                                           "--log-net-log=" + netLog,
+                                          // The tests' own frame pages read the page they hold.
+                                          "--allow-file-access-from-files",
                                           "--dump-dom",
                                           url};
         std::vector<char*> argv;
@@ -198,6 +200,23 @@ TEST(HtmlPage, TheCapKeepsTheMostSevereGamesAndTheSameBytesOnAllCores) {
     EXPECT_EQ(ReadWholeFile(directory + "/b1.html"), ReadWholeFile(directory + "/b4.html"));
 }
 
+// A game saved twice says which game it repeats, in its section; the
+// overview counts such games.
+TEST(HtmlPage, DuplicatesAreMarkedAndCounted) {
+    const std::string page = PageOf("records/records.pgn", MakeScratchDirectory(), "--comments=any");
+    EXPECT_NE(page.find("games reported: <span id=\"games-reported\">10</span> &middot; duplicates: <span "
+                        "id=\"duplicates\">2</span>"),
+              std::string::npos);
+    EXPECT_EQ(Count(page, "<p class=\"duplicate\">"), 2u);
+    const auto sectionOf = [&](int number) {
+        const std::size_t start = page.find("<section class=\"game\" id=\"game-" + std::to_string(number) + "\"");
+        return page.substr(start, page.find("</section>", start) - start);
+    };
+    EXPECT_NE(sectionOf(2).find("A duplicate of <a href=\"#game-1\">game 1</a>"), std::string::npos);
+    EXPECT_NE(sectionOf(10).find("A duplicate of <a href=\"#game-9\">game 9</a>"), std::string::npos);
+    EXPECT_EQ(sectionOf(9).find("duplicate"), std::string::npos);
+}
+
 TEST(HtmlPage, APathThatNamesAnotherFileOfTheRunIsRefused) {
     const std::string directory = MakeScratchDirectory();
     WriteWholeFile(directory + "/games.pgn", ReadWholeFile(FixturePath("verdicts.pgn")));
@@ -240,14 +259,17 @@ TEST(HtmlPageInBrowser, BoardsFilterAndNoRequest) {
 
     // The filter, set from the address: level 4 only, then illegal moves only.
     const std::string levelFour = RenderedDom(url + "#level=4", directory + "/net4.json");
-    EXPECT_NE(levelFour.find("id=\"game-1\" data-level=\"4\" data-kind=\"mate\">"), std::string::npos);
-    EXPECT_NE(levelFour.find("id=\"game-4\" data-level=\"0\" data-kind=\"resignation\" hidden=\"\">"),
+    EXPECT_NE(levelFour.find("id=\"game-1\" data-level=\"4\" data-kind=\"mate\" data-finding=\"mate\">"),
+              std::string::npos);
+    EXPECT_NE(levelFour.find("id=\"game-4\" data-level=\"0\" data-kind=\"resignation\" data-finding=\"resignation\" "
+                             "hidden=\"\">"),
               std::string::npos);
     EXPECT_EQ(Count(levelFour, "hidden=\"\""), 2u);
     EXPECT_NE(levelFour.find("<span id=\"shown\">2 of 4</span>"), std::string::npos);
     const std::string illegal = RenderedDom(url + "#kind=illegal_move", directory + "/net10.json");
     EXPECT_EQ(Count(illegal, "hidden=\"\""), 3u);
-    EXPECT_NE(illegal.find("id=\"game-2\" data-level=\"1\" data-kind=\"illegal_move\">"), std::string::npos);
+    EXPECT_NE(illegal.find("id=\"game-2\" data-level=\"1\" data-kind=\"illegal_move\" data-finding=\"illegal_move\">"),
+              std::string::npos);
 
     // The request check sees a page that does fetch something.
     WriteWholeFile(directory + "/fetching.html", "<html><body><img src=\"http://127.0.0.1:9/x.png\"></body></html>");
@@ -276,7 +298,8 @@ TEST(HtmlPageInBrowser, KindsByNameInTheAddress) {
 
     const std::string dom = RenderedDom(url + "#kind=time,false_claim", directory + "/net.json");
     EXPECT_EQ(Count(dom, "hidden=\"\""), 1u);
-    EXPECT_NE(dom.find("id=\"game-4\" data-level=\"0\" data-kind=\"mate\" hidden=\"\""), std::string::npos);
+    EXPECT_NE(dom.find("id=\"game-4\" data-level=\"0\" data-kind=\"mate\" data-finding=\"mate\" hidden=\"\""),
+              std::string::npos);
     EXPECT_NE(dom.find("<span id=\"shown\">3 of 4</span>"), std::string::npos);
     // The view's link names what is not all ticked, in the boxes' order.
     EXPECT_NE(dom.find("<a id=\"view\" href=\"#kind=time,false_claim\">"), std::string::npos);
@@ -286,6 +309,59 @@ TEST(HtmlPageInBrowser, KindsByNameInTheAddress) {
     EXPECT_EQ(Count(none, "hidden=\"\""), 4u);
     EXPECT_NE(none.find("<span id=\"shown\">0 of 4</span>"), std::string::npos);
     EXPECT_NE(none.find("<a id=\"view\" href=\"#level=3\">"), std::string::npos);
+
+    // A finding as the JSON record names it: those of its group alone,
+    // and so in the view's link.
+    const std::string draws = RenderedDom(url + "#kind=false_draw_claim", directory + "/n4.json");
+    EXPECT_EQ(Count(draws, "hidden=\"\""), 3u);
+    EXPECT_NE(draws.find("data-finding=\"false_draw_claim\">"), std::string::npos);
+    EXPECT_NE(draws.find("<span id=\"shown\">1 of 4</span>"), std::string::npos);
+    EXPECT_NE(draws.find("<a id=\"view\" href=\"#kind=false_draw_claim\">"), std::string::npos);
+    const std::string mixed = RenderedDom(url + "#kind=time,false_mate_claim,false_draw_claim", directory + "/n5.json");
+    EXPECT_EQ(Count(mixed, "hidden=\"\""), 1u);
+    EXPECT_NE(mixed.find("<a id=\"view\" href=\"#kind=time,false_mate_claim,false_draw_claim\">"), std::string::npos);
+    // The ply a board is set to stays in the view's link.
+    const std::string at = RenderedDom(url + "#level=4,0&at=2.1", directory + "/n6.json");
+    EXPECT_NE(at.find("<a id=\"view\" href=\"#level=0,4&amp;at=2.1\">"), std::string::npos);
+    EXPECT_NE(at.find("<span class=\"at\">ply 1 of 2</span>"), std::string::npos);
+}
+
+// The board and the page fit the window: at 360 pixels nothing reaches
+// past its right edge (the board is smaller), at 1024 the board has its
+// full size. Measured in a frame of each width by a page of the test's.
+TEST(HtmlPageInBrowser, ThePageFitsNarrowAndWideWindows) {
+    if (access(CHROMIUM, X_OK) != 0) GTEST_SKIP() << "no " << CHROMIUM << " (scripts/ensure-tools.sh installs it)";
+    const std::string directory = MakeScratchDirectory();
+    PageOf("html/page_games.pgn", directory);
+    for (const int width : {360, 1024}) {
+        const std::string frame = directory + "/frame" + std::to_string(width) + ".html";
+        WriteWholeFile(frame,
+                       "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"f\" src=\"games.html\" style=\"border:0;width:" +
+                           std::to_string(width) +
+                           "px;height:900px\"></iframe><script>"
+                           "document.getElementById('f').onload=function(){"
+                           "var d=this.contentDocument,e=d.documentElement,widest=0;"
+                           "d.querySelectorAll('h1,#overview,#filter,table.players,section,figure,.board,.moves').forEach("
+                           "function(n){widest=Math.max(widest,n.getBoundingClientRect().right)});"
+                           "var b=d.querySelector('.board').getBoundingClientRect();"
+                           "document.body.setAttribute('data-measured',e.scrollWidth+' '+e.clientWidth+' '+Math.ceil(widest)+' '+"
+                           "Math.round(b.width)+' '+Math.round(b.height));};</script></body></html>");
+        const std::string dom = RenderedDom("file://" + frame, directory + "/net" + std::to_string(width) + ".json");
+        const std::size_t at = dom.find("data-measured=\"");
+        ASSERT_NE(at, std::string::npos) << "no measure at " << width;
+        std::istringstream figures(dom.substr(at + 15));
+        int scrollWidth = 0, clientWidth = 0, widest = 0, boardWidth = 0, boardHeight = 0;
+        figures >> scrollWidth >> clientWidth >> widest >> boardWidth >> boardHeight;
+        EXPECT_LE(clientWidth, width);  // less a scroll bar
+        EXPECT_GT(clientWidth, width - 30);
+        EXPECT_LE(scrollWidth, clientWidth) << width;
+        EXPECT_LE(widest, clientWidth) << width;
+        EXPECT_EQ(boardWidth, boardHeight) << width;
+        if (width == 360)
+            EXPECT_LT(boardWidth, 338);
+        else
+            EXPECT_EQ(boardWidth, 338);
+    }
 }
 
 // The board steps through its game: at every ply an address names, it

@@ -80,11 +80,17 @@ TEST(JsonRecord, EveryLineAgreesWithTheReportOfEveryGame) {
         const std::vector<json> lines = ParseJsonLines(records);
         ASSERT_EQ(lines.size(), blocks.size()) << fixture;
         long number = 0;
+        // A tag the game lacks is null in its record; the report has the
+        // one in force, the game before's (empty and a draw before the first).
+        std::string white, black, header = "1/2-1/2";
         for (const json& line : lines) {
             SCOPED_TRACE(std::string(fixture) + " game " + std::to_string(line["game"].get<long>()));
             ASSERT_EQ(line["game"].get<long>(), ++number);
             const ReportBlock& block = blocks.at(number);
-            EXPECT_EQ(line["white"].get<std::string>() + "-" + line["black"].get<std::string>(), block.Title);
+            if (!line["white"].is_null()) white = line["white"].get<std::string>();
+            if (!line["black"].is_null()) black = line["black"].get<std::string>();
+            if (!line["header_result"].is_null()) header = line["header_result"].get<std::string>();
+            EXPECT_EQ(white + "-" + black, block.Title);
             const std::string comment = line["result_comment"].get<std::string>();
             EXPECT_EQ(line["movetext_result"].get<std::string>() + " " + (comment.empty() ? "" : "{" + comment + "}"),
                       block.Claimed);
@@ -93,7 +99,6 @@ TEST(JsonRecord, EveryLineAgreesWithTheReportOfEveryGame) {
             EXPECT_EQ(line["analysed_result"].get<std::string>() + " {" + line["analysis"].get<std::string>() + "}",
                       block.Analysed);
             EXPECT_EQ(line["notes"].get<std::vector<std::string>>(), block.Notes);
-            const std::string header = line["header_result"].get<std::string>();
             EXPECT_EQ(header == line["movetext_result"].get<std::string>() ? "" : header, block.HeaderNote);
             EXPECT_TRUE(line["reported"].get<bool>());
             // A game may end in mate on the board after an illegal move.
@@ -252,18 +257,19 @@ TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
     EXPECT_EQ(csv.StandardError, banner);
 
     // The aligned table holds the same cells, every column ending where its
-    // header ends.
+    // header ends; its lines end with LF alone.
     const ProgramRun table = RunTarnwick({"--summary", FixturePath("summary/seven_games.pgn"), "b.res"}, directory);
     ASSERT_EQ(table.ExitStatus, 0);
+    EXPECT_EQ(table.StandardOutput.find('\r', banner.size()), std::string::npos);
     std::istringstream lines(table.StandardOutput.substr(banner.size()));
     std::string header, line;
     std::getline(lines, header);
     EXPECT_EQ(header, "player  games  tag points  analysed points  time wins  time losses  illegal moves  false claims  "
                       "adjudicated  unfinished  won  drawn  lost  score %  false mate claims  false draw claims  "
-                      "false forfeits\r");
-    const std::vector<std::string> expectedRows = {"Alpha 5 2.5 4.0 0 0 0 0 1 1 4 0 0 100.0 0 0 0",
-                                                   "Gamma 4 2.5 1.0 1 0 1 1 0 2 1 0 1 50.0 0 1 0",
-                                                   "Beta 5 1.0 0.0 0 1 0 1 1 1 0 0 4 0.0 1 0 0"};
+                      "false forfeits  no result");
+    const std::vector<std::string> expectedRows = {"Alpha 5 2.5 4.0 0 0 0 0 1 0 4 0 0 100.0 0 0 0 1",
+                                                   "Gamma 4 2.5 1.0 1 0 1 1 0 1 1 0 1 50.0 0 1 0 1",
+                                                   "Beta 5 1.0 0.0 0 1 0 1 1 1 0 0 4 0.0 1 0 0 0"};
     for (const std::string& expected : expectedRows) {
         std::getline(lines, line);
         EXPECT_EQ(line.size(), header.size());
@@ -276,10 +282,79 @@ TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
              end = header.find("  ", end + 2))
             EXPECT_NE(line[end - 1], ' ') << line;
     }
-    EXPECT_NE(table.StandardOutput.find("\r\nillegal move               1\r\n"), std::string::npos);
-    EXPECT_NE(table.StandardOutput.find("\r\nall games                  7\r\nclaims disagree            3\r\n"
-                                        "duplicates left out        0\r\n"),
+    EXPECT_NE(table.StandardOutput.find("\nillegal move               1\n"), std::string::npos);
+    EXPECT_NE(table.StandardOutput.find("\nall games                  7\nclaims disagree            3\n"
+                                        "duplicates left out        0\n"),
               std::string::npos);
+}
+
+// The CSV is one table that a CSV reader takes whole: every row of the
+// same width, its first field the row's kind, the findings by their JSON
+// names; a player without a game with a result has an empty score.
+TEST(Summary, TheCsvIsOneTable) {
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/in.pgn", ReadWholeFile(FixturePath("summary/seven_games.pgn")) +
+                                              "[White \"Nobody, \\\"N\\\"\"]\n[Black \"Else\"]\n[Result \"*\"]\n\n1. d4 *\n");
+    const ProgramRun run = RunTarnwick({"--summary=csv", "in.pgn", "out.res"}, directory);
+    ASSERT_EQ(run.ExitStatus, 0);
+    // Read back by Python's CSV reader, which knows nothing of this program.
+    WriteWholeFile(directory + "/summary.csv", run.StandardOutput);
+    const ProgramRun read = RunCommand({"python3", "-c",
+                                        "import csv,sys\n"
+                                        "rows=list(csv.reader(open(sys.argv[1],newline='')))\n"
+                                        "print(len(rows), sorted(set(len(r) for r in rows)), sorted(set(r[0] for r in rows)))\n"
+                                        "for r in rows:\n"
+                                        "  if r[1].startswith('Nobody') or r[1]=='false_claim' or r[1]=='mate': print(r)\n",
+                                        directory + "/summary.csv"});
+    ASSERT_EQ(read.ExitStatus, 0) << read.StandardError;
+    const std::string empty = ", ''";
+    std::string fourteen;
+    for (int i = 0; i < 14; ++i) fourteen += empty;
+    EXPECT_EQ(read.StandardOutput,
+              "28 [19] ['finding', 'kind', 'player']\n"
+              "['player', 'Nobody, \"N\"', '1', '0.0', '0.0', '0', '0', '0', '0', '0', '1', '0', '0', '0', '', '0', '0', "
+              "'0', '0']\n"
+              "['finding', 'mate', '1'" + fourteen + empty + empty + "]\n");
+}
+
+// A character of a name takes one column of the table whatever its bytes
+// (a Latin-1 or UTF-8 u-umlaut, a u with a combining diaeresis); a wide
+// one takes two. The Latin-1 and UTF-8 spellings are one player.
+TEST(Summary, ColumnsAlignByTheCharactersShown) {
+    const std::string directory = MakeScratchDirectory();
+    const auto game = [](const std::string& white) {
+        return "[White \"" + white + "\"]\n[Black \"Plain\"]\n[Result \"1-0\"]\n\n1. e4 {Black resigns} 1-0\n\n";
+    };
+    WriteWholeFile(directory + "/in.pgn", game("M\xFCller") + game("M\xC3\xBCller") + game("Mu\xCC\x88ller") +
+                                              game("\xE5\xBC\xA0\xE4\xB8\x89"));
+    const ProgramRun run = RunTarnwick({"--summary", "in.pgn", "out.res"}, directory);
+    ASSERT_EQ(run.ExitStatus, 0);
+    std::istringstream lines(run.StandardOutput);
+    std::string line;
+    std::map<std::string, std::string> rows;  // name -> the line after it
+    std::getline(lines, line);  // the banner
+    std::getline(lines, line);
+    ASSERT_TRUE(line.starts_with("player  games")) << line;
+    const std::size_t gamesEnd = line.find("games") + 5;
+    // The columns each name takes on a terminal.
+    const std::map<std::string, std::size_t> columns = {
+        {"Plain", 5}, {"M\xC3\xBCller", 6}, {"Mu\xCC\x88ller", 6}, {"\xE5\xBC\xA0\xE4\xB8\x89", 4}};
+    for (std::getline(lines, line); !line.empty(); std::getline(lines, line)) {
+        const std::string name = line.substr(0, line.find("  "));
+        ASSERT_EQ(columns.count(name), 1u) << name;
+        // The games column ends where its header ends, counted in columns.
+        const std::string rest = line.substr(name.size());
+        const std::size_t number = rest.find_first_not_of(' ');
+        const std::size_t numberEnd = rest.find(' ', number);
+        EXPECT_EQ(columns.at(name) + numberEnd, gamesEnd) << line;
+        rows[name] = rest;
+    }
+    EXPECT_EQ(rows.size(), 4u);  // Plain, Müller twice spelled alike, Mu+diaeresis, the wide name
+    ASSERT_EQ(rows.count("M\xC3\xBCller"), 1u);
+    std::istringstream cells(rows["M\xC3\xBCller"]);
+    int games = 0;
+    cells >> games;
+    EXPECT_EQ(games, 2);
 }
 
 TEST(Summary, NamesAreSpelledInUtf8AsTheJsonRecordSpellsThem) {
@@ -290,11 +365,12 @@ TEST(Summary, NamesAreSpelledInUtf8AsTheJsonRecordSpellsThem) {
                    "[White \"M\xFCller\"]\n[Black \"Caf\xC3\xA9\x07\"]\n[Result \"1-0\"]\n\n1. e4 {White wins on time} 1-0\n");
     const ProgramRun csv = RunTarnwick({"--summary=csv", "in.pgn", "out.res"}, directory);
     ASSERT_EQ(csv.ExitStatus, 0);
-    EXPECT_NE(csv.StandardOutput.find("\r\nM\xC3\xBCller,1,1.0,1.0,1,0,0,0,0,0,1,0,0,100.0,0,0,0\r\n"),
+    EXPECT_NE(csv.StandardOutput.find("\r\nplayer,M\xC3\xBCller,1,1.0,1.0,1,0,0,0,0,0,1,0,0,100.0,0,0,0,0\r\n"),
               std::string::npos)
         << csv.StandardOutput;
-    EXPECT_NE(csv.StandardOutput.find("\r\nCaf\xC3\xA9?,1,0.0,0.0,0,1,0,0,0,0,0,0,1,0.0,0,0,0\r\n"), std::string::npos);
+    EXPECT_NE(csv.StandardOutput.find("\r\nplayer,Caf\xC3\xA9?,1,0.0,0.0,0,1,0,0,0,0,0,0,1,0.0,0,0,0,0\r\n"),
+              std::string::npos);
     const ProgramRun table = RunTarnwick({"--summary", "in.pgn", "out.res"}, directory);
-    EXPECT_NE(table.StandardOutput.find("\r\nM\xC3\xBCller  "), std::string::npos);
-    EXPECT_NE(table.StandardOutput.find("\r\nCaf\xC3\xA9?   "), std::string::npos) << table.StandardOutput;
+    EXPECT_NE(table.StandardOutput.find("\nM\xC3\xBCller  "), std::string::npos);
+    EXPECT_NE(table.StandardOutput.find("\nCaf\xC3\xA9?   "), std::string::npos) << table.StandardOutput;
 }

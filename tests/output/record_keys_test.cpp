@@ -74,6 +74,69 @@ TEST(RecordKeys, EveryGameOfTheFixtureWorkedOutByHand) {
     EXPECT_EQ(records[1]["event"], "Match \"A\"");
     EXPECT_TRUE(records[1]["site"].is_null());
     EXPECT_TRUE(records[2]["event"].is_null());
+    // Games 6 to 10 have no White or Black tag: null, not the players the
+    // report carries over; every game has its own Result tag.
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i]["white"].is_null(), i >= 5) << i + 1;
+        EXPECT_EQ(records[i]["black"].is_null(), i >= 5) << i + 1;
+        EXPECT_FALSE(records[i]["header_result"].is_null()) << i + 1;
+    }
+}
+
+// A tag a game lacks is null in its record and scores nothing in the
+// summary (a first game without a Result tag gives no tag points); a name
+// with an escaped quote is read whole, while the report keeps the name up
+// to that quote, as it always had it.
+TEST(RecordKeys, MissingTagsAreNullAndEscapedNamesWhole) {
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/in.pgn",
+                   "[White \"Komodo, 14 \\\"x\\\"\"]\n[Black \"Stockfish\"]\n\n1. e4 e5 {White resigns} 0-1\n\n"
+                   "[Black \"Ethereal\"]\n[Result \"1-0\"]\n\n1. d4 d5 {Black resigns} 1-0\n\n");
+    const ProgramRun run = RunTarnwick({"--json=-", "in.pgn", "out.res", "-1"}, directory);
+    ASSERT_EQ(run.ExitStatus, 0);
+    const std::vector<json> records = ParseJsonLines(run.StandardOutput);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["white"], "Komodo, 14 \"x\"");
+    EXPECT_EQ(records[0]["black"], "Stockfish");
+    EXPECT_TRUE(records[0]["header_result"].is_null());
+    EXPECT_TRUE(records[1]["white"].is_null());
+    EXPECT_EQ(records[1]["black"], "Ethereal");
+    EXPECT_EQ(records[1]["header_result"], "1-0");
+    const std::string report = ReadWholeFile(directory + "/out.res");
+    EXPECT_NE(report.find("\r\nGame 1: Komodo, 14 \\-Stockfish\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nGame 2: Komodo, 14 \\-Ethereal\r\n"), std::string::npos);
+    // Before any Result tag the report takes a draw, and says the token
+    // disagrees; the summary gives no points by the tags.
+    EXPECT_NE(report.find("Inconsistent header result :1/2-1/2\r\n"), std::string::npos);
+    const ProgramRun summary = RunTarnwick({"--summary=csv", "in.pgn", "out2.res"}, directory);
+    EXPECT_NE(summary.StandardOutput.find("\r\nplayer,\"Komodo, 14 \"\"x\"\"\",1,0.0,0.0,"), std::string::npos)
+        << summary.StandardOutput;
+    EXPECT_NE(summary.StandardOutput.find("\r\nplayer,Stockfish,1,0.0,1.0,"), std::string::npos);
+    EXPECT_NE(summary.StandardOutput.find("\r\nplayer,Ethereal,1,0.0,0.0,"), std::string::npos);
+}
+
+// With --duplicates a game saved twice is reported whatever the level,
+// its note saying why.
+TEST(RecordKeys, DuplicatesAreReportedAtEveryLevel) {
+    for (const char* level : {"4", "0"}) {
+        const std::string directory = MakeScratchDirectory();
+        WriteWholeFile(directory + "/records.pgn", ReadWholeFile(FixturePath("records/records.pgn")));
+        ASSERT_EQ(RunTarnwick({"--comments=any", "records.pgn", "plain.res", level}, directory).ExitStatus, 0);
+        ASSERT_EQ(RunTarnwick({"--comments=any", "--duplicates", "records.pgn", "noted.res", level}, directory).ExitStatus,
+                  0);
+        const std::string plain = ReadWholeFile(directory + "/plain.res");
+        const std::string noted = ReadWholeFile(directory + "/noted.res");
+        for (const char* block : {"Game 2: X-Y", "Game 10: X-Y"}) {
+            EXPECT_NE(noted.find(std::string("\r\n") + block + "\r\n"), std::string::npos) << level << block;
+        }
+        EXPECT_NE(noted.find("! duplicate of game 1\r\n"), std::string::npos) << level;
+        EXPECT_NE(noted.find("! duplicate of game 9\r\n"), std::string::npos) << level;
+        if (std::string(level) == "4") {
+            // Neither is reported without the option at level 4.
+            EXPECT_EQ(plain.find("\r\nGame 2: "), std::string::npos);
+            EXPECT_EQ(plain.find("\r\nGame 10: "), std::string::npos);
+        }
+    }
 }
 
 // The report names the earlier copy only when asked, as the last line of

@@ -172,3 +172,45 @@ TEST(CompressedInput, XzOfManyBlocksDecodedOnThreadsGivesTheOneThreadReport) {
         EXPECT_EQ(one.ExitStatus, std::string(name) == "whole.pgn.xz" ? 0 : 1) << one.StandardError;
     }
 }
+
+// A zip archive is read as its PGN members one after another, in the
+// archive's order (a text member and macOS's resource file left out):
+// the report of their concatenation, from a file or a pipe, on one thread
+// or on several. One with no PGN member, or damaged, is refused.
+TEST(CompressedInput, AZipArchiveIsItsPgnMembersInOrder) {
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/both.pgn",
+                   ReadWholeFile(FixturePath("report_rules.pgn")) + ReadWholeFile(FixturePath("verdicts.pgn")));
+    ASSERT_EQ(RunTarnwick({"both.pgn", "both.res", "-1"}, directory).ExitStatus, 0);
+    const std::string expected = ReadWholeFile(directory + "/both.res").substr(std::string("File: both.pgn").size());
+    const std::string zip = FixturePath("compressed/two_files.zip");
+    for (const char* threads : {"--threads=1", "--threads=3"}) {
+        const ProgramRun run = RunTarnwick({zip, "zip.res", "-1", threads}, directory);
+        EXPECT_EQ(run.ExitStatus, 0) << run.StandardError;
+        EXPECT_EQ(ReadWholeFile(directory + "/zip.res"), "File: " + zip + expected) << threads;
+    }
+    const ProgramRun piped = RunWithStandardInput(zip, directory + "/piped.res");
+    EXPECT_EQ(piped.ExitStatus, 0);
+    const std::string pipedReport = ReadWholeFile(directory + "/piped.res");
+    // Read at level 0 from the pipe: the same games, those of level 0 left out.
+    ASSERT_EQ(RunTarnwick({"both.pgn", "both0.res"}, directory).ExitStatus, 0);
+    EXPECT_EQ(pipedReport, "File: -" + ReadWholeFile(directory + "/both0.res").substr(std::string("File: both.pgn").size()));
+
+    // A zip without a PGN member, and damaged ones: refused, or cut short.
+    const std::string whole = ReadWholeFile(zip);
+    std::string noPgn = whole;
+    for (std::size_t at = noPgn.find(".pgn"); at != std::string::npos; at = noPgn.find(".pgn", at + 1)) noPgn[at + 1] = 'x';
+    WriteWholeFile(directory + "/none.zip", noPgn);
+    const ProgramRun none = RunTarnwick({"none.zip", "none.res"}, directory);
+    EXPECT_EQ(none.ExitStatus, 1);
+    EXPECT_EQ(none.StandardError, "tarnwick: cannot read input file 'none.zip': the zip archive holds no .pgn file\n");
+    EXPECT_FALSE(FileExists(directory + "/none.res"));
+    std::string damaged = whole;
+    const std::size_t data = whole.find("first.pgn") + 20;
+    for (std::size_t i = data; i < data + 40; ++i) damaged[i] = static_cast<char>(~damaged[i]);
+    WriteWholeFile(directory + "/damaged.zip", damaged);
+    const ProgramRun bad = RunTarnwick({"damaged.zip", "bad.res"}, directory);
+    EXPECT_EQ(bad.ExitStatus, 1);
+    EXPECT_EQ(bad.StandardError, "tarnwick: cannot read input file 'damaged.zip': corrupt zip data\n");
+    EXPECT_FALSE(ReadWholeFile(directory + "/bad.res").ends_with("found\r\n"));
+}

@@ -49,7 +49,7 @@ std::string KnightShuffle(int plies) {
 
 TEST(HostileInput, InputsWithoutGames) {
     std::string everyByte;
-    for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
     const std::string cases[] = {
         everyByte,                     // "[" stands inside a line, never first
         std::string(1000, '\r'),       // only CR
@@ -64,13 +64,36 @@ TEST(HostileInput, InputsWithoutGames) {
             << bytes.substr(0, 40);
 }
 
-TEST(HostileInput, EveryByteInsideAGame) {
-    // The bytes 0..255 as a game's movetext: the first token is the bytes
-    // from NUL to the tab, refused as White's first move.
+// A NUL byte among the first bytes: binary data, which no PGN file holds
+// (a program, an image, a tar or 7z archive, UTF-16 text): refused before
+// any output is made.
+TEST(HostileInput, BinaryDataIsRefused) {
     std::string everyByte;
     for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    const std::string cases[] = {
+        everyByte,
+        "[White \"A\"]\n[Result \"*\"]\n\n1. e4 " + std::string(1, '\0') + " *\n",
+        std::string("\xFF\xFE[\0E\0v\0e\0n\0t\0", 14),  // UTF-16
+    };
+    for (const std::string& bytes : cases) {
+        const std::string directory = MakeScratchDirectory();
+        WriteWholeFile(directory + "/in.pgn", bytes);
+        const ProgramRun run = RunTarnwick({"in.pgn", "out.res"}, directory);
+        EXPECT_EQ(run.ExitStatus, 1);
+        EXPECT_EQ(run.StandardError,
+                  "tarnwick: cannot read input file 'in.pgn': it holds binary data (NUL bytes), not PGN text or an "
+                  "archive this build reads\n");
+        EXPECT_FALSE(FileExists(directory + "/out.res"));
+    }
+}
+
+TEST(HostileInput, EveryByteInsideAGame) {
+    // The bytes 1..255 as a game's movetext: the first token is the bytes
+    // from 1 to the tab, refused as White's first move.
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
     const std::string report = CheckBytes("[White \"A\"]\n[Result \"*\"]\n\n" + everyByte);
-    std::string token(1, '\0');
+    std::string token;
     for (char c = 1; c <= 9; ++c) token += c;
     EXPECT_EQ(report, WithCrLf(Header("in.pgn") + "Game 1: A-\n\n1. " + token + " \n\nResult  :* \n" +
                                "Warning level :4\nFinal position: " + START_FEN + " w KQkq - 0 1\n" +

@@ -111,15 +111,20 @@ TEST(RunnerComments, TheSummaryCountsForfeits) {
     const ProgramRun run = RunTarnwick({"--comments=any", "--summary=csv", "forfeits.pgn", "out.res"}, directory);
     ASSERT_EQ(run.ExitStatus, 0);
     // Able: one game won by a false forfeit (a false claim, a false
-    // forfeit, the game left without a result by the analysis), one lost
-    // by a forfeit that stands (an illegal move).
-    EXPECT_NE(run.StandardOutput.find("\r\nBaker,2,1.0,1.0,0,0,0,0,0,1,1,0,0,100.0,0,0,0\r\n"), std::string::npos)
+    // forfeit, the game left without a result by the analysis, which is no
+    // unfinished game), one lost by a forfeit that stands (an illegal move).
+    EXPECT_NE(run.StandardOutput.find("\r\nplayer,Baker,2,1.0,1.0,0,0,0,0,0,0,1,0,0,100.0,0,0,0,1\r\n"),
+              std::string::npos)
         << run.StandardOutput;
-    EXPECT_NE(run.StandardOutput.find("\r\nAble,2,1.0,0.0,0,0,1,1,0,1,0,0,1,0.0,0,0,1\r\n"), std::string::npos)
+    EXPECT_NE(run.StandardOutput.find("\r\nplayer,Able,2,1.0,0.0,0,0,1,1,0,0,0,0,1,0.0,0,0,1,1\r\n"),
+              std::string::npos)
         << run.StandardOutput;
-    EXPECT_NE(run.StandardOutput.find("\r\nillegal move,1\r\n"), std::string::npos);
-    EXPECT_NE(run.StandardOutput.find("\r\nunfinished,0\r\nfalse mate claim,0\r\nfalse draw claim,0\r\n"
-                                      "false forfeit,1\r\nall games,2\r\nclaims disagree,1\r\n"),
+    const std::string none(16, ',');
+    EXPECT_NE(run.StandardOutput.find("\r\nfinding,illegal_move,1" + none + "\r\n"), std::string::npos);
+    EXPECT_NE(run.StandardOutput.find("\r\nfinding,unfinished,0" + none + "\r\nfinding,false_mate_claim,0" + none +
+                                      "\r\nfinding,false_draw_claim,0" + none + "\r\nfinding,false_forfeit,1" + none +
+                                      "\r\nfinding,all_games,2" + none + "\r\nfinding,claims_disagree,1" + none +
+                                      "\r\n"),
               std::string::npos);
 }
 

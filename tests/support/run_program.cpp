@@ -29,6 +29,13 @@ std::string ReadDescriptor(int descriptor) {
 
 ProgramRun RunTarnwick(const std::vector<std::string>& arguments, const std::string& workingDirectory,
                        const std::string& standardOutput) {
+    std::vector<std::string> words = {TARNWICK_EXE};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return RunCommand(words, workingDirectory, standardOutput);
+}
+
+ProgramRun RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory,
+                      const std::string& standardOutput) {
     const std::string directory = MakeScratchDirectory();
     const std::string outPath = directory + "/stdout", errPath = directory + "/stderr";
     pid_t child = fork();
@@ -42,10 +49,9 @@ ProgramRun RunTarnwick(const std::vector<std::string>& arguments, const std::str
         dup2(err, 2);
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TARNWICK_EXE));
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
-        execv(TARNWICK_EXE, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;

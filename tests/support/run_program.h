@@ -17,6 +17,11 @@ struct ProgramRun {
 ProgramRun RunTarnwick(const std::vector<std::string>& arguments, const std::string& workingDirectory = "",
                        const std::string& standardOutput = "");
 
+// The same for any program, found on the path: the words are the program
+// and its arguments.
+ProgramRun RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory = "",
+                      const std::string& standardOutput = "");
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
