@@ -73,7 +73,8 @@ void CheckDuplicates(const std::string& report, const std::string& summary, std:
         const std::int64_t self = std::strtoll(report.c_str() + title + TITLE.size(), nullptr, 10);
         Check(earlier >= 1 && earlier < self);
     }
-    Check(NumberAfter(summary, "\r\nall games,") + NumberAfter(summary, "\r\nduplicates left out,") == games);
+    Check(NumberAfter(summary, "\r\nfinding,all_games,") + NumberAfter(summary, "\r\nfinding,duplicates_left_out,") ==
+          games);
 }
 
 }  // namespace
