@@ -85,6 +85,11 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.Castling = &Pos.Castling;
     game.FinalHalfmoveClock = Pos.HalfmoveClock;
     game.CommentCutReplay = record.CommentCutReplay;
+    game.CommentEndedAtNextGame = record.UnclosedComment && record.RunnerReason;
+    game.SwallowedNextTags = record.UnclosedComment && !record.RunnerReason;
+    game.FenTagNotRead = record.FenTagNotRead;
+    game.RefusedFen = record.NotReplayedWhy == NOT_REPLAYED_INVALID_FEN ? FirstFourFields(TextView(record.FenTag))
+                                                                       : std::string_view();
     // The tags the run reads (none in most runs), and the moves' key when asked.
     if (reading.Options.RecordTags != 0 || reading.Options.Comments == COMMENTS_ANY) {
         for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
@@ -111,7 +116,12 @@ int LoserSide(const CheckedGame& game) {
 
 void AppendFinalPosition(std::string& out, const CheckedGame& game) {
     char text[FEN_TEXT_MAX + 48];
-    char* end = WriteFen(text, *game.FinalPosition, *game.Castling);
+    char* end = text;
+    if (game.RefusedFen.empty()) {
+        end = WriteFen(text, *game.FinalPosition, *game.Castling);
+    } else {
+        out += game.RefusedFen;
+    }
     *end++ = ' ';
     end = std::to_chars(end, end + 20, game.FinalHalfmoveClock).ptr;
     *end++ = ' ';
@@ -123,6 +133,17 @@ std::string FinalPositionText(const CheckedGame& game) {
     std::string text;
     AppendFinalPosition(text, game);
     return text;
+}
+
+std::string_view FirstFourFields(std::string_view fen) {
+    std::size_t at = 0;
+    while (at < fen.size() && (fen[at] == ' ' || fen[at] == '\t')) ++at;
+    const std::size_t start = at;
+    for (int field = 0; field < 4 && at < fen.size(); ++field) {
+        while (at < fen.size() && (fen[at] == ' ' || fen[at] == '\t')) ++at;
+        while (at < fen.size() && fen[at] != ' ' && fen[at] != '\t') ++at;
+    }
+    return fen.substr(start, at - start);
 }
 
 std::vector<std::string> ClaimNotes(const CheckedGame& game) {

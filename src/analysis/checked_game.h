@@ -49,6 +49,16 @@ struct CheckedGame {
     // Its replay ended at a comment followed by more moves (under the
     // Winboard rule, the sign of a runner's comments on every move).
     bool CommentCutReplay;
+    // A comment was not closed before a blank line and the next game's
+    // "[Event " line: under the runners' rule it ended there (the report
+    // notes it); under the Winboard rule it took in that game's tags.
+    bool CommentEndedAtNextGame;
+    bool SwallowedNextTags;
+    // The game has a FEN tag that the run did not read (no --setup).
+    bool FenTagNotRead;
+    // A FEN tag refused: its first four fields as written, which the final
+    // position shows in place of the board's.
+    std::string_view RefusedFen;
     // The game's own tags of the record, when the run reads them (empty
     // views and no tag otherwise).
     bool HasTag[RECORD_TAG_COUNT] = {};
@@ -83,6 +93,9 @@ inline std::int32_t PliesPlayed(const CheckedGame& game) {
 // The side that won by the analysed result, or -1 for none; the loser.
 int WinnerSide(const CheckedGame& game);
 int LoserSide(const CheckedGame& game);
+
+// A FEN text's first four fields as written (leading blanks left out).
+std::string_view FirstFourFields(std::string_view fen);
 
 // The six fields of the "Final position:" line.
 std::string FinalPositionText(const CheckedGame& game);

@@ -37,7 +37,19 @@ ResultCode DrawClaimVerdict(const MaterialCensus& census, const GameRecord& game
                             Verdict& verdict) {
     if (Pos.HalfmoveClock >= 100) return Accept(verdict, 0, FINDING_FIFTY_MOVES, "fifty moves rule");
     if (ThreefoldNow(history)) return Accept(verdict, 0, FINDING_REPETITION, "three repetitions");
-    if (TextContains(game.ResultComment, "agree")) return Accept(verdict, 2, FINDING_AGREEMENT, "agreement?");
+    // Under the Winboard rule the comment's words tell an agreement or an
+    // adjudication; under the runners' rule the kind of the reason does.
+    const ReasonKind reason = game.RunnerReason ? game.Reason : REASON_NONE;
+    const bool agreed = game.RunnerReason ? reason == REASON_AGREEMENT || reason == REASON_NORMAL
+                                          : TextContains(game.ResultComment, "agree");
+    if (agreed) return Accept(verdict, 2, FINDING_AGREEMENT, "agreement?");
+    if (reason == REASON_ADJUDICATION) return Accept(verdict, 2, FINDING_ADJUDICATION, "awarded(adjudicated)??");
+    if (reason == REASON_ABANDONED) return Accept(verdict, 1, FINDING_ABANDONED, "game abandoned");
+    // A draw on time stands when the side whose flag did not fall cannot
+    // mate: one of them, and the writers do not always say which.
+    if (reason == REASON_TIME && (CannotMate(census, WHITE) || CannotMate(census, BLACK)))
+        return Accept(verdict, 0, FINDING_INSUFFICIENT_MATERIAL,
+                      CannotMate(census, WHITE) ? "white has insufficient material" : "black has insufficient material");
     if (ThreefoldBefore(history))
         return Accept(verdict, 2, FINDING_REPETITION, "three repetitions one ply before after " + PlyBeforeLast(game));
 
@@ -69,7 +81,7 @@ ResultCode DrawClaimVerdict(const MaterialCensus& census, const GameRecord& game
         return Accept(verdict, 2, FINDING_ADJUDICATION, "awarded to black(white has no material)??");
     if (census.Black.Pieces == 0)
         return Accept(verdict, 2, FINDING_ADJUDICATION, "awarded to white(black has no material)??");
-    if (TextContains(game.ResultComment, "award") || TextContains(game.ResultComment, "adjudi"))
+    if (!game.RunnerReason && (TextContains(game.ResultComment, "award") || TextContains(game.ResultComment, "adjudi")))
         return Accept(verdict, 2, FINDING_ADJUDICATION, "awarded(adjudicated)??");
 
     verdict.Level = 4;

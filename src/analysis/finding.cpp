@@ -5,7 +5,7 @@ namespace {
 constexpr const char* IDENTIFIERS[FINDING_KIND_COUNT] = {
     "mate",           "stalemate",        "resignation",      "time",
     "agreement",      "fifty_moves",      "repetition",       "insufficient_material",
-    "blocked_position", "adjudication",   "illegal_move",     "invalid_fen",
+    "blocked_position", "adjudication",   "abandoned",        "illegal_move",     "invalid_fen",
     "variant_not_checked", "game_too_long", "unknown_reason", "unfinished",
     "false_mate_claim", "false_draw_claim", "false_forfeit",
 };

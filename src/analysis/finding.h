@@ -17,6 +17,7 @@ enum FindingKind : std::int8_t {
     FINDING_INSUFFICIENT_MATERIAL,
     FINDING_BLOCKED_POSITION,
     FINDING_ADJUDICATION,
+    FINDING_ABANDONED,  // a game abandoned, disconnected or stalled
     FINDING_ILLEGAL_MOVE,
     FINDING_INVALID_FEN,
     FINDING_VARIANT,

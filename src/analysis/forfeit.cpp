@@ -52,14 +52,18 @@ NamedForfeit FindForfeit(std::string_view reason) {
         while (end < rest.size() && !IsBlank(rest[end]) && rest[end] != ',') ++end;
         forfeit.Word = rest.substr(0, end);
         forfeit.Move = forfeit.Word;
-        // "Ke7 (e8e7)": the coordinates in brackets after the move.
+        // "Ke7 (e8e7)": the coordinates in brackets after the move; XBoard's
+        // "e1g1 (e1g1 via `0, `0)" has them first, and what the engine sent.
         std::size_t open = end;
         while (open < rest.size() && IsBlank(rest[open])) ++open;
         if (open < rest.size() && rest[open] == '(') {
             const std::size_t close = rest.find(')', open);
             if (close != std::string_view::npos) {
-                forfeit.Coordinates = rest.substr(open + 1, close - open - 1);
-                forfeit.Move = rest.substr(0, close + 1);
+                const std::string_view inside = rest.substr(open + 1, close - open - 1);
+                std::size_t word = 0;
+                while (word < inside.size() && !IsBlank(inside[word])) ++word;
+                forfeit.Coordinates = inside.substr(0, word);
+                if (word == inside.size()) forfeit.Move = rest.substr(0, close + 1);
             }
         }
         return forfeit;

@@ -7,7 +7,9 @@
 
 struct NamedForfeit {
     bool Found;             // the reason names a forfeit for an illegal move
-    std::string_view Move;  // the move as written, with its coordinates in brackets where given
+    // The move as written, with its coordinates in brackets where given
+    // alone ("Ke7 (e8e7)"; not XBoard's "e1g1 (e1g1 via `0, `0)").
+    std::string_view Move;
     std::string_view Word;  // the move itself, in SAN or coordinates
     std::string_view Coordinates;  // the bracketed coordinates, or empty
 };

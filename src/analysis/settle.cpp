@@ -11,8 +11,12 @@ void SettleClaims(const GameRecord& game, Verdict& verdict) {
     // side that claimed it, unless an arbiter awarded the game. The rule
     // is the analysis text's: any text with "mate" in it (a mate, a
     // stalemate, too little material) keeps it from applying.
+    // Under the runners' rule a mate is named by the kind of the reason.
+    const bool namesMate = game.RunnerReason
+                               ? game.Reason == REASON_MATE
+                               : TextContains(game.ResultComment, "mates") || TextContains(game.ResultComment, "Mates");
     if (game.MovetextResult != RESULT_DRAW && game.IllegalPly == 0 && !TextContains(verdict.AnalysisText, "mate") &&
-        (TextContains(game.ResultComment, "mates") || TextContains(game.ResultComment, "Mates"))) {
+        namesMate) {
         if (TextContains(game.ResultComment, "award")) {
             verdict.Level = 1;
         } else {

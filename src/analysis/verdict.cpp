@@ -11,132 +11,236 @@
 
 namespace {
 
-ResultCode Conclude(Verdict& verdict, ResultCode result, FindingKind kind, std::string_view appended) {
-    AppendToText(verdict.AnalysisText, appended);
-    // After an illegal move the game is the illegal move's, whatever more
-    // its text says.
-    if (verdict.Kind != FINDING_ILLEGAL_MOVE) verdict.Kind = kind;
-    return result;
+// Each step of the judgement either decides the result (true, with the
+// verdict and the result set) or leaves it to the next.
+struct Judgement {
+    const GameRecord& Game;
+    PositionHistory& History;
+    Verdict& Outcome;
+    ResultCode Result = RESULT_NOT_OVER;
+    // The result before the claims are weighed: an illegal move hands the
+    // game to the other side.
+    ResultCode Provisional = RESULT_NOT_OVER;
+    MaterialCensus Census{};
+};
+
+bool Decide(Judgement& j, ResultCode result) {
+    j.Result = result;
+    return true;
 }
 
-// The verdict on the board and the claims, into `verdict`; the result.
-ResultCode Judge(const GameRecord& game, PositionHistory& history, Verdict& verdict) {
-    if (game.NotReplayedWhy != REPLAYED) {
-        // Nothing on the board to judge.
-        verdict.Level = 4;
-        verdict.AnalysisText = game.NotReplayedReason;
-        verdict.Kind = game.NotReplayedWhy == NOT_REPLAYED_INVALID_FEN ? FINDING_INVALID_FEN
-                       : game.NotReplayedWhy == NOT_REPLAYED_VARIANT   ? FINDING_VARIANT
+bool Conclude(Judgement& j, ResultCode result, FindingKind kind, std::string_view appended) {
+    AppendToText(j.Outcome.AnalysisText, appended);
+    // After an illegal move the game is the illegal move's, whatever more
+    // its text says.
+    if (j.Outcome.Kind != FINDING_ILLEGAL_MOVE) j.Outcome.Kind = kind;
+    return Decide(j, result);
+}
+
+// Nothing on the board to judge.
+bool NotReplayed(Judgement& j) {
+    if (j.Game.NotReplayedWhy == REPLAYED) return false;
+    j.Outcome.Level = 4;
+    j.Outcome.AnalysisText = j.Game.NotReplayedReason;
+    j.Outcome.Kind = j.Game.NotReplayedWhy == NOT_REPLAYED_INVALID_FEN ? FINDING_INVALID_FEN
+                     : j.Game.NotReplayedWhy == NOT_REPLAYED_VARIANT   ? FINDING_VARIANT
                                                                        : FINDING_TOO_LONG;
-        return RESULT_UNFINISHED;
-    }
-    if (!HasLegalMove()) {
-        if (Pos.Side == WHITE && SquareAttacked(BLACK, PieceSquare[0])) {
-            StoreText(verdict.AnalysisText, "black mates");
-            verdict.Kind = FINDING_MATE;
-            return RESULT_BLACK_WINS;
-        }
-        if (Pos.Side == BLACK && SquareAttacked(WHITE, PieceSquare[16])) {
-            StoreText(verdict.AnalysisText, "white mates");
-            verdict.Kind = FINDING_MATE;
-            return RESULT_WHITE_WINS;
-        }
-        StoreText(verdict.AnalysisText, "stalemate");
-        verdict.Kind = FINDING_STALEMATE;
-        return RESULT_DRAW;
-    }
+    return Decide(j, RESULT_UNFINISHED);
+}
 
-    // The result as it stands before the claims are weighed: the board has
-    // moves, or an illegal move hands the game to the other side.
-    ResultCode provisional = RESULT_NOT_OVER;
-    if (game.IllegalPly != 0) {
-        const bool whiteMoved = AbsolutePly(game, game.IllegalPly) % 2 != 0;
-        provisional = whiteMoved ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
-        verdict.Level = 1;
-        verdict.Kind = FINDING_ILLEGAL_MOVE;
-        StoreText(verdict.AnalysisText, "illegal move " + PlyLabel(AbsolutePly(game, game.IllegalPly)) +
-                                            std::string(MoveTextOfPly(game, game.IllegalPly)) + " ");
+// Mate or stalemate on the board.
+bool BoardOver(Judgement& j) {
+    if (HasLegalMove()) return false;
+    Verdict& verdict = j.Outcome;
+    if (Pos.Side == WHITE && SquareAttacked(BLACK, PieceSquare[0])) {
+        StoreText(verdict.AnalysisText, "black mates");
+        verdict.Kind = FINDING_MATE;
+        return Decide(j, RESULT_BLACK_WINS);
     }
+    if (Pos.Side == BLACK && SquareAttacked(WHITE, PieceSquare[16])) {
+        StoreText(verdict.AnalysisText, "white mates");
+        verdict.Kind = FINDING_MATE;
+        return Decide(j, RESULT_WHITE_WINS);
+    }
+    StoreText(verdict.AnalysisText, "stalemate");
+    verdict.Kind = FINDING_STALEMATE;
+    return Decide(j, RESULT_DRAW);
+}
 
-    const MaterialCensus census = TakeMaterialCensus();
-    if (BothSidesInsufficient(census)) {
+// An illegal move hands the game to the other side, unless the material
+// or a blocked position makes it a draw.
+void IllegalMove(Judgement& j) {
+    const GameRecord& game = j.Game;
+    if (game.IllegalPly == 0) return;
+    const bool whiteMoved = AbsolutePly(game, game.IllegalPly) % 2 != 0;
+    j.Provisional = whiteMoved ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+    j.Outcome.Level = 1;
+    j.Outcome.Kind = FINDING_ILLEGAL_MOVE;
+    StoreText(j.Outcome.AnalysisText, "illegal move " + PlyLabel(AbsolutePly(game, game.IllegalPly)) +
+                                          std::string(MoveTextOfPly(game, game.IllegalPly)) + " ");
+}
+
+// Too little material to mate: on both sides a draw; for the side the
+// game goes to, a draw too.
+bool Material(Judgement& j) {
+    Verdict& verdict = j.Outcome;
+    j.Census = TakeMaterialCensus();
+    if (BothSidesInsufficient(j.Census)) {
         verdict.WhiteInsufficient = true;
         verdict.BlackInsufficient = true;
-        return Conclude(verdict, RESULT_DRAW, FINDING_INSUFFICIENT_MATERIAL, "insufficient material on both sides");
+        return Conclude(j, RESULT_DRAW, FINDING_INSUFFICIENT_MATERIAL, "insufficient material on both sides");
     }
-    verdict.WhiteInsufficient = CannotMate(census, WHITE);
-    verdict.BlackInsufficient = CannotMate(census, BLACK);
-
-    const ResultCode claimed = game.MovetextResult;
-    const bool whiteWinning =
-        provisional == RESULT_WHITE_WINS || (provisional == RESULT_NOT_OVER && claimed == RESULT_WHITE_WINS);
-    const bool blackWinning =
-        provisional == RESULT_BLACK_WINS || (provisional == RESULT_NOT_OVER && claimed == RESULT_BLACK_WINS);
+    verdict.WhiteInsufficient = CannotMate(j.Census, WHITE);
+    verdict.BlackInsufficient = CannotMate(j.Census, BLACK);
+    const ResultCode claimed = j.Game.MovetextResult;
+    const bool open = j.Provisional == RESULT_NOT_OVER;
+    const bool whiteWinning = j.Provisional == RESULT_WHITE_WINS || (open && claimed == RESULT_WHITE_WINS);
+    const bool blackWinning = j.Provisional == RESULT_BLACK_WINS || (open && claimed == RESULT_BLACK_WINS);
     if (whiteWinning && verdict.WhiteInsufficient)
-        return Conclude(verdict, RESULT_DRAW, FINDING_INSUFFICIENT_MATERIAL, "white has insufficient material");
+        return Conclude(j, RESULT_DRAW, FINDING_INSUFFICIENT_MATERIAL, "white has insufficient material");
     if (blackWinning && verdict.BlackInsufficient)
-        return Conclude(verdict, RESULT_DRAW, FINDING_INSUFFICIENT_MATERIAL, "black has insufficient material");
+        return Conclude(j, RESULT_DRAW, FINDING_INSUFFICIENT_MATERIAL, "black has insufficient material");
+    return false;
+}
 
-    const SideMaterial& w = census.White;
-    const SideMaterial& b = census.Black;
+bool Blocked(Judgement& j) {
+    const SideMaterial& w = j.Census.White;
+    const SideMaterial& b = j.Census.Black;
     if (Pos.EpSquare == NO_SQUARE && w.Pawns > 0 && b.Pawns > 0 &&
         w.Pieces == w.Pawns + w.LightBishops + w.DarkBishops && b.Pieces == b.Pawns + b.LightBishops + b.DarkBishops &&
         BlockedPosition(w.Pieces + b.Pieces == w.Pawns + b.Pawns))
-        return Conclude(verdict, RESULT_DRAW, FINDING_BLOCKED_POSITION, "blocked position");
+        return Conclude(j, RESULT_DRAW, FINDING_BLOCKED_POSITION, "blocked position");
+    return false;
+}
 
-    if (provisional != RESULT_NOT_OVER) return provisional;
+// A game left unfinished is that, whatever its comment says.
+void KindUnlessUnfinished(Judgement& j, FindingKind kind) {
+    if (j.Game.MovetextResult != RESULT_UNFINISHED) j.Outcome.Kind = kind;
+}
 
-    if (claimed != RESULT_DRAW) {
-        const Text& comment = game.ResultComment;
-        // A game left unfinished is that, whatever its comment says.
-        verdict.Kind = claimed == RESULT_UNFINISHED ? FINDING_UNFINISHED : FINDING_UNKNOWN_REASON;
-        const auto kindUnlessUnfinished = [&](FindingKind kind) {
-            if (claimed != RESULT_UNFINISHED) verdict.Kind = kind;
-        };
-        // A runner's forfeit for an illegal move is checked on the board.
-        std::string_view reason = TextView(comment);
-        if (reason.starts_with('{')) reason.remove_prefix(1);
-        if (reason.ends_with('}')) reason.remove_suffix(1);
-        const NamedForfeit forfeit = game.RunnerReason ? FindForfeit(reason) : NamedForfeit{};
-        if (forfeit.Found) {
-            const std::int8_t winner = claimed == RESULT_WHITE_WINS   ? WHITE
-                                       : claimed == RESULT_BLACK_WINS ? BLACK
-                                                                      : NO_SIDE;
-            if (ForfeitMoveIsLegal(forfeit)) {
-                verdict.Level = 4;
-                verdict.Kind = FINDING_FALSE_FORFEIT;
-                verdict.FalseClaimBy = winner;
-                StoreText(verdict.AnalysisText, "false forfeit: " + std::string(forfeit.Move) + " is legal");
-                return RESULT_UNFINISHED;
-            }
-            kindUnlessUnfinished(FINDING_ILLEGAL_MOVE);
-            if (winner != NO_SIDE) verdict.IllegalBy = static_cast<std::int8_t>(winner == WHITE ? BLACK : WHITE);
-            StoreText(verdict.AnalysisText, "forfeit for illegal move " + std::string(forfeit.Move));
-            return claimed;
+// The claimed result's side, or NO_SIDE for "*".
+std::int8_t SideAwarded(ResultCode claimed) {
+    return claimed == RESULT_WHITE_WINS ? WHITE : claimed == RESULT_BLACK_WINS ? BLACK : NO_SIDE;
+}
+
+// A runner's forfeit for an illegal move: the move it names (if it names
+// one) is tried on the board. Legal, the forfeit is false; else it stands.
+void JudgeForfeit(Judgement& j, const NamedForfeit& forfeit, std::string_view comment) {
+    Verdict& verdict = j.Outcome;
+    const ResultCode claimed = j.Game.MovetextResult;
+    const std::int8_t winner = SideAwarded(claimed);
+    if (forfeit.Found && ForfeitMoveIsLegal(forfeit)) {
+        verdict.Level = 4;
+        verdict.Kind = FINDING_FALSE_FORFEIT;
+        verdict.FalseClaimBy = winner;
+        StoreText(verdict.AnalysisText, "false forfeit: " + std::string(forfeit.Move) + " is legal");
+        Decide(j, RESULT_UNFINISHED);
+        return;
+    }
+    KindUnlessUnfinished(j, FINDING_ILLEGAL_MOVE);
+    if (winner != NO_SIDE) verdict.IllegalBy = static_cast<std::int8_t>(winner == WHITE ? BLACK : WHITE);
+    if (forfeit.Found) {
+        StoreText(verdict.AnalysisText, "forfeit for illegal move " + std::string(forfeit.Move));
+        verdict.ForfeitMoveAt = static_cast<std::uint8_t>(forfeit.Word.data() - comment.data());
+        verdict.ForfeitMoveLength = static_cast<std::uint8_t>(forfeit.Word.size());
+    } else {
+        StoreText(verdict.AnalysisText, "forfeit for illegal move");
+    }
+    Decide(j, claimed);
+}
+
+// A decisive result (or "*") claimed, the board not over: what its
+// comment says under the Winboard rule, by its words.
+void WinboardDecisiveClaim(Judgement& j) {
+    const Text& comment = j.Game.ResultComment;
+    const ResultCode claimed = j.Game.MovetextResult;
+    Verdict& verdict = j.Outcome;
+    if (TextContains(comment, "resign")) {
+        StoreText(verdict.AnalysisText, claimed == RESULT_WHITE_WINS ? "black resigns" : "white resigns");
+        KindUnlessUnfinished(j, FINDING_RESIGNATION);
+    } else if (TextContains(comment, "on time")) {
+        verdict.Level = 1;
+        if (TextContains(comment, "award")) {
+            StoreText(verdict.AnalysisText, "awarded??");
+            KindUnlessUnfinished(j, FINDING_ADJUDICATION);
+        } else {
+            StoreText(verdict.AnalysisText, "win on time" + MaterialText(j.Census));
+            KindUnlessUnfinished(j, FINDING_TIME);
         }
-        if (TextContains(comment, "resign")) {
+    } else if (TextContains(comment, "award")) {
+        verdict.Level = 1;
+        StoreText(verdict.AnalysisText, "awarded??");
+        KindUnlessUnfinished(j, FINDING_ADJUDICATION);
+    } else {
+        StoreText(verdict.AnalysisText, "unknown reason");
+    }
+    Decide(j, claimed);
+}
+
+// The same under the runners' rule, by the kind of the reason given.
+void RunnerDecisiveClaim(Judgement& j) {
+    const ResultCode claimed = j.Game.MovetextResult;
+    Verdict& verdict = j.Outcome;
+    switch (j.Game.Reason) {
+        case REASON_RESIGNATION:
+        case REASON_AGREEMENT:  // "White wins by agreement": Black gave up
+        case REASON_NORMAL:     // lichess: a decisive end with no mate on the board
             StoreText(verdict.AnalysisText, claimed == RESULT_WHITE_WINS ? "black resigns" : "white resigns");
-            kindUnlessUnfinished(FINDING_RESIGNATION);
-        } else if (TextContains(comment, "on time")) {
+            KindUnlessUnfinished(j, FINDING_RESIGNATION);
+            break;
+        case REASON_TIME:
             verdict.Level = 1;
-            if (TextContains(comment, "award")) {
-                StoreText(verdict.AnalysisText, "awarded??");
-                kindUnlessUnfinished(FINDING_ADJUDICATION);
-            } else {
-                StoreText(verdict.AnalysisText, "win on time" + MaterialText(census));
-                kindUnlessUnfinished(FINDING_TIME);
-            }
-        } else if (TextContains(comment, "award")) {
+            StoreText(verdict.AnalysisText, "win on time" + MaterialText(j.Census));
+            KindUnlessUnfinished(j, FINDING_TIME);
+            break;
+        case REASON_ADJUDICATION:
             verdict.Level = 1;
             StoreText(verdict.AnalysisText, "awarded??");
-            kindUnlessUnfinished(FINDING_ADJUDICATION);
-        } else {
+            KindUnlessUnfinished(j, FINDING_ADJUDICATION);
+            break;
+        case REASON_ABANDONED:
+            verdict.Level = 1;
+            StoreText(verdict.AnalysisText, "game abandoned");
+            KindUnlessUnfinished(j, FINDING_ABANDONED);
+            break;
+        default:
+            // A mate named is weighed with the claims (settle.h); the rest
+            // say nothing that gives a decisive result.
             StoreText(verdict.AnalysisText, "unknown reason");
-        }
-        return claimed;
     }
+    Decide(j, claimed);
+}
+
+bool DecisiveClaim(Judgement& j) {
+    const ResultCode claimed = j.Game.MovetextResult;
+    if (claimed == RESULT_DRAW) return false;
+    j.Outcome.Kind = claimed == RESULT_UNFINISHED ? FINDING_UNFINISHED : FINDING_UNKNOWN_REASON;
+    if (!j.Game.RunnerReason) {
+        WinboardDecisiveClaim(j);
+        return true;
+    }
+    // A runner's forfeit for an illegal move is checked on the board.
+    std::string_view comment = TextView(j.Game.ResultComment);
+    if (comment.starts_with('{')) comment.remove_prefix(1);
+    if (comment.ends_with('}')) comment.remove_suffix(1);
+    const NamedForfeit forfeit = FindForfeit(comment);
+    if (forfeit.Found || j.Game.Reason == REASON_ILLEGAL_MOVE) {
+        JudgeForfeit(j, forfeit, TextView(j.Game.ResultComment));
+        return true;
+    }
+    RunnerDecisiveClaim(j);
+    return true;
+}
+
+ResultCode Judge(const GameRecord& game, PositionHistory& history, Verdict& verdict) {
+    Judgement j{game, history, verdict};
+    if (NotReplayed(j) || BoardOver(j)) return j.Result;
+    IllegalMove(j);
+    if (Material(j) || Blocked(j)) return j.Result;
+    if (j.Provisional != RESULT_NOT_OVER) return j.Provisional;
+    if (DecisiveClaim(j)) return j.Result;
     GenerateMoves();
-    return DrawClaimVerdict(census, game, history, verdict);
+    return DrawClaimVerdict(j.Census, game, history, verdict);
 }
 
 }  // namespace
@@ -152,6 +256,7 @@ Verdict AnalyseGame(const GameRecord& game, PositionHistory& history) {
     verdict.FalseClaimBy = NO_SIDE;
     verdict.WhiteInsufficient = false;
     verdict.BlackInsufficient = false;
+    verdict.ForfeitMoveAt = verdict.ForfeitMoveLength = 0;
     verdict.Analysed = Judge(game, history, verdict);
     return verdict;
 }

@@ -22,6 +22,10 @@ struct Verdict {
     // Whether each side lacks the material to mate, for the claims' rules.
     bool WhiteInsufficient;
     bool BlackInsufficient;
+    // A runner's forfeit for an illegal move that stands: where the move it
+    // names stands in the game's result comment (length 0 for none named).
+    std::uint8_t ForfeitMoveAt;
+    std::uint8_t ForfeitMoveLength;
 };
 
 // Judges the live position, the final one of the game, against the claims

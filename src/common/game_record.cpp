@@ -17,7 +17,9 @@ void ResetMovetextFields(GameRecord& game) {
     game.RejectedLastToken = false;
     game.CommentCutReplay = false;
     game.RunnerReason = false;
-    ClearText(game.CommentReason);
+    game.Reason = REASON_NONE;
+    ClearText(game.LastComment);
+    game.UnclosedComment = false;
     game.PlyCount = 0;
     game.FiftyClaimPly = 0;
     game.RepetitionClaimPly = 0;
@@ -30,6 +32,7 @@ void ResetGameRecord(GameRecord& game) {
     game.HeaderResult = RESULT_DRAW;
     game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
     game.WhiteEscaped = game.BlackEscaped = false;
+    game.FenTagNotRead = false;
     game.HasFenTag = game.HasVariantTag = false;
     std::memset(game.HasRecordTag, 0, sizeof game.HasRecordTag);
     game.Offset = 0;

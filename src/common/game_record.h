@@ -60,8 +60,10 @@ enum NotReplayedCause : std::int8_t {
 
 // The tags a game's record carries besides the players and the result,
 // read only when an output shows them or looks for duplicates, and for
-// the current game alone. The Termination tag is read under the runners'
-// comment rule too: it may give the reason.
+// the current game alone. The JSON record shows the first ones; the
+// times and the site's own number tell games apart as duplicates; the
+// Termination tags are read under the runners' comment rule too: they may
+// give the reason.
 enum RecordTag : std::int8_t {
     TAG_EVENT,
     TAG_SITE,
@@ -69,7 +71,34 @@ enum RecordTag : std::int8_t {
     TAG_ROUND,
     TAG_TIME_CONTROL,
     TAG_TERMINATION,
+    JSON_RECORD_TAG_COUNT,
+    TAG_UTC_DATE = JSON_RECORD_TAG_COUNT,
+    TAG_UTC_TIME,
+    TAG_GAME_ID,
+    TAG_TERMINATION_DETAILS,
     RECORD_TAG_COUNT
+};
+
+// What the reason a runner or a site gives for a game's end says, read
+// from the last comment after the last move or the Termination tags under
+// the runners' comment rule: a kind that the verdict judges, or a text it
+// knows no kind of (REASON_OTHER), or none.
+enum ReasonKind : std::int8_t {
+    REASON_NONE,
+    REASON_OTHER,
+    REASON_MATE,
+    REASON_RESIGNATION,
+    REASON_TIME,
+    REASON_AGREEMENT,
+    REASON_REPETITION,
+    REASON_FIFTY_MOVES,
+    REASON_INSUFFICIENT_MATERIAL,
+    REASON_STALEMATE,
+    REASON_ADJUDICATION,
+    REASON_ILLEGAL_MOVE,
+    REASON_ABANDONED,    // abandoned, disconnected, a stalled connection
+    REASON_NORMAL,       // lichess's "Normal": the board and the result tell
+    REASON_UNTERMINATED  // aborted, or still going on
 };
 
 struct GameRecord {
@@ -121,11 +150,20 @@ struct GameRecord {
     // moves, the sign of a match runner's comments on every move.
     bool CommentCutReplay;
     // Under the runners' rule: the result comment is the reason a runner
-    // wrote (in a comment or as a Termination tag), in braces; and, while
-    // the movetext is read, the reason of the last comment after the last
-    // move (a move clears it).
+    // wrote (in a comment or as a Termination tag), in braces, and what
+    // kind it is; and, while the movetext is read, the last comment after
+    // the last move (its last TEXT_MAX characters, line ends as blanks; a
+    // move clears it).
     bool RunnerReason;
-    Text CommentReason;
+    ReasonKind Reason;
+    Text LastComment;
+    // A comment ran into a blank line and the next game's "[Event " line:
+    // under the runners' rule it ends there; under the Winboard rule it
+    // swallows that game's tags, as Winboard reads it.
+    bool UnclosedComment;
+    // Without set-up games read: the game has a FEN tag, so its moves are
+    // played from the standard start though they were not.
+    bool FenTagNotRead;
 
     // Move-token step. Only the clocks after the last two plies are ever
     // read: entry p % 2 holds the clock after ply p for the newest ply p

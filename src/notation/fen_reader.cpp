@@ -185,6 +185,29 @@ std::string_view ReadChess960Castling(std::string_view field, const std::int8_t 
     return {};
 }
 
+// Whether each side the field gives a right has its king on its first
+// rank between two of its rooks there: a Chess960 start that X-FEN writes
+// KQkq, as TCEC's files do when the king or the rooks stand elsewhere
+// than in the standard start.
+bool KingsBetweenRooks(std::string_view field, const std::int8_t (&board)[64]) {
+    for (int side = WHITE; side <= BLACK; ++side) {
+        const bool named = side == WHITE ? field.find_first_of("KQ") != std::string_view::npos
+                                         : field.find_first_of("kq") != std::string_view::npos;
+        if (!named) continue;
+        const int base = side == WHITE ? 56 : 0, sign = side == WHITE ? 1 : -1;
+        int king = -1, firstRook = -1, lastRook = -1;
+        for (int file = 0; file < 8; ++file) {
+            if (board[base + file] == sign * KING) king = file;
+            if (board[base + file] == sign * ROOK) {
+                if (firstRook < 0) firstRook = file;
+                lastRook = file;
+            }
+        }
+        if (king < 0 || firstRook < 0 || firstRook > king || lastRook < king) return false;
+    }
+    return true;
+}
+
 bool NamesRooksByFile(std::string_view field) {
     for (const char c : field)
         if ((c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h')) return true;
@@ -231,8 +254,13 @@ std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber
     int rights = 0;
     CastlingLayout layout = StandardCastling;
     const bool chess960 = notation == CASTLING_CHESS960 || NamesRooksByFile(fields[2]);
-    const std::string_view castlingProblem = chess960 ? ReadChess960Castling(fields[2], board, rights, layout)
-                                                      : ReadStandardCastling(fields[2], board, rights);
+    std::string_view castlingProblem = chess960 ? ReadChess960Castling(fields[2], board, rights, layout)
+                                                : ReadStandardCastling(fields[2], board, rights);
+    // KQkq that the standard start cannot have: a Chess960 start in X-FEN.
+    if (castlingProblem == NO_CASTLING_PIECES && !chess960 && KingsBetweenRooks(fields[2], board)) {
+        layout = StandardCastling;
+        castlingProblem = ReadChess960Castling(fields[2], board, rights, layout);
+    }
     if (!castlingProblem.empty()) return castlingProblem;
 
     int epSquare = NO_SQUARE;

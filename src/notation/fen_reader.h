@@ -16,10 +16,12 @@
 //
 // The castling field is read as the notation says: standard (KQkq, king
 // and rooks on their start squares) unless it names rooks by file letter,
-// which makes the position a Chess960 one; or as Chess960, in X-FEN (K and
-// Q the outermost rook on that side of the king, a file letter for any
-// other) or Shredder-FEN (file letters always). The position's castling
-// layout is set accordingly.
+// or names rights that the standard squares cannot have while each such
+// side's king stands between two of its rooks on its first rank (X-FEN of
+// a Chess960 start), which make the position a Chess960 one; or as
+// Chess960, in X-FEN (K and Q the outermost rook on that side of the king,
+// a file letter for any other) or Shredder-FEN (file letters always). The
+// position's castling layout is set accordingly.
 enum CastlingNotation { CASTLING_STANDARD_UNLESS_LETTERS, CASTLING_CHESS960 };
 std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber,
                               CastlingNotation notation = CASTLING_STANDARD_UNLESS_LETTERS);

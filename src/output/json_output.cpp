@@ -152,10 +152,17 @@ void AppendJsonLine(std::string& out, const CheckedGame& game) {
     out += game.Settled.Reported ? ",\"reported\":true,\"plies\":"sv : ",\"reported\":false,\"plies\":"sv;
     AppendNumber(out, PliesPlayed(game));
     AppendNumberOrNull(out, ",\"illegal_ply\":"sv, game.IllegalPly != 0, game.IllegalPly);
-    // The final position has no character that needs escaping.
-    out += ",\"final_fen\":\""sv;
-    AppendFinalPosition(out, game);
-    out += "\",\"start_fen\":"sv;
+    // The final position has no character that needs escaping, but for
+    // the text of a refused FEN tag.
+    if (game.RefusedFen.empty()) {
+        out += ",\"final_fen\":\""sv;
+        AppendFinalPosition(out, game);
+        out += "\",\"start_fen\":"sv;
+    } else {
+        out += ",\"final_fen\":"sv;
+        AppendJsonString(out, FinalPositionText(game));
+        out += ",\"start_fen\":"sv;
+    }
     if (!game.StartFen.empty())
         AppendJsonString(out, game.StartFen);
     else
@@ -172,18 +179,21 @@ void AppendJsonLine(std::string& out, const CheckedGame& game) {
     out += "],\"finding\":\""sv;
     out += FindingIdentifier(verdict.Kind);
     out += '"';
-    static constexpr std::string_view TAG_KEYS[RECORD_TAG_COUNT] = {
+    static constexpr std::string_view TAG_KEYS[JSON_RECORD_TAG_COUNT] = {
         ",\"event\":"sv, ",\"site\":"sv, ",\"date\":"sv, ",\"round\":"sv, ",\"time_control\":"sv, ",\"termination\":"sv};
-    for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
+    for (int tag = 0; tag < JSON_RECORD_TAG_COUNT; ++tag) {
         out += TAG_KEYS[tag];
         AppendJsonStringOrNull(out, game.HasTag[tag], game.Tags[tag]);
     }
     AppendSide(out, ",\"winner\":"sv, WinnerSide(game));
     AppendSide(out, ",\"loser\":"sv, LoserSide(game));
     AppendSide(out, ",\"claimant\":"sv, verdict.FalseClaimBy);
+    // The illegal ply's text, or the move a runner's forfeit that stands names.
     out += ",\"illegal_move\":"sv;
     if (game.IllegalPly != 0 && game.Moves != nullptr)
         AppendJsonString(out, MoveTextOfPly(game, game.IllegalPly));
+    else if (verdict.ForfeitMoveLength != 0)
+        AppendJsonString(out, game.ResultComment.substr(verdict.ForfeitMoveAt, verdict.ForfeitMoveLength));
     else
         out += "null"sv;
     AppendNumberOrNull(out, ",\"duplicate_of\":"sv, game.DuplicateOf != 0, game.DuplicateOf);

@@ -110,7 +110,7 @@ void AppendBoardStyle(std::string& out) {
 
 void AppendBoard(std::string& out, const PositionSnapshot& position, std::string_view fen) {
     out += "<div class=\"board\" role=\"img\" aria-label=\"final position\" data-fen=\"";
-    out += fen;  // letters, digits, slashes, blanks and dashes only
+    out += fen;  // escaped for HTML by the caller
     out += "\">";
     for (int square = 0; square < 64; ++square) {
         const int piece = position.Board[square];

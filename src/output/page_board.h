@@ -16,6 +16,6 @@
 void AppendBoardStyle(std::string& out);
 
 // The board of the position, White at the bottom. It carries the six FEN
-// fields in data-fen; a piece is <i class="wk e1"></i>: its colour and
-// kind, then its square.
+// fields in data-fen (`fen` escaped for HTML); a piece is
+// <i class="wk e1"></i>: its colour and kind, then its square.
 void AppendBoard(std::string& out, const PositionSnapshot& position, std::string_view fen);

@@ -131,9 +131,13 @@ void AppendFigure(std::string& out, const CheckedGame& game) {
         }
     }
     out += '>';
-    AppendBoard(out, *game.FinalPosition, fen);
+    // Letters, digits, slashes, blanks and dashes only, but for a refused
+    // FEN tag's text.
+    std::string shown;
+    AppendHtmlText(shown, fen);
+    AppendBoard(out, *game.FinalPosition, shown);
     out += "<figcaption><code class=\"fen\">";
-    out += fen;
+    out += shown;
     out += "</code></figcaption>";
     out += "</figure>";
 }

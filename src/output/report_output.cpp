@@ -108,6 +108,7 @@ void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplica
         out += "Inconsistent header result :";
         AppendLine(out, ResultText(game.HeaderResult));
     }
+    if (game.CommentEndedAtNextGame) AppendLine(out, "! comment not closed before the next game");
     if (noteDuplicates && game.DuplicateOf != 0) {
         out += "! duplicate of game ";
         AppendLine(out, NumberText(game.DuplicateOf));

@@ -8,7 +8,7 @@
 const char* const SUMMARY_ROW_NAMES[SUMMARY_ROW_COUNT] = {
     "mates",          "stalemates",        "resignations",        "time",
     "agreement",      "fifty moves",       "repetition",          "insufficient material",
-    "blocked position", "adjudication",    "illegal move",        "invalid FEN",
+    "blocked position", "adjudication",    "abandoned",           "illegal move",        "invalid FEN",
     "variant not checked", "game too long", "unknown reason",      "unfinished",
     "false mate claim", "false draw claim", "false forfeit",
 };
@@ -122,7 +122,7 @@ void PadLeft(std::string& out, std::string_view text, std::size_t width) {
 const char* const PLAYER_CSV_HEADERS[PLAYER_COLUMNS] = {
     "games",  "tag_points", "analysed_points", "time_wins",     "time_losses",       "illegal_moves",
     "false_claims", "adjudicated", "unfinished", "won", "drawn", "lost", "score_percent",
-    "false_mate_claims", "false_draw_claims", "false_forfeits", "no_result"};
+    "false_mate_claims", "false_draw_claims", "false_forfeits", "no_result", "abandoned"};
 
 // The column of the score, empty in the CSV when there is none.
 constexpr int SCORE_COLUMN = 12;
@@ -169,7 +169,7 @@ std::size_t DisplayWidth(std::string_view text) {
 const char* const PLAYER_HEADERS[PLAYER_COLUMNS] = {
     "games",        "tag points",  "analysed points", "time wins", "time losses", "illegal moves",
     "false claims", "adjudicated", "unfinished",      "won",       "drawn",       "lost",
-    "score %",      "false mate claims", "false draw claims", "false forfeits", "no result"};
+    "score %",      "false mate claims", "false draw claims", "false forfeits", "no result", "abandoned"};
 
 std::vector<PlayerRow> PlayersByStanding(const SummaryTally& summary) {
     std::vector<PlayerRow> rows;
@@ -187,7 +187,7 @@ std::vector<std::string> PlayerCells(const PlayerTally& t) {
             NumberText(t.FalseClaims),  NumberText(t.Adjudicated),   NumberText(t.Unfinished),
             NumberText(t.Won),          NumberText(t.Drawn),         NumberText(t.Lost),
             ScoreText(t),               NumberText(t.FalseMateClaims), NumberText(t.FalseDrawClaims),
-            NumberText(t.FalseForfeits), NumberText(t.NoResult)};
+            NumberText(t.FalseForfeits), NumberText(t.NoResult), NumberText(t.Abandoned)};
 }
 
 std::vector<TotalLine> TotalLines(const SummaryTally& tally) {
@@ -226,6 +226,7 @@ void TallyGame(SummaryTally& summary, const CheckedGame& game) {
         if (row == FINDING_TIME && winner == 1 - side) ++t.TimeLosses;
         if (verdict.IllegalBy == side) ++t.IllegalMoves;
         if (row == FINDING_ADJUDICATION) ++t.Adjudicated;
+        if (row == FINDING_ABANDONED) ++t.Abandoned;
         if (verdict.FalseClaimBy == side) {
             ++t.FalseClaims;
             if (verdict.Kind == FINDING_FALSE_MATE_CLAIM) ++t.FalseMateClaims;

@@ -41,6 +41,8 @@ struct PlayerTally {
     // The false claims of each kind, counted against the claimant.
     std::int64_t FalseMateClaims, FalseDrawClaims, FalseForfeits;
     std::int64_t NoResult;
+    // Games abandoned, disconnected or stalled, by either side.
+    std::int64_t Abandoned;
 };
 
 struct SummaryTally {
@@ -70,7 +72,7 @@ std::vector<PlayerRow> PlayersByStanding(const SummaryTally& tally);
 
 // The columns after the name: their headers, and a player's cells (the
 // score "-" without a game with a result).
-inline constexpr int PLAYER_COLUMNS = 17;
+inline constexpr int PLAYER_COLUMNS = 18;
 extern const char* const PLAYER_HEADERS[PLAYER_COLUMNS];
 std::vector<std::string> PlayerCells(const PlayerTally& tally);
 

@@ -21,7 +21,12 @@ inline constexpr std::int32_t DEFAULT_MAX_PLIES = 1000000;
 // comment after the last move, or from the Termination tag.
 enum CommentRule : std::int8_t { COMMENTS_WINBOARD, COMMENTS_ANY };
 
-inline constexpr std::uint8_t ALL_RECORD_TAGS = (1 << RECORD_TAG_COUNT) - 1;
+// Sets of record tags, a bit (1 << tag) for each: those the JSON record
+// shows, those that tell duplicates apart, those that may give a reason.
+inline constexpr std::uint16_t JSON_RECORD_TAGS = (1 << JSON_RECORD_TAG_COUNT) - 1;
+inline constexpr std::uint16_t DUPLICATE_KEY_TAGS =
+    1 << TAG_ROUND | 1 << TAG_SITE | 1 << TAG_DATE | 1 << TAG_UTC_DATE | 1 << TAG_UTC_TIME | 1 << TAG_GAME_ID;
+inline constexpr std::uint16_t REASON_TAGS = 1 << TAG_TERMINATION | 1 << TAG_TERMINATION_DETAILS;
 
 // How the readers read: the run's options that change what a game is,
 // and what the outputs need read besides.
@@ -29,10 +34,9 @@ struct ReadOptions {
     bool SetUp = false;                      // a game with a FEN tag starts from it
     std::int32_t MaxPlies = DEFAULT_MAX_PLIES;  // replay no further
     CommentRule Comments = COMMENTS_WINBOARD;
-    // Which tags of the record to read, a bit (1 << tag) for each: the JSON
-    // record shows them all; duplicates are told by their Round tags. The
-    // runners' rule reads the Termination tag whatever this says.
-    std::uint8_t RecordTags = 0;
+    // Which tags of the record to read, a bit (1 << tag) for each. The
+    // runners' rule reads the Termination tags whatever this says.
+    std::uint16_t RecordTags = 0;
     // Key the moves of each game, by which duplicates are told.
     bool KeyMoves = false;
     // Read the White and Black values whole, escapes and all, as the JSON

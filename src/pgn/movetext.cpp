@@ -20,6 +20,26 @@ inline void PassLineEnds(GameReading& r) {
     while (r.Source.EndOfLine) ReadLine(r.Source);
 }
 
+// With the read position on a line end: whether a blank line and a line
+// beginning "[Event " follow, as the window holds them: where a comment
+// or variation that was never closed has run into the next game.
+bool NextGameAfterBlankLine(const CharSource& source) {
+    const unsigned char* window = source.Window;
+    std::int32_t at = source.ReadIndex;
+    int lineEnds = 0;
+    while (at < source.ByteCount) {
+        const unsigned char c = window[at];
+        if (c == '\n' || (c == '\r' && (at + 1 >= source.ByteCount || window[at + 1] != '\n')))
+            ++lineEnds;
+        else if (c != '\r' && c != ' ' && c != '\t')
+            break;
+        ++at;
+    }
+    constexpr std::string_view EVENT = "[Event ";
+    return lineEnds >= 2 && at + static_cast<std::int32_t>(EVENT.size()) <= source.ByteCount &&
+           std::memcmp(window + at, EVENT.data(), EVENT.size()) == 0;
+}
+
 // The token text of the main loop: its first LINE_TEXT_MAX characters.
 struct TokenText {
     int Length;
@@ -172,7 +192,7 @@ bool ReadMoveToken(GameReading& r, char& last) {
     }
     if (PlayMoveText(r.Game, r.History, text)) {
         // A move after a comment: the comment no longer ends the game.
-        r.Game.CommentReason.Length = 0;
+        r.Game.LastComment.Length = 0;
         return false;
     }
     // No move begins so: under the runners' rule a ";" comment or a glyph,
@@ -275,6 +295,7 @@ inline bool PassEngineComment(GameReading& r, bool blankAfterToo) {
     StoreText(text, "{");
     bool closed = false;
     while (!closed && !r.Source.EndOfInput) {
+        if (r.Source.EndOfLine && NextGameAfterBlankLine(r.Source)) r.Game.UnclosedComment = true;
         PassLineEnds(r);
         if (r.Source.EndOfInput) break;
         // The characters before a line end or the "}" within the window, at
@@ -335,12 +356,18 @@ inline std::int32_t FindCommentStop(const unsigned char* window, std::int32_t at
     return at;
 }
 
-// Under the runners' rule, the reason of a comment's whole text, kept as
-// the last comment's.
-[[gnu::noinline]] void KeepCommentReason(GameRecord& game, const unsigned char* text, std::int32_t length) {
-    StoreText(game.CommentReason,
-              ReasonOfComment(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length))));
+// Under the runners' rule, a comment's text kept as the last comment: its
+// last TEXT_MAX characters, where a long one's reason stands.
+[[gnu::noinline]] void KeepLastComment(GameRecord& game, const unsigned char* text, std::int32_t length) {
+    const std::int32_t from = length > TEXT_MAX ? length - TEXT_MAX : 0;
+    StoreText(game.LastComment,
+              std::string_view(reinterpret_cast<const char*>(text) + from, static_cast<std::size_t>(length - from)));
 }
+
+// The engines' comments of a move are short; a longer one that begins
+// with a score may end with a reason ("-6.31/11 0.005s White wins by
+// adjudication").
+constexpr std::int32_t SCORE_COMMENT_MAX = 24;
 
 // Under the runners' rule: a comment closed on its line within the window,
 // passed over at once from its "{", its reason, if it gives one, kept as
@@ -351,54 +378,55 @@ inline bool PassRunnerCommentInPlace(GameReading& r) {
     const std::int32_t at = source.ReadIndex + 1, count = source.ByteCount;
     if (at >= count) return false;
     std::int32_t stop = FindCommentStop(window, at, count);
-    // The engines' comment of a move, "{+0.31/11 2}": a score first and no
-    // ",", so no reason; anything else is read out.
+    // The engines' comment of a move, "{+0.31/11 2}": a score first, short
+    // and no ",", so no reason; anything else is kept.
     const unsigned char first = window[at];
     const bool score = first == '+' || first == '-' || IsDigit(static_cast<char>(first));
-    if (score && stop < count && window[stop] == '}') {
-        r.Game.CommentReason.Length = 0;
+    if (score && stop < count && window[stop] == '}' && stop - at <= SCORE_COMMENT_MAX) {
+        r.Game.LastComment.Length = 0;
     } else {
         if (stop < count && window[stop] == ',') stop = FindStop(window, stop, count, '}');
         if (stop >= count || window[stop] != '}') return false;
-        KeepCommentReason(r.Game, window + at, stop - at);
+        KeepLastComment(r.Game, window + at, stop - at);
     }
     MoveReadPositionTo(source, window, count, PassSingleBlank(window, stop + 1, count));
     return true;
 }
 
 // Under the runners' rule, any other comment, from its "{": read
-// character by character, its line ends as blanks, keeping only what
-// follows its last ", ", and passed over; its reason, if it gives one, is
-// kept as the last comment's. The same reason as the comment would give
-// read in place.
+// character by character, its line ends as blanks, and passed over; its
+// last TEXT_MAX characters kept as the last comment, as the comment read
+// in place would keep them. A comment not closed before a blank line and
+// the next game's "[Event " line ends there, the game noting it.
 [[gnu::noinline]] void ReadRunnerComment(GameReading& r) {
     CharSource& source = r.Source;
     NextChar(source);
-    Text part;
-    part.Length = 0;
-    char previous = '\0';
+    // The last TEXT_MAX characters, in a buffer twice as long that is moved
+    // down when full.
+    char tail[2 * TEXT_MAX];
+    std::size_t length = 0;
     while (!source.EndOfInput) {
         char c;
         if (source.EndOfLine) {
+            if (NextGameAfterBlankLine(source)) {
+                r.Game.UnclosedComment = true;
+                PassLineEnds(r);
+                break;
+            }
             PassLineEnds(r);
             c = ' ';
         } else {
             c = NextChar(source);
             if (c == '}') break;
         }
-        if (previous == ',' && c == ' ') {
-            part.Length = 0;  // what follows the last ", " is what counts
-        } else if (part.Length != 0 || (c != ' ' && c != '\t')) {
-            AppendCharToText(part, c);
+        if (length == sizeof tail) {
+            std::memmove(tail, tail + TEXT_MAX, TEXT_MAX);
+            length = TEXT_MAX;
         }
-        previous = c;
+        tail[length++] = c;
     }
-    const std::string_view reason = BoundedReasonText(TextView(part));
-    StoreText(r.Game.CommentReason, IsAnnotation(reason) ? std::string_view() : reason);
-}
-
-inline void PassRunnerComment(GameReading& r) {
-    if (!PassRunnerCommentInPlace(r)) ReadRunnerComment(r);
+    const std::size_t from = length > TEXT_MAX ? length - TEXT_MAX : 0;
+    StoreText(r.Game.LastComment, std::string_view(tail + from, length - from));
 }
 
 // Under the runners' rule: a ";" comment, to the end of its line.
@@ -406,6 +434,51 @@ void PassLineComment(GameReading& r) {
     int none = 0;
     char last;
     TakeUntil(r.Source, '\n', nullptr, none, 0, last);
+}
+
+// Under the runners' rule, a variation, from its "(": passed over with what
+// it holds (moves, comments, glyphs, null moves, variations within it),
+// up to its ")" or a line that begins with "[", which ends the game's
+// movetext. The last comment stays the main line's.
+[[gnu::noinline]] void PassVariation(GameReading& r) {
+    CharSource& source = r.Source;
+    int depth = 0;
+    bool lineStart = false;
+    while (!source.EndOfInput) {
+        if (source.EndOfLine) {
+            PassLineEnds(r);
+            lineStart = true;
+            continue;
+        }
+        const char c = CurrentChar(source);
+        if (lineStart && c == '[') return;
+        lineStart = false;
+        if (c == '{') {
+            // A comment, across lines if it must; a "}" ends it.
+            NextChar(source);
+            for (;;) {
+                if (source.EndOfInput) return;
+                if (source.EndOfLine) {
+                    if (NextGameAfterBlankLine(source)) return;
+                    PassLineEnds(r);
+                    continue;
+                }
+                if (NextChar(source) == '}') break;
+            }
+            continue;
+        }
+        if (c == ';') {
+            PassLineComment(r);
+            continue;
+        }
+        NextChar(source);
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) return;
+    }
+}
+
+inline void PassRunnerComment(GameReading& r) {
+    if (!PassRunnerCommentInPlace(r)) ReadRunnerComment(r);
 }
 
 // Under the runners' rule, after an illegal move (or the ply limit, or a
@@ -432,6 +505,10 @@ void ReadRunnerRest(GameReading& r) {
             PassLineComment(r);
             continue;
         }
+        if (c == '(') {
+            PassVariation(r);
+            continue;
+        }
         TokenText token;
         token.Length = 0;
         char last;
@@ -442,21 +519,41 @@ void ReadRunnerRest(GameReading& r) {
             ReadRestOfGame(r);
             return;
         }
-        if (token.Length > 0 && token.Chars[0] != '$') r.Game.CommentReason.Length = 0;
+        if (token.Length > 0 && token.Chars[0] != '$' && token.Chars[0] != ')') r.Game.LastComment.Length = 0;
+    }
+}
+
+// How much a reason says: a specific kind beats an adjudication (which may
+// name its rule elsewhere), that lichess's "Normal", that a text of no
+// known kind, that none.
+int ReasonWeight(ReasonKind kind) {
+    switch (kind) {
+        case REASON_NONE: return 0;
+        case REASON_OTHER: return 1;
+        case REASON_NORMAL: return 2;
+        case REASON_ADJUDICATION: return 3;
+        default: return 4;
     }
 }
 
 // Under the runners' rule, once the movetext is read: the reason of the
-// last comment after the last move, or of the Termination tag, is the
-// game's result comment.
+// last comment after the last move, or of the Termination tags where they
+// say more, is the game's result comment, and its kind the game's reason.
 void SetRunnerReason(GameRecord& game) {
     game.RunnerReason = true;
-    std::string_view reason = TextView(game.CommentReason);
-    std::string fromTag;
-    if (reason.empty() && game.HasRecordTag[TAG_TERMINATION]) {
-        fromTag = ReasonOfTermination(TextView(game.RecordTags[TAG_TERMINATION]), game.MovetextResult);
-        reason = fromTag;
+    const GivenReason fromComment = ReasonOfComment(TextView(game.LastComment));
+    ReasonKind kind = fromComment.Kind;
+    std::string_view reason = fromComment.Text;
+    TagReason fromTag;
+    for (const RecordTag tag : {TAG_TERMINATION, TAG_TERMINATION_DETAILS}) {
+        if (!game.HasRecordTag[tag]) continue;
+        TagReason given = ReasonOfTermination(TextView(game.RecordTags[tag]), game.MovetextResult);
+        if (ReasonWeight(given.Kind) <= ReasonWeight(kind)) continue;
+        fromTag = std::move(given);
+        kind = fromTag.Kind;
+        reason = fromTag.Text;
     }
+    game.Reason = kind;
     if (reason.empty()) return;
     StoreText(game.ResultComment, "{");
     AppendToText(game.ResultComment, reason);
@@ -499,6 +596,12 @@ void ReadMoves(GameReading& r) {
                 PassRunnerComment(r);
             else if (!PassEngineComment(r, true))
                 ReadCommentText(r);
+        } else if ((c == '(' || c == ')') && r.Options.Comments == COMMENTS_ANY) {
+            // A variation, or the end of one that began in a comment's shadow.
+            if (c == '(')
+                PassVariation(r);
+            else
+                NextChar(r.Source);
         } else if (IsDigit(c)) {
             if (!TakeMoveNumber(r, last) && ReadNumberToken(r, last)) return;
         } else if (c == '.' || c == ' ') {

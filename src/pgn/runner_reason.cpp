@@ -4,6 +4,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view TrimEnd(std::string_view text) {
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
@@ -12,11 +13,106 @@ std::string_view TrimEnd(std::string_view text) {
 
 bool SameIgnoringCase(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (Lower(text[i]) != lower[i]) return false;
     return true;
+}
+
+// Where `lower` stands in `text` last, case ignored; npos for nowhere.
+std::size_t FindLastIgnoringCase(std::string_view text, std::string_view lower) {
+    if (lower.size() > text.size()) return std::string_view::npos;
+    for (std::size_t at = text.size() - lower.size() + 1; at-- > 0;) {
+        std::size_t i = 0;
+        while (i < lower.size() && Lower(text[at + i]) == lower[i]) ++i;
+        if (i == lower.size()) return at;
+    }
+    return std::string_view::npos;
+}
+
+struct Wording {
+    const char* Words;  // lower case
+    ReasonKind Kind;
+};
+
+// The writers' wordings (cutechess, fastchess, c-chess-cli, XBoard, TCEC,
+// lichess, chess.com, older GUIs) and their kinds. The order is behaviour:
+// the first wording a text holds gives its kind.
+constexpr Wording WORDINGS[] = {
+    // XBoard's verdicts on an engine's claim: the other side is awarded the game.
+    {"false win claim", REASON_ADJUDICATION},
+    {"false draw claim", REASON_ADJUDICATION},
+    {"makes an illegal move", REASON_ILLEGAL_MOVE},
+    {"forfeit due to illegal move", REASON_ILLEGAL_MOVE},
+    {"forfeit due to invalid move", REASON_ILLEGAL_MOVE},
+    {"illegal move", REASON_ILLEGAL_MOVE},
+    {"rules infraction", REASON_ILLEGAL_MOVE},
+    {"timeout", REASON_TIME},
+    {"on time", REASON_TIME},
+    {"time forfeit", REASON_TIME},
+    {"flag fell", REASON_TIME},
+    {"ran out of time", REASON_TIME},
+    {"disconnect", REASON_ABANDONED},
+    {"connection stall", REASON_ABANDONED},
+    {"stalled connection", REASON_ABANDONED},
+    {"abandon", REASON_ABANDONED},
+    {"stalemate", REASON_STALEMATE},
+    {"checkmate", REASON_MATE},
+    {"mates", REASON_MATE},
+    {"mated", REASON_MATE},
+    {"repetition", REASON_REPETITION},
+    {"threefold", REASON_REPETITION},
+    {"3-fold", REASON_REPETITION},
+    {"fifty move", REASON_FIFTY_MOVES},
+    {"fifty-move", REASON_FIFTY_MOVES},
+    {"50-move", REASON_FIFTY_MOVES},
+    {"50 move", REASON_FIFTY_MOVES},
+    {"insufficient", REASON_INSUFFICIENT_MATERIAL},
+    {"resign", REASON_RESIGNATION},
+    {"agree", REASON_AGREEMENT},
+    {"adjudicat", REASON_ADJUDICATION},
+    {"tcec win rule", REASON_ADJUDICATION},
+    {"tcec draw rule", REASON_ADJUDICATION},
+    {"syzygy", REASON_ADJUDICATION},
+    {"tablebase", REASON_ADJUDICATION},
+    {"trivial draw", REASON_ADJUDICATION},
+    {"perpetual", REASON_ADJUDICATION},
+    {"long game", REASON_ADJUDICATION},
+    {"bare king", REASON_ADJUDICATION},
+    {"maximal game length", REASON_ADJUDICATION},
+    {"invalid result claim", REASON_ADJUDICATION},
+    {"award", REASON_ADJUDICATION},
+    {"unterminated", REASON_UNTERMINATED},
+    {"no result", REASON_UNTERMINATED},
+    {"xboard exit", REASON_UNTERMINATED},
+    {"aborted", REASON_UNTERMINATED},
+};
+
+// The first wording of the table the text holds, and where it stands
+// last; false for none.
+bool FindWording(std::string_view text, ReasonKind& kind, std::size_t& at) {
+    for (const Wording& wording : WORDINGS) {
+        at = FindLastIgnoringCase(text, wording.Words);
+        if (at == std::string_view::npos) continue;
+        kind = wording.Kind;
+        return true;
+    }
+    return false;
+}
+
+// The part of a comment its reason is: from the beginning of the ", "
+// separated piece that holds `at` to the end, its scores and clocks left
+// out ("-6.31/11 0.005s White wins by adjudication").
+std::string_view ReasonPart(std::string_view comment, std::size_t at) {
+    const std::size_t separator = at < 2 ? std::string_view::npos : comment.rfind(", ", at - 2);
+    std::string_view part = comment.substr(separator == std::string_view::npos ? 0 : separator + 2);
+    for (;;) {
+        while (!part.empty() && IsBlank(part.front())) part.remove_prefix(1);
+        std::size_t word = 0;
+        while (word < part.size() && !IsBlank(part[word])) ++word;
+        if (word == part.size() || !IsAnnotation(part.substr(0, word))) break;
+        part.remove_prefix(word);
+    }
+    return BoundedReasonText(part);
 }
 
 }  // namespace
@@ -41,18 +137,67 @@ bool IsAnnotation(std::string_view text) {
     return false;
 }
 
-std::string_view ReasonOfComment(std::string_view comment) {
-    const std::size_t last = comment.rfind(", ");
-    const std::string_view reason = BoundedReasonText(last == std::string_view::npos ? comment : comment.substr(last + 2));
-    return IsAnnotation(reason) ? std::string_view() : reason;
+ReasonKind KindOfReason(std::string_view text) {
+    ReasonKind kind;
+    std::size_t at;
+    if (SameIgnoringCase(TrimEnd(text), "normal")) return REASON_NORMAL;
+    return FindWording(text, kind, at) ? kind : REASON_OTHER;
 }
 
-std::string ReasonOfTermination(std::string_view value, ResultCode result) {
+GivenReason ReasonOfComment(std::string_view comment) {
+    ReasonKind kind;
+    std::size_t at;
+    if (FindWording(comment, kind, at)) return {kind, ReasonPart(comment, at)};
+    const std::size_t last = comment.rfind(", ");
+    const std::string_view reason = BoundedReasonText(last == std::string_view::npos ? comment : comment.substr(last + 2));
+    if (IsAnnotation(reason)) return {REASON_NONE, {}};
+    return {SameIgnoringCase(reason, "normal") ? REASON_NORMAL : REASON_OTHER, reason};
+}
+
+TagReason ReasonOfTermination(std::string_view value, ResultCode result) {
+    const ReasonKind kind = KindOfReason(value);
     const char* loser = result == RESULT_WHITE_WINS ? "Black" : result == RESULT_BLACK_WINS ? "White" : nullptr;
-    if (SameIgnoringCase(value, "adjudication")) return "adjudication";
-    if (loser == nullptr) return {};
-    if (SameIgnoringCase(value, "time forfeit")) return std::string(loser) + " loses on time";
-    if (SameIgnoringCase(value, "illegal move") || SameIgnoringCase(value, "rules infraction"))
-        return std::string(loser) + " makes an illegal move";
-    return {};
+    const char* winner = result == RESULT_WHITE_WINS ? "White" : result == RESULT_BLACK_WINS ? "Black" : nullptr;
+    const bool draw = result == RESULT_DRAW;
+    const auto side = [](const char* name, const char* words) { return std::string(name) + words; };
+    switch (kind) {
+        case REASON_ADJUDICATION: return {kind, "adjudication"};
+        case REASON_NORMAL:
+        case REASON_UNTERMINATED: return {kind, {}};
+        case REASON_TIME:
+            if (loser != nullptr) return {kind, side(loser, " loses on time")};
+            if (draw) return {kind, "Draw by timeout"};
+            break;
+        case REASON_ILLEGAL_MOVE:
+            if (loser != nullptr) return {kind, side(loser, " makes an illegal move")};
+            break;
+        case REASON_MATE:
+            if (winner != nullptr) return {kind, side(winner, " mates")};
+            break;
+        case REASON_RESIGNATION:
+            if (loser != nullptr) return {kind, side(loser, " resigns")};
+            break;
+        case REASON_ABANDONED:
+            if (loser != nullptr) return {kind, side(loser, " abandons the game")};
+            if (draw) return {kind, "Draw by disconnection"};
+            break;
+        case REASON_AGREEMENT:
+            if (draw) return {kind, "Draw by agreement"};
+            if (winner != nullptr) return {kind, side(winner, " wins by agreement")};
+            break;
+        case REASON_REPETITION:
+            if (draw) return {kind, "Draw by 3-fold repetition"};
+            break;
+        case REASON_FIFTY_MOVES:
+            if (draw) return {kind, "Draw by fifty moves rule"};
+            break;
+        case REASON_INSUFFICIENT_MATERIAL:
+            if (draw) return {kind, "Draw by insufficient mating material"};
+            break;
+        case REASON_STALEMATE:
+            if (draw) return {kind, "Draw by stalemate"};
+            break;
+        default: break;
+    }
+    return {REASON_NONE, {}};
 }

@@ -1,6 +1,8 @@
 #include "pgn/tag_section.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 
 namespace {
@@ -77,38 +79,76 @@ std::string_view EscapedValue(std::string_view line, std::size_t nameEnd, std::s
     return true;
 }
 
-constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {"[Event ", "[Site ",        "[Date ",
-                                                                "[Round ", "[TimeControl ", "[Termination "};
+constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {
+    "Event", "Site", "Date", "Round", "TimeControl", "Termination", "UTCDate", "UTCTime", "GameId",
+    "TerminationDetails"};
 
 // The wanted tags of the game's record (a bit for each), kept out of line:
 // most runs read none. A line of one tag names it at its start; a line of
 // several may name any of them anywhere.
-[[gnu::noinline]] void ReadRecordTags(GameRecord& game, std::string_view line, std::uint8_t wanted, bool oneTag) {
+[[gnu::noinline]] void ReadRecordTags(GameRecord& game, std::string_view line, std::uint16_t wanted, bool oneTag) {
     std::string unescaped;
     if (oneTag) {
-        // The first letter of the name tells which it may be.
-        if (line.size() < 2) return;
-        int tag;
-        switch (line[1]) {
-            case 'E': tag = TAG_EVENT; break;
-            case 'S': tag = TAG_SITE; break;
-            case 'D': tag = TAG_DATE; break;
-            case 'R': tag = TAG_ROUND; break;
-            case 'T': tag = line.starts_with(RECORD_TAG_NAMES[TAG_TERMINATION]) ? TAG_TERMINATION : TAG_TIME_CONTROL; break;
-            default: return;
+        const std::size_t nameEnd = line.find(' ');
+        if (nameEnd == std::string_view::npos) return;
+        const std::string_view name = line.substr(1, nameEnd - 1);
+        for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
+            if (name != RECORD_TAG_NAMES[tag]) continue;
+            if ((wanted >> tag & 1) != 0)
+                StoreTagValue(game, static_cast<RecordTag>(tag), EscapedValue(line, nameEnd, unescaped));
+            return;
         }
-        const std::string_view name = RECORD_TAG_NAMES[tag];
-        if ((wanted >> tag & 1) != 0 && line.starts_with(name))
-            StoreTagValue(game, static_cast<RecordTag>(tag), EscapedValue(line, name.size(), unescaped));
         return;
     }
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
         if ((wanted >> tag & 1) == 0) continue;
-        const std::string_view name = RECORD_TAG_NAMES[tag];
+        const std::string name = "[" + std::string(RECORD_TAG_NAMES[tag]) + " ";
         const std::size_t at = line.find(name);
         if (at != std::string_view::npos)
             StoreTagValue(game, static_cast<RecordTag>(tag), EscapedValue(line, at + name.size(), unescaped));
     }
+}
+
+// The names of a section's tags, as hashes of the name of a tag line
+// ("[Name ..."): a section holds each once. Room for the tags of any real
+// section; past it no more are noted.
+struct SectionNames {
+    std::uint32_t Hashes[64];
+    int Count = 0;
+};
+
+std::uint32_t NameHash(std::string_view line) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t at = 1; at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '"'; ++at)
+        hash = (hash ^ static_cast<unsigned char>(line[at])) * 16777619u;
+    return hash;
+}
+
+void NoteName(SectionNames& names, std::string_view line) {
+    if (names.Count < static_cast<int>(std::size(names.Hashes))) names.Hashes[names.Count++] = NameHash(line);
+}
+
+// Under the runners' rule: after blank lines that end a section before any
+// movetext, whether the next line goes on with the same section (as
+// ChessBase exports can write it) rather than beginning the next game:
+// it is a tag line whose name the section has not had. The source then
+// stands on it.
+[[gnu::noinline]] bool SectionGoesOn(CharSource& source, const SectionNames& names) {
+    if (!source.EndOfLine) return false;
+    // Only what the window holds is looked at; the blank lines are passed
+    // only when a tag line follows them there.
+    std::int32_t at = source.ReadIndex;
+    while (at < source.ByteCount && (IsLineEndChar(source.Window[at]) || source.Window[at] == ' ')) ++at;
+    if (at >= source.ByteCount || source.Window[at] != '[') return false;
+    std::int32_t end = at;
+    while (end < source.ByteCount && !IsLineEndChar(source.Window[end])) ++end;
+    const std::string_view line(reinterpret_cast<const char*>(source.Window) + at, static_cast<std::size_t>(end - at));
+    if (line.find('"') == std::string_view::npos) return false;
+    const std::uint32_t name = NameHash(line);
+    for (int i = 0; i < names.Count; ++i)
+        if (names.Hashes[i] == name) return false;
+    while (source.ReadIndex < at) NextChar(source);
+    return true;
 }
 
 }  // namespace
@@ -120,38 +160,49 @@ bool ReadTagSection(GameReading& reading) {
     if (source.EndOfInput) return false;
     game.HasWhiteTag = game.HasBlackTag = game.HasResultTag = false;
     game.WhiteEscaped = game.BlackEscaped = false;
+    game.FenTagNotRead = false;
     game.HasFenTag = game.HasVariantTag = false;
     std::memset(game.HasRecordTag, 0, sizeof game.HasRecordTag);
     game.Offset = InputOffset(source);
+    const ReadOptions& options = reading.Options;
+    const bool runners = options.Comments == COMMENTS_ANY;
+    const std::uint16_t wanted = static_cast<std::uint16_t>(options.RecordTags | (runners ? REASON_TAGS : 0));
     // A SetUp tag of "0" says the FEN tag, wherever it stands, is not used.
     bool setUpOff = false;
-    while (CurrentChar(source) == '[') {
-        const std::string_view line = ReadLine(source);
-        if (line.find('"') == line.npos) continue;
-        // A tag name counts wherever it stands in the line; in a line with
-        // no second "[" that is at its start.
-        const bool oneTag = line.find('[', 1) == line.npos;
-        const auto names = [&](std::string_view name) {
-            return oneTag ? line.starts_with(name) : line.find(name) != line.npos;
-        };
-        if (names("[White ")) {
-            StoreText(game.WhiteName, QuotedValue(line));
-            game.HasWhiteTag = true;
-            if (reading.Options.WholeNames) game.WhiteEscaped = ReadWholeName(game.WhiteWhole, line, "[White ", oneTag);
-        } else if (names("[Black ")) {
-            StoreText(game.BlackName, QuotedValue(line));
-            game.HasBlackTag = true;
-            if (reading.Options.WholeNames) game.BlackEscaped = ReadWholeName(game.BlackWhole, line, "[Black ", oneTag);
-        } else if (names("[Result")) {
-            game.HeaderResult = ResultOfTag(line);
-            game.HasResultTag = true;
-        } else if (reading.Options.SetUp && ReadSetUpTag(game, line)) {
-            setUpOff = true;
-        } else if (reading.Options.RecordTags != 0 || reading.Options.Comments == COMMENTS_ANY) {
-            const std::uint8_t wanted = static_cast<std::uint8_t>(
-                reading.Options.RecordTags | (reading.Options.Comments == COMMENTS_ANY ? 1 << TAG_TERMINATION : 0));
-            ReadRecordTags(game, line, wanted, oneTag);
+    // The names of the section's tags, under the runners' rule, which lets
+    // a blank line interrupt it.
+    SectionNames sectionNames;
+    for (;;) {
+        while (CurrentChar(source) == '[') {
+            const std::string_view line = ReadLine(source);
+            if (line.find('"') == line.npos) continue;
+            if (runners) NoteName(sectionNames, line);
+            // A tag name counts wherever it stands in the line; in a line with
+            // no second "[" that is at its start.
+            const bool oneTag = line.find('[', 1) == line.npos;
+            const auto names = [&](std::string_view name) {
+                return oneTag ? line.starts_with(name) : line.find(name) != line.npos;
+            };
+            if (names("[White ")) {
+                StoreText(game.WhiteName, QuotedValue(line));
+                game.HasWhiteTag = true;
+                if (options.WholeNames) game.WhiteEscaped = ReadWholeName(game.WhiteWhole, line, "[White ", oneTag);
+            } else if (names("[Black ")) {
+                StoreText(game.BlackName, QuotedValue(line));
+                game.HasBlackTag = true;
+                if (options.WholeNames) game.BlackEscaped = ReadWholeName(game.BlackWhole, line, "[Black ", oneTag);
+            } else if (names("[Result")) {
+                game.HeaderResult = ResultOfTag(line);
+                game.HasResultTag = true;
+            } else if (options.SetUp && ReadSetUpTag(game, line)) {
+                setUpOff = true;
+            } else if (!options.SetUp && line.starts_with("[FEN ")) {
+                game.FenTagNotRead = true;
+            } else if (wanted != 0) {
+                ReadRecordTags(game, line, wanted, oneTag);
+            }
         }
+        if (!runners || !SectionGoesOn(source, sectionNames)) break;
     }
     if (setUpOff) game.HasFenTag = false;
     return !source.EndOfInput;

@@ -138,6 +138,23 @@ int CheckFile(const RunSettings& settings) {
                      (one ? "it" : "them") + " whole",
                  0);
     }
+    if (run.FenTagGamesNotSetUp > 0) {
+        const bool one = run.FenTagGamesNotSetUp == 1;
+        Complain(std::to_string(run.FenTagGamesNotSetUp) + (one ? " game has a FEN tag" : " games have a FEN tag") +
+                     " and " + (one ? "was" : "were") + " replayed from the standard start; --setup replays " +
+                     (one ? "it" : "them") + " from the FEN",
+                 0);
+    }
+    if (run.SwallowingGames > 0) {
+        const std::string first = std::to_string(run.FirstSwallowingGame);
+        Complain(run.SwallowingGames == 1
+                     ? "game " + first + " has a comment not closed before the next game, whose tags it took in"
+                     : std::to_string(run.SwallowingGames) +
+                           " games have a comment not closed before the next game, whose tags it took in (the "
+                           "first: game " +
+                           first + ")",
+                 0);
+    }
     if (status == 0 && run.GameNumber == 0 && input.Consumed > 0)
         Complain(std::strcmp(inputName, "-") == 0 ? std::string("no games found in standard input")
                                                   : "no games found in " + Quoted(inputName),

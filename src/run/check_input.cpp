@@ -44,11 +44,11 @@ void MakeOutputs(Run& run, int report, int json, int page, std::FILE* summaryStr
     run.FindDuplicates = settings.JsonPath != nullptr || settings.HtmlPath != nullptr ||
                          settings.Summary != SUMMARY_NONE || settings.NoteDuplicates;
     ReadOptions& reading = run.Settings.Reading;
-    if (settings.JsonPath != nullptr) reading.RecordTags = ALL_RECORD_TAGS;
+    if (settings.JsonPath != nullptr) reading.RecordTags = JSON_RECORD_TAGS;
     // The record, the summary and the page name the players by their own tags, read whole.
     reading.WholeNames = settings.JsonPath != nullptr || settings.HtmlPath != nullptr || settings.Summary != SUMMARY_NONE;
     if (run.FindDuplicates) {
-        reading.RecordTags |= 1 << TAG_ROUND;
+        reading.RecordTags |= DUPLICATE_KEY_TAGS;
         reading.KeyMoves = true;
     }
     run.Outputs.push_back(MakeReportOutput(

@@ -1,6 +1,7 @@
 #include "run/duplicate_games.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -63,7 +64,11 @@ std::uint64_t DuplicateKey(const CheckedGame& game) {
     std::uint64_t key = TextKey(game.White);
     key = MixKey(key ^ TextKey(game.Black) * 3);
     // A game without a Round tag has none: it is not the game of any round.
-    if (game.HasTag[TAG_ROUND]) key = MixKey(key ^ TextKey(game.Tags[TAG_ROUND]) * 5);
+    // So for its site, date and time, and a site's own number of the game:
+    // two games of a site with the same players and moves are two games.
+    constexpr RecordTag KEY_TAGS[] = {TAG_ROUND, TAG_SITE, TAG_DATE, TAG_UTC_DATE, TAG_UTC_TIME, TAG_GAME_ID};
+    for (std::size_t i = 0; i < std::size(KEY_TAGS); ++i)
+        if (game.HasTag[KEY_TAGS[i]]) key = MixKey(key ^ TextKey(game.Tags[KEY_TAGS[i]]) * (5 + 2 * i));
     key = MixKey(key ^ TextKey(game.StartFen) * 7);
     key = MixKey(key ^ game.MovesKey);
     key = MixKey(key ^ static_cast<std::uint64_t>(game.PlyCount));

@@ -12,6 +12,9 @@ bool StartGames(Run& run) {
     run.ReportedCount = 0;
     run.SettledCount = 0;
     run.CommentCutGames = 0;
+    run.FenTagGamesNotSetUp = 0;
+    run.SwallowingGames = 0;
+    run.FirstSwallowingGame = 0;
     run.Duplicates = DuplicateTable{};
     return FlushOutputs(run, false);
 }
@@ -26,6 +29,8 @@ void EmitGame(Run& run, CheckedGame& game) {
                                 run.Settings.NoteDuplicates && game.DuplicateOf != 0);
     if (game.Settled.Reported) ++run.ReportedCount;
     if (game.CommentCutReplay) ++run.CommentCutGames;
+    if (game.FenTagNotRead) ++run.FenTagGamesNotSetUp;
+    if (game.SwallowedNextTags && run.SwallowingGames++ == 0) run.FirstSwallowingGame = game.Number;
     if (run.Settings.FailOn.Matches(game.Settled.Level, game.Judged->Kind)) run.FailOnMatched = true;
     for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->AddGame(game);
 }

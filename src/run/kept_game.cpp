@@ -35,6 +35,7 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     if (record.BlackEscaped) kept.BlackTag = std::string(kept.Game.BlackTag);
     kept.ResultComment = std::string(kept.Game.ResultComment);
     kept.StartFen = std::string(kept.Game.StartFen);
+    kept.RefusedFen = std::string(kept.Game.RefusedFen);
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
         if (kept.Game.HasTag[tag]) kept.Tags[tag] = std::string(kept.Game.Tags[tag]);
     kept.Judged = verdict;
@@ -50,7 +51,7 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
 std::size_t KeptBytes(const KeptGame& kept) {
     std::size_t bytes = sizeof(KeptGame) + kept.White.capacity() + kept.Black.capacity() + kept.WhiteTag.capacity() +
                         kept.BlackTag.capacity() +
-                        kept.ResultComment.capacity() + kept.StartFen.capacity();
+                        kept.ResultComment.capacity() + kept.StartFen.capacity() + kept.RefusedFen.capacity();
     for (const std::string& tag : kept.Tags) bytes += tag.capacity();
     if (kept.MovesKept) bytes += sizeof(PlyText) * static_cast<std::size_t>(kept.Game.PlyCount + 1);
     return bytes;
@@ -80,6 +81,7 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags) {
     if (!game.BlackTag.empty()) game.BlackTag = kept.BlackTag.empty() ? std::string_view(kept.Black) : kept.BlackTag;
     game.ResultComment = kept.ResultComment;
     game.StartFen = kept.StartFen;
+    game.RefusedFen = kept.RefusedFen;
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) game.Tags[tag] = kept.Tags[tag];
     game.Judged = &kept.Judged;
     game.Moves = kept.MovesKept ? &kept.Moves : nullptr;

@@ -18,6 +18,7 @@ struct KeptGame {
     std::string WhiteTag, BlackTag;  // read whole, where that differs
     std::string ResultComment;
     std::string StartFen;
+    std::string RefusedFen;
     std::string Tags[RECORD_TAG_COUNT];  // the record's, when it has them
     Verdict Judged;
     // The ply texts, kept only when an output may show them: when the

@@ -82,6 +82,12 @@ struct Run {
     std::int64_t SettledCount = 0;   // games handed to the outputs so far
     // Games whose replay a comment ended though more moves followed.
     std::int64_t CommentCutGames = 0;
+    // Games with a FEN tag, replayed from the standard start (no --setup).
+    std::int64_t FenTagGamesNotSetUp = 0;
+    // Games whose comment, never closed, took in the next game's tags
+    // (under the Winboard rule), and the first of them.
+    std::int64_t SwallowingGames = 0;
+    std::int64_t FirstSwallowingGame = 0;
     // A stopping signal ends the run between two games (an output is
     // written whole or not at all), and it did.
     bool FinishOnStop = false;

@@ -44,12 +44,12 @@ const std::string EXPECTED_JSON =
 std::string ExpectedCsv() {
     std::string csv =
         "kind,name,games,tag_points,analysed_points,time_wins,time_losses,illegal_moves,false_claims,adjudicated,"
-        "unfinished,won,drawn,lost,score_percent,false_mate_claims,false_draw_claims,false_forfeits,no_result\n"
-        "player,Engine B,1,0.0,1.0,0,0,0,0,0,0,1,0,0,100.0,0,0,0,0\n"
-        "player,Engine A,1,1.0,0.0,0,0,0,0,0,0,0,0,1,0.0,0,0,0,0\n";
-    const std::string none(16, ',');
+        "unfinished,won,drawn,lost,score_percent,false_mate_claims,false_draw_claims,false_forfeits,no_result,abandoned\n"
+        "player,Engine B,1,0.0,1.0,0,0,0,0,0,0,1,0,0,100.0,0,0,0,0,0\n"
+        "player,Engine A,1,1.0,0.0,0,0,0,0,0,0,0,0,1,0.0,0,0,0,0,0\n";
+    const std::string none(17, ',');
     for (const char* kind : {"mate", "stalemate", "resignation", "time", "agreement", "fifty_moves", "repetition",
-                             "insufficient_material", "blocked_position", "adjudication", "illegal_move", "invalid_fen",
+                             "insufficient_material", "blocked_position", "adjudication", "abandoned", "illegal_move", "invalid_fen",
                              "variant_not_checked", "game_too_long", "unknown_reason", "unfinished", "false_mate_claim",
                              "false_draw_claim", "false_forfeit"})
         csv += std::string("finding,") + kind + (std::string(kind) == "mate" ? ",1" : ",0") + none + "\n";

@@ -33,9 +33,12 @@ TEST(SetUpFromFen, IllegalPositionsAreRefusedWithTheirReason) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w QK - 0 1", "bad castling rights"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KK - 0 1", "bad castling rights"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w X - 0 1", "bad castling rights"},
-        {"r3k2r/8/8/8/8/8/8/R3K1R1 w K - 0 1", "castling rights without king and rook on their squares"},
-        {"r3k2r/8/8/8/8/8/8/R4K1R w Q - 0 1", "castling rights without king and rook on their squares"},
-        {"1r2k2r/8/8/8/8/8/8/R3K2R w q - 0 1", "castling rights without king and rook on their squares"},
+        // No rook on the side named, or the king not between two rooks: no
+        // Chess960 start either.
+        {"r3k2r/8/8/8/8/8/8/R4RK1 w K - 0 1", "castling rights without king and rook on their squares"},
+        {"r3k2r/8/8/8/8/8/8/4K2R w Q - 0 1", "castling rights without king and rook on their squares"},
+        {"r3k3/8/8/8/8/8/8/R3K2R w k - 0 1", "castling rights without king and rook on their squares"},
+        {"r3k2r/8/8/8/8/8/4K3/R6R w K - 0 1", "castling rights without king and rook on their squares"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d5 0 1", "bad en-passant square"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "bad en-passant square"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - i6 0 1", "bad en-passant square"},
@@ -139,9 +142,19 @@ TEST(SetUpFromFen, Chess960CastlingFields) {
         {"4k3/8/8/8/8/8/8/R3K2R w KX - 0 1", CASTLING_CHESS960, "bad castling rights", "", {}},
         {"4k3/8/8/8/8/8/8/R3K2R w E - 0 1", CASTLING_CHESS960,
          "castling rights without king and rook on their squares", "", {}},
-        // Without letters and without a Chess960 tag: the standard rules.
-        {"rk4rr/8/8/8/8/8/8/RK4RR w KQkq - 0 1", CASTLING_STANDARD_UNLESS_LETTERS,
-         "castling rights without king and rook on their squares", "", {}},
+        // Without letters and without a Chess960 tag, KQkq that the standard
+        // squares cannot have, each such king between two rooks: X-FEN of a
+        // Chess960 start, as TCEC writes it.
+        {"rk4rr/8/8/8/8/8/8/RK4RR w KQkq - 0 1", CASTLING_STANDARD_UNLESS_LETTERS, "",
+         "rk4rr/8/8/8/8/8/8/RK4RR w KQkq -", {63, 56, 7, 0}},
+        {"bbqrnnkr/pppppppp/8/8/8/8/PPPPPPPP/BBQRNNKR w KQkq - 0 1", CASTLING_STANDARD_UNLESS_LETTERS, "",
+         "bbqrnnkr/pppppppp/8/8/8/8/PPPPPPPP/BBQRNNKR w KQkq -", {63, 59, 7, 3}},
+        {"r3k2r/8/8/8/8/8/8/R3K1R1 w K - 0 1", CASTLING_STANDARD_UNLESS_LETTERS, "", "r3k2r/8/8/8/8/8/8/R3K1R1 w K -",
+         {62, -1, -1, -1}},
+        {"r3k2r/8/8/8/8/8/8/R4K1R w Q - 0 1", CASTLING_STANDARD_UNLESS_LETTERS, "", "r3k2r/8/8/8/8/8/8/R4K1R w Q -",
+         {-1, 56, -1, -1}},
+        {"1r2k2r/8/8/8/8/8/8/R3K2R w q - 0 1", CASTLING_STANDARD_UNLESS_LETTERS, "", "1r2k2r/8/8/8/8/8/8/R3K2R w q -",
+         {-1, -1, -1, 1}},
     };
     for (const Case& test : cases) {
         std::int32_t fullmove = 0;

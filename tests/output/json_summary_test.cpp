@@ -266,10 +266,10 @@ TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
     std::getline(lines, header);
     EXPECT_EQ(header, "player  games  tag points  analysed points  time wins  time losses  illegal moves  false claims  "
                       "adjudicated  unfinished  won  drawn  lost  score %  false mate claims  false draw claims  "
-                      "false forfeits  no result");
-    const std::vector<std::string> expectedRows = {"Alpha 5 2.5 4.0 0 0 0 0 1 0 4 0 0 100.0 0 0 0 1",
-                                                   "Gamma 4 2.5 1.0 1 0 1 1 0 1 1 0 1 50.0 0 1 0 1",
-                                                   "Beta 5 1.0 0.0 0 1 0 1 1 1 0 0 4 0.0 1 0 0 0"};
+                      "false forfeits  no result  abandoned");
+    const std::vector<std::string> expectedRows = {"Alpha 5 2.5 4.0 0 0 0 0 1 0 4 0 0 100.0 0 0 0 1 0",
+                                                   "Gamma 4 2.5 1.0 1 0 1 1 0 1 1 0 1 50.0 0 1 0 1 0",
+                                                   "Beta 5 1.0 0.0 0 1 0 1 1 1 0 0 4 0.0 1 0 0 0 0"};
     for (const std::string& expected : expectedRows) {
         std::getline(lines, line);
         EXPECT_EQ(line.size(), header.size());
@@ -282,7 +282,7 @@ TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
              end = header.find("  ", end + 2))
             EXPECT_NE(line[end - 1], ' ') << line;
     }
-    EXPECT_NE(table.StandardOutput.find("\nillegal move               1\n"), std::string::npos);
+    EXPECT_NE(table.StandardOutput.find("\nabandoned                  0\nillegal move               1\n"), std::string::npos);
     EXPECT_NE(table.StandardOutput.find("\nall games                  7\nclaims disagree            3\n"
                                         "duplicates left out        0\n"),
               std::string::npos);
@@ -311,10 +311,10 @@ TEST(Summary, TheCsvIsOneTable) {
     std::string fourteen;
     for (int i = 0; i < 14; ++i) fourteen += empty;
     EXPECT_EQ(read.StandardOutput,
-              "28 [19] ['finding', 'kind', 'player']\n"
+              "29 [20] ['finding', 'kind', 'player']\n"
               "['player', 'Nobody, \"N\"', '1', '0.0', '0.0', '0', '0', '0', '0', '0', '1', '0', '0', '0', '', '0', '0', "
-              "'0', '0']\n"
-              "['finding', 'mate', '1'" + fourteen + empty + empty + "]\n");
+              "'0', '0', '0']\n"
+              "['finding', 'mate', '1'" + fourteen + empty + empty + empty + "]\n");
 }
 
 // A character of a name takes one column of the table whatever its bytes
@@ -365,10 +365,10 @@ TEST(Summary, NamesAreSpelledInUtf8AsTheJsonRecordSpellsThem) {
                    "[White \"M\xFCller\"]\n[Black \"Caf\xC3\xA9\x07\"]\n[Result \"1-0\"]\n\n1. e4 {White wins on time} 1-0\n");
     const ProgramRun csv = RunTarnwick({"--summary=csv", "in.pgn", "out.res"}, directory);
     ASSERT_EQ(csv.ExitStatus, 0);
-    EXPECT_NE(csv.StandardOutput.find("\r\nplayer,M\xC3\xBCller,1,1.0,1.0,1,0,0,0,0,0,1,0,0,100.0,0,0,0,0\r\n"),
+    EXPECT_NE(csv.StandardOutput.find("\r\nplayer,M\xC3\xBCller,1,1.0,1.0,1,0,0,0,0,0,1,0,0,100.0,0,0,0,0,0\r\n"),
               std::string::npos)
         << csv.StandardOutput;
-    EXPECT_NE(csv.StandardOutput.find("\r\nplayer,Caf\xC3\xA9?,1,0.0,0.0,0,1,0,0,0,0,0,0,1,0.0,0,0,0,0\r\n"),
+    EXPECT_NE(csv.StandardOutput.find("\r\nplayer,Caf\xC3\xA9?,1,0.0,0.0,0,1,0,0,0,0,0,0,1,0.0,0,0,0,0,0\r\n"),
               std::string::npos);
     const ProgramRun table = RunTarnwick({"--summary", "in.pgn", "out.res"}, directory);
     EXPECT_NE(table.StandardOutput.find("\nM\xC3\xBCller  "), std::string::npos);

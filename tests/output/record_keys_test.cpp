@@ -26,7 +26,8 @@ ProgramRun RunOnRecords(std::vector<std::string> options, std::string directory 
 // The fixture's ten games under the runners' rule, worked out by hand:
 // a result of each kind for winner and loser, each kind of false claim
 // for the claimant, an illegal move, and the duplicates: game 2 is game 1
-// saved again (same players, round and moves, the other result); game 3
+// saved again (same players, site, date, round and moves, the other
+// result, fewer tags); game 3
 // has another round, game 4 the players the other way round, game 9 no
 // round; game 10 has no tags of its own, so its players are those in
 // force, and no round: it repeats game 9.
@@ -65,14 +66,17 @@ TEST(RecordKeys, EveryGameOfTheFixtureWorkedOutByHand) {
         EXPECT_EQ(Cell(record["duplicate_of"]), want.DuplicateOf) << i + 1;
     }
     // The tags as the game has them, its own only: the escaped quote read
-    // back; the next game has an Event tag but no Site.
+    // back; the next game has an Event tag but no TimeControl or
+    // Termination, the third no Event.
     EXPECT_EQ(records[0]["event"], "Match \"A\"");
     EXPECT_EQ(records[0]["site"], "Here");
     EXPECT_EQ(records[0]["date"], "2026.12.24");
     EXPECT_EQ(records[0]["time_control"], "40/60");
     EXPECT_EQ(records[0]["termination"], "time forfeit");
     EXPECT_EQ(records[1]["event"], "Match \"A\"");
-    EXPECT_TRUE(records[1]["site"].is_null());
+    EXPECT_EQ(records[1]["site"], "Here");
+    EXPECT_TRUE(records[1]["time_control"].is_null());
+    EXPECT_TRUE(records[1]["termination"].is_null());
     EXPECT_TRUE(records[2]["event"].is_null());
     // Games 6 to 10 have no White or Black tag: null, not the players the
     // report carries over; every game has its own Result tag.

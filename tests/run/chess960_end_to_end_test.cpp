@@ -11,8 +11,10 @@ namespace {
 
 const std::string BANNER = "Tarnwick v1.18 - result claim checker for Winboard PGN files\r\n";
 
-// The report of the fixture run in a folder of its own, with the options.
-std::string ReportOf(const std::string& fixture, std::vector<std::string> options) {
+// The report of the fixture run in a folder of its own, with the options;
+// standard error holds `error` (without --setup, the hint that it would
+// replay the games from their FEN tags).
+std::string ReportOf(const std::string& fixture, std::vector<std::string> options, const std::string& error = "") {
     const std::string directory = MakeScratchDirectory();
     const std::string name = fixture.substr(fixture.rfind('/') + 1);
     WriteWholeFile(directory + "/" + name, ReadWholeFile(FixturePath(fixture)));
@@ -21,7 +23,7 @@ std::string ReportOf(const std::string& fixture, std::vector<std::string> option
     options.push_back("-1");
     const ProgramRun run = RunTarnwick(options, directory);
     EXPECT_EQ(run.ExitStatus, 0) << fixture;
-    EXPECT_EQ(run.StandardError, "") << fixture;
+    EXPECT_EQ(run.StandardError, error) << fixture;
     return ReadWholeFile(directory + "/out.res");
 }
 
@@ -35,7 +37,10 @@ TEST(Chess960EndToEnd, GamesWithCastlingOnBothSides) {
     for (const char* threads : {"--threads=1", "--threads=4"})
         EXPECT_EQ(ReportOf("chess960/chess960.pgn", {"--setup", threads}), expected) << threads;
     // Without --setup they start from the standard position, as before.
-    const std::string unset = ReportOf("chess960/chess960.pgn", {});
+    const std::string unset =
+        ReportOf("chess960/chess960.pgn", {},
+                 "tarnwick: 3 games have a FEN tag and were replayed from the standard start; --setup replays them "
+                 "from the FEN\n");
     EXPECT_NE(unset.find("Analyze result:0-1 {illegal move 1. O-O }"), std::string::npos) << unset;
     EXPECT_NE(unset.find("Analyze result:0-1 {illegal move 2. Bc2 }"), std::string::npos) << unset;
 }

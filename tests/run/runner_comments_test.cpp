@@ -113,13 +113,13 @@ TEST(RunnerComments, TheSummaryCountsForfeits) {
     // Able: one game won by a false forfeit (a false claim, a false
     // forfeit, the game left without a result by the analysis, which is no
     // unfinished game), one lost by a forfeit that stands (an illegal move).
-    EXPECT_NE(run.StandardOutput.find("\r\nplayer,Baker,2,1.0,1.0,0,0,0,0,0,0,1,0,0,100.0,0,0,0,1\r\n"),
+    EXPECT_NE(run.StandardOutput.find("\r\nplayer,Baker,2,1.0,1.0,0,0,0,0,0,0,1,0,0,100.0,0,0,0,1,0\r\n"),
               std::string::npos)
         << run.StandardOutput;
-    EXPECT_NE(run.StandardOutput.find("\r\nplayer,Able,2,1.0,0.0,0,0,1,1,0,0,0,0,1,0.0,0,0,1,1\r\n"),
+    EXPECT_NE(run.StandardOutput.find("\r\nplayer,Able,2,1.0,0.0,0,0,1,1,0,0,0,0,1,0.0,0,0,1,1,0\r\n"),
               std::string::npos)
         << run.StandardOutput;
-    const std::string none(16, ',');
+    const std::string none(17, ',');
     EXPECT_NE(run.StandardOutput.find("\r\nfinding,illegal_move,1" + none + "\r\n"), std::string::npos);
     EXPECT_NE(run.StandardOutput.find("\r\nfinding,unfinished,0" + none + "\r\nfinding,false_mate_claim,0" + none +
                                       "\r\nfinding,false_draw_claim,0" + none + "\r\nfinding,false_forfeit,1" + none +
