@@ -4,7 +4,8 @@
 // the summary). The checks cost little: the report opens
 // with its header and ends with its closing line exactly when the input
 // did not fail to read; game numbers rise one by one; every final
-// position is a legal position the FEN reader takes back; every JSON line
+// position is a legal position the FEN reader takes back (but for the text
+// of a refused FEN tag, which the report shows as written); every JSON line
 // parses and there is one for every game; the page holds no script but
 // its own and a section for every game; a duplicate names an earlier
 // game, and the summary counts every game once.
@@ -50,7 +51,9 @@ void CheckReport(const std::string& report, bool readFailed, std::int64_t& games
         std::int32_t fullmove = 0;
         // A Chess960 game's final position is in X-FEN.
         const std::string_view fen = std::string_view(report).substr(position + 18, end - position - 18);
-        Check(SetUpFromFen(fen, fullmove).empty() || SetUpFromFen(fen, fullmove, CASTLING_CHESS960).empty());
+        static constexpr std::string_view REFUSED = "\r\nAnalyze result:* {invalid FEN tag: ";
+        const bool refused = report.compare(end, REFUSED.size(), REFUSED) == 0;
+        Check(refused || SetUpFromFen(fen, fullmove).empty() || SetUpFromFen(fen, fullmove, CASTLING_CHESS960).empty());
     }
 }
 

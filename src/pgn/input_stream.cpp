@@ -1,7 +1,5 @@
 #include "pgn/input_stream.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <bzlib.h>
 #include <lzma.h>
 #include <unistd.h>
@@ -18,6 +16,8 @@
 #ifdef TARNWICK_HAVE_ZSTD
 #include <zstd.h>
 #endif
+
+#include "pgn/archive_library.h"
 
 namespace {
 
@@ -51,8 +51,9 @@ struct DecoderState {
     ZSTD_DStream* Zstd;
     std::size_t ZstdHint;  // 0 once a frame has ended
 #endif
-    // A zip archive: its reader, whether a PGN member is being read, and
-    // whether one was found at all.
+    // A zip archive: the library, its reader, whether a PGN member is being
+    // read, and whether one was found at all.
+    ArchiveLibrary Archive;
     struct archive* Zip;
     bool ZipInMember;
     bool ZipFoundPgn;
@@ -297,7 +298,7 @@ bool EnterNextPgnMember(InputStream& stream) {
     DecoderState& decoder = *stream.Decoder;
     for (;;) {
         struct archive_entry* entry = nullptr;
-        const int status = archive_read_next_header(decoder.Zip, &entry);
+        const int status = decoder.Archive.NextHeader(decoder.Zip, &entry);
         if (status == ARCHIVE_EOF) {
             if (!decoder.ZipFoundPgn) Fail(stream, "the zip archive holds no .pgn file");
             return false;
@@ -307,8 +308,9 @@ bool EnterNextPgnMember(InputStream& stream) {
             if (!stream.Failed) Fail(stream, "corrupt zip data");
             return false;
         }
-        if (archive_entry_filetype(entry) != AE_IFREG || !IsPgnMemberName(archive_entry_pathname(entry))) continue;
-        if (archive_entry_is_encrypted(entry)) {
+        if (decoder.Archive.EntryFiletype(entry) != AE_IFREG || !IsPgnMemberName(decoder.Archive.EntryPathname(entry)))
+            continue;
+        if (decoder.Archive.EntryIsEncrypted(entry)) {
             Fail(stream, "an encrypted member in the zip archive");
             return false;
         }
@@ -326,7 +328,8 @@ std::int32_t DecodeZip(InputStream& stream, unsigned char* out, std::int32_t cap
             decoder.StreamEnded = true;
             break;
         }
-        const la_ssize_t got = archive_read_data(decoder.Zip, out + count, static_cast<std::size_t>(capacity - count));
+        const la_ssize_t got =
+            decoder.Archive.ReadData(decoder.Zip, out + count, static_cast<std::size_t>(capacity - count));
         if (got < 0) {
             if (!stream.Failed) Fail(stream, "corrupt zip data");
             break;
@@ -341,19 +344,20 @@ std::int32_t DecodeZip(InputStream& stream, unsigned char* out, std::int32_t cap
 // an archive with none fails before any output is made.
 bool StartZip(InputStream& stream) {
     DecoderState& decoder = *stream.Decoder;
-    decoder.Zip = archive_read_new();
+    const ArchiveLibrary& archive = decoder.Archive;
+    decoder.Zip = archive.ReadNew();
     if (decoder.Zip == nullptr) return false;
-    archive_read_support_format_zip(decoder.Zip);
+    archive.SupportFormatZip(decoder.Zip);
     // A regular file is read from its start again, with seeking.
     struct stat file;
     if (fstat(stream.Descriptor, &file) == 0 && S_ISREG(file.st_mode) && lseek(stream.Descriptor, 0, SEEK_SET) == 0) {
         stream.RawStart = stream.RawEnd = 0;
         stream.RawEnded = false;
-        archive_read_set_seek_callback(decoder.Zip, SeekZipBytes);
+        archive.SetSeekCallback(decoder.Zip, SeekZipBytes);
     }
-    archive_read_set_read_callback(decoder.Zip, ReadZipBytes);
-    archive_read_set_callback_data(decoder.Zip, &stream);
-    if (archive_read_open1(decoder.Zip) != ARCHIVE_OK) return false;
+    archive.SetReadCallback(decoder.Zip, ReadZipBytes);
+    archive.SetCallbackData(decoder.Zip, &stream);
+    if (archive.Open(decoder.Zip) != ARCHIVE_OK) return false;
     if (!EnterNextPgnMember(stream)) {
         decoder.StreamEnded = true;
         stream.UnreadableAtOpen = true;
@@ -426,7 +430,8 @@ void EndDecoder(DecoderState& decoder) {
             break;
 #endif
         case FORMAT_ZIP:
-            if (decoder.Zip != nullptr) archive_read_free(decoder.Zip);
+            if (decoder.Zip != nullptr) decoder.Archive.Free(decoder.Zip);
+            UnloadArchiveLibrary(decoder.Archive);
             break;
         default:
             break;
@@ -568,6 +573,11 @@ void OpenInputStream(InputStream& stream, int descriptor, bool decoderThreads) {
     }
     stream.Decoder = new DecoderState{};
     stream.Decoder->Format = stream.Format;
+    if (stream.Format == FORMAT_ZIP && !LoadArchiveLibrary(stream.Decoder->Archive)) {
+        Fail(stream, "it is a zip archive, and the library that reads those (libarchive.so.13) cannot be loaded");
+        stream.UnreadableAtOpen = true;
+        return;
+    }
     if (!StartDecoder(stream, decoderThreads)) {
         stream.Failed = true;
         stream.ErrorText = stream.Format == FORMAT_ZIP ? "not a zip archive this build reads" : "cannot set up the decompressor";

@@ -177,6 +177,20 @@ inline bool TakeShortToken(GameReading& r, TokenText& token, char& last) {
     return true;
 }
 
+void PassVariation(GameReading& r, int depth);
+
+// Under the runners' rule, a token that begins a variation ("(12.", or a
+// stray ")"): what is left of the variation passed over; true when it was
+// one. A variation is seen as a token, not at every character, so that the
+// reading of moves pays nothing for it.
+[[gnu::noinline]] bool PassRunnerVariation(GameReading& r, std::string_view token) {
+    if (r.Options.Comments != COMMENTS_ANY || token.empty() || (token[0] != '(' && token[0] != ')')) return false;
+    int depth = 0;
+    for (const char c : token) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (depth > 0) PassVariation(r, depth);
+    return true;
+}
+
 bool ReadMoveToken(GameReading& r, char& last) {
     TokenText token;
     token.Length = 0;
@@ -195,9 +209,9 @@ bool ReadMoveToken(GameReading& r, char& last) {
         r.Game.LastComment.Length = 0;
         return false;
     }
-    // No move begins so: under the runners' rule a ";" comment or a glyph,
-    // taken back as a ply.
-    if (PassRunnerAnnotation(r, text)) {
+    // No move begins so: under the runners' rule a ";" comment, a glyph or
+    // a variation, taken back as a ply.
+    if (PassRunnerAnnotation(r, text) || PassRunnerVariation(r, text)) {
         --r.Game.PlyCount;
         return false;
     }
@@ -436,13 +450,12 @@ void PassLineComment(GameReading& r) {
     TakeUntil(r.Source, '\n', nullptr, none, 0, last);
 }
 
-// Under the runners' rule, a variation, from its "(": passed over with what
-// it holds (moves, comments, glyphs, null moves, variations within it),
-// up to its ")" or a line that begins with "[", which ends the game's
-// movetext. The last comment stays the main line's.
-[[gnu::noinline]] void PassVariation(GameReading& r) {
+// Under the runners' rule, a variation, `depth` "(" deep already: passed
+// over with what it holds (moves, comments, glyphs, null moves, variations
+// within it), up to its ")" or a line that begins with "[", which ends the
+// game's movetext. The last comment stays the main line's.
+[[gnu::noinline]] void PassVariation(GameReading& r, int depth) {
     CharSource& source = r.Source;
-    int depth = 0;
     bool lineStart = false;
     while (!source.EndOfInput) {
         if (source.EndOfLine) {
@@ -506,7 +519,8 @@ void ReadRunnerRest(GameReading& r) {
             continue;
         }
         if (c == '(') {
-            PassVariation(r);
+            NextChar(source);
+            PassVariation(r, 1);
             continue;
         }
         TokenText token;
@@ -596,12 +610,6 @@ void ReadMoves(GameReading& r) {
                 PassRunnerComment(r);
             else if (!PassEngineComment(r, true))
                 ReadCommentText(r);
-        } else if ((c == '(' || c == ')') && r.Options.Comments == COMMENTS_ANY) {
-            // A variation, or the end of one that began in a comment's shadow.
-            if (c == '(')
-                PassVariation(r);
-            else
-                NextChar(r.Source);
         } else if (IsDigit(c)) {
             if (!TakeMoveNumber(r, last) && ReadNumberToken(r, last)) return;
         } else if (c == '.' || c == ' ') {

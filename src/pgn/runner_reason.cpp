@@ -1,5 +1,9 @@
 #include "pgn/runner_reason.h"
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -18,19 +22,8 @@ bool SameIgnoringCase(std::string_view text, std::string_view lower) {
     return true;
 }
 
-// Where `lower` stands in `text` last, case ignored; npos for nowhere.
-std::size_t FindLastIgnoringCase(std::string_view text, std::string_view lower) {
-    if (lower.size() > text.size()) return std::string_view::npos;
-    for (std::size_t at = text.size() - lower.size() + 1; at-- > 0;) {
-        std::size_t i = 0;
-        while (i < lower.size() && Lower(text[at + i]) == lower[i]) ++i;
-        if (i == lower.size()) return at;
-    }
-    return std::string_view::npos;
-}
-
 struct Wording {
-    const char* Words;  // lower case
+    std::string_view Words;  // lower case
     ReasonKind Kind;
 };
 
@@ -87,16 +80,51 @@ constexpr Wording WORDINGS[] = {
     {"aborted", REASON_UNTERMINATED},
 };
 
+constexpr int WORDING_COUNT = static_cast<int>(std::size(WORDINGS));
+static_assert(WORDING_COUNT <= 64, "a bit for each wording");
+
+// For each pair of characters, lower case, the wordings that begin with
+// it, a bit for each: most places of a text begin none.
+struct WordingStarts {
+    std::uint64_t Of[128][128];
+};
+
+constexpr WordingStarts MakeWordingStarts() {
+    WordingStarts starts{};
+    for (int w = 0; w < WORDING_COUNT; ++w)
+        starts.Of[static_cast<unsigned char>(WORDINGS[w].Words[0])][static_cast<unsigned char>(WORDINGS[w].Words[1])] |=
+            1ull << w;
+    return starts;
+}
+
+constexpr WordingStarts STARTS = MakeWordingStarts();
+
 // The first wording of the table the text holds, and where it stands
-// last; false for none.
+// last; false for none. One pass over the text, lower-cased once, trying
+// at each place the wordings that begin with its two characters.
 bool FindWording(std::string_view text, ReasonKind& kind, std::size_t& at) {
-    for (const Wording& wording : WORDINGS) {
-        at = FindLastIgnoringCase(text, wording.Words);
-        if (at == std::string_view::npos) continue;
-        kind = wording.Kind;
-        return true;
+    char lower[TEXT_MAX + 1];
+    const std::size_t size = text.size() < TEXT_MAX ? text.size() : TEXT_MAX;
+    // Bytes past ASCII begin no wording and are no part of one.
+    for (std::size_t i = 0; i < size; ++i) lower[i] = static_cast<unsigned char>(text[i]) >= 0x80 ? '\0' : Lower(text[i]);
+    lower[size] = '\0';
+    std::uint64_t held = 0;
+    std::size_t lastAt[WORDING_COUNT];
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+        for (std::uint64_t candidates = STARTS.Of[static_cast<unsigned char>(lower[i])][static_cast<unsigned char>(lower[i + 1])];
+             candidates != 0; candidates &= candidates - 1) {
+            const int w = __builtin_ctzll(candidates);
+            const std::string_view words = WORDINGS[w].Words;
+            if (size - i < words.size() || std::memcmp(lower + i, words.data(), words.size()) != 0) continue;
+            held |= 1ull << w;
+            lastAt[w] = i;
+        }
     }
-    return false;
+    if (held == 0) return false;
+    const int first = __builtin_ctzll(held);
+    kind = WORDINGS[first].Kind;
+    at = lastAt[first];
+    return true;
 }
 
 // The part of a comment its reason is: from the beginning of the ", "

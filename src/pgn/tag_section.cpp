@@ -1,7 +1,6 @@
 #include "pgn/tag_section.h"
 
 #include <cstring>
-#include <iterator>
 #include <string>
 
 
@@ -89,14 +88,26 @@ constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {
 [[gnu::noinline]] void ReadRecordTags(GameRecord& game, std::string_view line, std::uint16_t wanted, bool oneTag) {
     std::string unescaped;
     if (oneTag) {
-        const std::size_t nameEnd = line.find(' ');
-        if (nameEnd == std::string_view::npos) return;
-        const std::string_view name = line.substr(1, nameEnd - 1);
-        for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
-            if (name != RECORD_TAG_NAMES[tag]) continue;
-            if ((wanted >> tag & 1) != 0)
-                StoreTagValue(game, static_cast<RecordTag>(tag), EscapedValue(line, nameEnd, unescaped));
-            return;
+        // The first letter of the name tells which it may be.
+        if (line.size() < 2) return;
+        std::uint16_t candidates;
+        switch (line[1]) {
+            case 'E': candidates = 1 << TAG_EVENT; break;
+            case 'S': candidates = 1 << TAG_SITE; break;
+            case 'D': candidates = 1 << TAG_DATE; break;
+            case 'R': candidates = 1 << TAG_ROUND; break;
+            case 'T': candidates = 1 << TAG_TIME_CONTROL | 1 << TAG_TERMINATION | 1 << TAG_TERMINATION_DETAILS; break;
+            case 'U': candidates = 1 << TAG_UTC_DATE | 1 << TAG_UTC_TIME; break;
+            case 'G': candidates = 1 << TAG_GAME_ID; break;
+            default: return;
+        }
+        for (candidates &= wanted; candidates != 0; candidates &= static_cast<std::uint16_t>(candidates - 1)) {
+            const int tag = __builtin_ctz(candidates);
+            const std::string_view name = RECORD_TAG_NAMES[tag];
+            if (line.size() > name.size() + 1 && line.compare(1, name.size(), name) == 0 && line[name.size() + 1] == ' ') {
+                StoreTagValue(game, static_cast<RecordTag>(tag), EscapedValue(line, name.size() + 1, unescaped));
+                return;
+            }
         }
         return;
     }
@@ -109,31 +120,12 @@ constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {
     }
 }
 
-// The names of a section's tags, as hashes of the name of a tag line
-// ("[Name ..."): a section holds each once. Room for the tags of any real
-// section; past it no more are noted.
-struct SectionNames {
-    std::uint32_t Hashes[64];
-    int Count = 0;
-};
-
-std::uint32_t NameHash(std::string_view line) {
-    std::uint32_t hash = 2166136261u;
-    for (std::size_t at = 1; at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '"'; ++at)
-        hash = (hash ^ static_cast<unsigned char>(line[at])) * 16777619u;
-    return hash;
-}
-
-void NoteName(SectionNames& names, std::string_view line) {
-    if (names.Count < static_cast<int>(std::size(names.Hashes))) names.Hashes[names.Count++] = NameHash(line);
-}
-
 // Under the runners' rule: after blank lines that end a section before any
 // movetext, whether the next line goes on with the same section (as
-// ChessBase exports can write it) rather than beginning the next game:
-// it is a tag line whose name the section has not had. The source then
-// stands on it.
-[[gnu::noinline]] bool SectionGoesOn(CharSource& source, const SectionNames& names) {
+// ChessBase exports can write it) rather than beginning the next game: it
+// is a tag line, not an Event tag (with which games begin) nor a player or
+// result the section has had. The source then stands on it.
+[[gnu::noinline]] bool SectionGoesOn(CharSource& source, const GameRecord& game) {
     if (!source.EndOfLine) return false;
     // Only what the window holds is looked at; the blank lines are passed
     // only when a tag line follows them there.
@@ -144,9 +136,9 @@ void NoteName(SectionNames& names, std::string_view line) {
     while (end < source.ByteCount && !IsLineEndChar(source.Window[end])) ++end;
     const std::string_view line(reinterpret_cast<const char*>(source.Window) + at, static_cast<std::size_t>(end - at));
     if (line.find('"') == std::string_view::npos) return false;
-    const std::uint32_t name = NameHash(line);
-    for (int i = 0; i < names.Count; ++i)
-        if (names.Hashes[i] == name) return false;
+    if (line.starts_with("[Event ") || (line.starts_with("[White ") && game.HasWhiteTag) ||
+        (line.starts_with("[Black ") && game.HasBlackTag) || (line.starts_with("[Result ") && game.HasResultTag))
+        return false;
     while (source.ReadIndex < at) NextChar(source);
     return true;
 }
@@ -169,14 +161,11 @@ bool ReadTagSection(GameReading& reading) {
     const std::uint16_t wanted = static_cast<std::uint16_t>(options.RecordTags | (runners ? REASON_TAGS : 0));
     // A SetUp tag of "0" says the FEN tag, wherever it stands, is not used.
     bool setUpOff = false;
-    // The names of the section's tags, under the runners' rule, which lets
-    // a blank line interrupt it.
-    SectionNames sectionNames;
+    // Under the runners' rule a blank line may interrupt the section.
     for (;;) {
         while (CurrentChar(source) == '[') {
             const std::string_view line = ReadLine(source);
             if (line.find('"') == line.npos) continue;
-            if (runners) NoteName(sectionNames, line);
             // A tag name counts wherever it stands in the line; in a line with
             // no second "[" that is at its start.
             const bool oneTag = line.find('[', 1) == line.npos;
@@ -202,7 +191,7 @@ bool ReadTagSection(GameReading& reading) {
                 ReadRecordTags(game, line, wanted, oneTag);
             }
         }
-        if (!runners || !SectionGoesOn(source, sectionNames)) break;
+        if (!runners || !SectionGoesOn(source, game)) break;
     }
     if (setUpOff) game.HasFenTag = false;
     return !source.EndOfInput;

@@ -174,3 +174,32 @@ TEST(RecordKeys, TheSummaryCountsEachGameOnce) {
     ASSERT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.StandardOutput, ReadWholeFile(FixturePath("records/records.csv")));
 }
+
+// What tells a game saved twice from two games: besides the players, the
+// round, the start and the moves, the site and date and, where a file
+// has them, the UTC date and time and the site's own number of the game.
+// Two lichess games of the same players and moves are two games; the same
+// game exported twice is one.
+TEST(RecordKeys, SitesDatesAndGameIdsTellGamesApart) {
+    const auto game = [](const std::string& site, const std::string& time, const std::string& id) {
+        return "[Event \"Rated Blitz game\"]\n[Site \"" + site + "\"]\n[Date \"2026.11.30\"]\n[White \"Carol\"]\n"
+               "[Black \"Dave\"]\n[Result \"1-0\"]\n[UTCDate \"2026.11.30\"]\n[UTCTime \"" + time + "\"]\n"
+               "[GameId \"" + id + "\"]\n[Termination \"Normal\"]\n\n1. e4 { [%clk 0:03:00] } e5 { [%clk 0:03:00] } 1-0\n\n";
+    };
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/in.pgn",
+                   game("https://lichess.org/abcdefgh", "12:00:00", "abcdefgh") +
+                       game("https://lichess.org/ijklmnop", "12:05:00", "ijklmnop") +
+                       game("https://lichess.org/abcdefgh", "12:00:00", "abcdefgh") +
+                       game("https://lichess.org/abcdefgh", "12:00:01", "abcdefgh") +
+                       game("https://lichess.org/abcdefgh", "12:00:00", "qrstuvwx"));
+    for (const char* comments : {"--comments=any", "--comments=winboard"}) {
+        const ProgramRun run = RunTarnwick({comments, "--json=-", "in.pgn", "out.res"}, directory);
+        ASSERT_EQ(run.ExitStatus, 0);
+        const std::vector<json> records = ParseJsonLines(run.StandardOutput);
+        ASSERT_EQ(records.size(), 5u);
+        const char* expected[] = {"null", "null", "1", "null", "null"};
+        for (std::size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(Cell(records[i]["duplicate_of"]), expected[i]) << comments << " " << i + 1;
+    }
+}

@@ -28,7 +28,10 @@ std::vector<std::string> LinesStarting(const std::string& report, const std::str
 // to its last move, its reason found and judged as the Winboard way would.
 TEST(RunnerComments, EachRunnerStyleGivesTheReportWorkedOutByHand) {
     const std::string directory = FixturePath("runners");
-    for (const char* style : {"cutechess", "fastchess", "c_chess_cli", "site_export", "broadcast"}) {
+    // studies: variations three deep (comments, glyphs, ";" and null moves
+    // in them), a tag section a blank line interrupts, a comment never
+    // closed that runs into the next game.
+    for (const char* style : {"cutechess", "fastchess", "c_chess_cli", "site_export", "broadcast", "studies"}) {
         const std::string name = std::string(style) + ".pgn";
         const std::string expected = ReadWholeFile(directory + "/" + style + ".res");
         for (const char* threads : {"--threads=1", "--threads=3"}) {
@@ -146,4 +149,25 @@ TEST(RunnerComments, AHintWhenTheWinboardRuleCutsReplaysShort) {
     for (const char* fixture : {"report_rules.pgn", "verdicts.pgn", "summary/seven_games.pgn"})
         EXPECT_EQ(RunTarnwick({FixturePath(fixture), "w.res"}, directory).StandardError, "") << fixture;
     EXPECT_EQ(RunTarnwick({"--comments=any", "cutechess.pgn", "any.res"}, directory).StandardError, "");
+}
+
+// Under the Winboard rule the same file reads as Winboard reads it: the
+// variation's "(" an illegal move, the interrupted section two games, the
+// next game's tags taken in by the comment never closed, which standard
+// error names.
+TEST(RunnerComments, TheWinboardRuleReadsAStudyAsItAlwaysDid) {
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/studies.pgn", ReadWholeFile(FixturePath("runners/studies.pgn")));
+    const ProgramRun run = RunTarnwick({"studies.pgn", "out.res", "-1"}, directory);
+    EXPECT_EQ(run.ExitStatus, 0);
+    EXPECT_EQ(run.StandardError,
+              "tarnwick: 1 game has comments on its moves that the Winboard rules take for a result comment; "
+              "--comments=any replays it whole\n"
+              "tarnwick: game 4 has a comment not closed before the next game, whose tags it took in\n");
+    const std::string report = ReadWholeFile(directory + "/out.res");
+    EXPECT_EQ(LinesStarting(report, "Analyze result:"),
+              (std::vector<std::string>{"1-0 {illegal move 2... (2. }", "* {unknown reason}", "0-1 {black mates}",
+                                        "* {no draw found}"}));
+    EXPECT_EQ(report.find("! comment not closed"), std::string::npos);
+    EXPECT_TRUE(report.ends_with("\r\n4 warnings/errors found\r\n"));
 }

@@ -44,3 +44,23 @@ TEST(SetUp, FilesWithoutFenTagsGiveTheSameReport) {
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(ReadWholeFile(directory + "/rules.res"), ReadWholeFile(FixturePath("report_rules.res")));
 }
+
+// A Chess960 start in X-FEN with KQkq and no Variant tag, as TCEC's files
+// of 2026 write it, replays by the Chess960 rules (castling on both sides,
+// the kings staying on g1 and g8); a refused FEN tag shows its own first
+// four fields as the final position, as written.
+TEST(SetUp, AnUntaggedXFenStartAndARefusedTag) {
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/xfen_start.pgn", ReadWholeFile(FixturePath("setup/xfen_start.pgn")));
+    const std::string expected = ReadWholeFile(FixturePath("setup/xfen_start.res"));
+    for (const char* threads : {"--threads=1", "--threads=2"})
+        EXPECT_EQ(ReportOf("x.res", {"--setup", threads, "xfen_start.pgn", "x.res", "-1"}, directory), expected);
+    // Without --setup both start from the standard position, and standard
+    // error says how many games have a FEN tag.
+    const ProgramRun plain = RunTarnwick({"xfen_start.pgn", "p.res", "-1"}, directory);
+    EXPECT_EQ(plain.ExitStatus, 0);
+    EXPECT_EQ(plain.StandardError,
+              "tarnwick: 2 games have a FEN tag and were replayed from the standard start; --setup replays them from "
+              "the FEN\n");
+    EXPECT_NE(ReadWholeFile(directory + "/p.res").find("Analyze result:0-1 {illegal move 2. Ng2 }"), std::string::npos);
+}
