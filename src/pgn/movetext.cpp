@@ -20,25 +20,27 @@ inline void PassLineEnds(GameReading& r) {
     while (r.Source.EndOfLine) ReadLine(r.Source);
 }
 
-// With the read position on a line end: whether a blank line and a line
-// beginning "[Event " follow, as the window holds them: where a comment
-// or variation that was never closed has run into the next game.
-bool NextGameAfterBlankLine(const CharSource& source) {
-    const unsigned char* window = source.Window;
-    std::int32_t at = source.ReadIndex;
-    int lineEnds = 0;
-    while (at < source.ByteCount) {
-        const unsigned char c = window[at];
-        if (c == '\n' || (c == '\r' && (at + 1 >= source.ByteCount || window[at + 1] != '\n')))
-            ++lineEnds;
-        else if (c != '\r' && c != ' ' && c != '\t')
-            break;
-        ++at;
-    }
-    constexpr std::string_view EVENT = "[Event ";
-    return lineEnds >= 2 && at + static_cast<std::int32_t>(EVENT.size()) <= source.ByteCount &&
-           std::memcmp(window + at, EVENT.data(), EVENT.size()) == 0;
+// Passes the line ends at the read position; how many.
+int PassCountedLineEnds(GameReading& r) {
+    int count = 0;
+    for (; r.Source.EndOfLine; ++count) ReadLine(r.Source);
+    return count;
 }
+
+// Inside a comment or a variation, the line ends passed since the last
+// character that is not a blank: two or more, and a line that begins with
+// "[", and the comment or variation was never closed before the next
+// game's tags. Told from the read position alone, whatever the window.
+struct BlankRun {
+    int LineEnds = 0;
+    void PassLineEnds(GameReading& r) { LineEnds += PassCountedLineEnds(r); }
+    void Saw(char c) {
+        if (c != ' ' && c != '\t') LineEnds = 0;
+    }
+    bool AtNextGame(const CharSource& source) const {
+        return LineEnds >= 2 && !source.EndOfInput && CurrentChar(source) == '[';
+    }
+};
 
 // The token text of the main loop: its first LINE_TEXT_MAX characters.
 struct TokenText {
@@ -109,8 +111,12 @@ inline bool TakeMoveNumber(GameReading& r, char& last) {
     return true;
 }
 
+void TakeRestOfToken(GameReading& r, TokenText& token, char& last);
+bool PlayTakenToken(GameReading& r, std::string_view text);
+
 // Any other token that starts with a digit; true when the movetext has
-// ended (a result token was read).
+// ended (a result token was read, or under the runners' rule castling
+// written with zeros was the last move).
 [[gnu::noinline]] bool ReadNumberToken(GameReading& r, char& last) {
     TokenText token;
     token.Length = 0;
@@ -121,6 +127,14 @@ inline bool TakeMoveNumber(GameReading& r, char& last) {
         if (r.Source.EndOfInput) return false;
         last = NextChar(r.Source);
         AppendToToken(token, last);
+        if (r.Options.Comments == COMMENTS_ANY && TokenIs(token, "0-0")) {
+            // "0-0", "0-0-0", "0-0+": a move.
+            if (!r.Source.EndOfLine && !r.Source.EndOfInput && CurrentChar(r.Source) != ' ')
+                TakeRestOfToken(r, token, last);
+            else if (!r.Source.EndOfInput && CurrentChar(r.Source) == ' ')
+                last = NextChar(r.Source);
+            return PlayTakenToken(r, std::string_view(token.Chars, static_cast<std::size_t>(token.Length)));
+        }
         const ResultCode result = ResultOfToken(token);
         if (result == RESULT_NOT_OVER || result == RESULT_UNFINISHED) continue;
         r.Game.MovetextResult = result;
@@ -164,11 +178,27 @@ inline bool TakeShortToken(GameReading& r, TokenText& token, char& last) {
     return true;
 }
 
+// An annotation written apart from its move, as databases and studies
+// write them: "!", "?!", "+-", "=", "#", "e.p." (a null move, "--", is
+// none: it is a move, which the replay cannot play).
+bool IsGlyphApart(std::string_view token) {
+    if (token == "e.p." || token == "ep") return true;
+    bool glyph = false;
+    for (const char c : token) {
+        if (c == '!' || c == '?' || c == '+' || c == '#' || c == '=')
+            glyph = true;
+        else if (c != '-' && c != '/')
+            return false;
+    }
+    return glyph;
+}
+
 // Under the runners' rule, a token that begins a ";" comment (the rest of
 // its line passed over) or is a numeric annotation glyph ("$1"): true when
 // it was one.
 [[gnu::noinline]] bool PassRunnerAnnotation(GameReading& r, std::string_view token) {
-    if (r.Options.Comments != COMMENTS_ANY || token.empty() || (token[0] != ';' && token[0] != '$')) return false;
+    if (r.Options.Comments != COMMENTS_ANY || token.empty()) return false;
+    if (token[0] != ';' && token[0] != '$') return IsGlyphApart(token);
     if (token[0] == ';' && !r.Source.EndOfLine) {
         int none = 0;
         char last;
@@ -198,7 +228,12 @@ bool ReadMoveToken(GameReading& r, char& last) {
         AppendToToken(token, NextChar(r.Source));
         TakeRestOfToken(r, token, last);
     }
-    const std::string_view text(token.Chars, static_cast<std::size_t>(token.Length));
+    return PlayTakenToken(r, std::string_view(token.Chars, static_cast<std::size_t>(token.Length)));
+}
+
+// A move token taken from the movetext, played; true when the movetext has
+// ended (an illegal move, "*", the ply limit).
+bool PlayTakenToken(GameReading& r, std::string_view text) {
     if (r.Game.PlyCount >= r.Options.MaxPlies && text != "*") {
         if (PassRunnerAnnotation(r, text)) return false;
         StopAtPlyLimit(r);
@@ -308,23 +343,28 @@ inline bool PassEngineComment(GameReading& r, bool blankAfterToo) {
     Text text;
     StoreText(text, "{");
     bool closed = false;
+    // Winboard reads on over the next game's tags; that is noted.
+    BlankRun blanks;
     while (!closed && !r.Source.EndOfInput) {
-        if (r.Source.EndOfLine && NextGameAfterBlankLine(r.Source)) r.Game.UnclosedComment = true;
-        PassLineEnds(r);
+        blanks.PassLineEnds(r);
+        if (blanks.AtNextGame(r.Source)) r.Game.UnclosedComment = true;
         if (r.Source.EndOfInput) break;
         // The characters before a line end or the "}" within the window, at
         // once; the last of the window and the "}" one by one.
         const std::int32_t from = r.Source.ReadIndex;
         const std::int32_t stop = FindStop(r.Source.Window, from, r.Source.ByteCount - 1, '}');
         if (stop > from) {
-            AppendToText(text, std::string_view(reinterpret_cast<const char*>(r.Source.Window) + from,
-                                                static_cast<std::size_t>(stop - from)));
+            const std::string_view piece(reinterpret_cast<const char*>(r.Source.Window) + from,
+                                         static_cast<std::size_t>(stop - from));
+            AppendToText(text, piece);
+            for (const char c : piece) blanks.Saw(c);
             r.Source.ReadIndex = stop;
             r.Source.EndOfLine = IsLineEndChar(r.Source.Window[stop]);
             continue;
         }
         const char c = NextChar(r.Source);
         AppendCharToText(text, c);
+        blanks.Saw(c);
         closed = c == '}';
     }
     comment = text;
@@ -378,10 +418,19 @@ inline std::int32_t FindCommentStop(const unsigned char* window, std::int32_t at
               std::string_view(reinterpret_cast<const char*>(text) + from, static_cast<std::size_t>(length - from)));
 }
 
-// The engines' comments of a move are short; a longer one that begins
-// with a score may end with a reason ("-6.31/11 0.005s White wins by
-// adjudication").
-constexpr std::int32_t SCORE_COMMENT_MAX = 24;
+// The engines' comment of a move: a score first ("+0.31/11 2", "31/12
+// 45ms", "-M5/20 0.5s"), a "/" in it, no ",", and short. A longer one may
+// end with a reason ("-6.31/11 0.005s White wins by adjudication"), one
+// without a "/" is one ("3-fold repetition"). Both ways of reading a
+// comment ask this of its whole text.
+constexpr std::size_t SCORE_COMMENT_MAX = 24;
+
+bool IsScoreComment(const unsigned char* text, std::size_t length) {
+    if (length == 0 || length > SCORE_COMMENT_MAX) return false;
+    const unsigned char first = text[0];
+    if (first != '+' && first != '-' && !IsDigit(static_cast<char>(first))) return false;
+    return std::memchr(text, '/', length) != nullptr && std::memchr(text, ',', length) == nullptr;
+}
 
 // Under the runners' rule: a comment closed on its line within the window,
 // passed over at once from its "{", its reason, if it gives one, kept as
@@ -392,11 +441,9 @@ inline bool PassRunnerCommentInPlace(GameReading& r) {
     const std::int32_t at = source.ReadIndex + 1, count = source.ByteCount;
     if (at >= count) return false;
     std::int32_t stop = FindCommentStop(window, at, count);
-    // The engines' comment of a move, "{+0.31/11 2}": a score first, short
-    // and no ",", so no reason; anything else is kept.
-    const unsigned char first = window[at];
-    const bool score = first == '+' || first == '-' || IsDigit(static_cast<char>(first));
-    if (score && stop < count && window[stop] == '}' && stop - at <= SCORE_COMMENT_MAX) {
+    // The engines' comment of a move, "{+0.31/11 2}", gives no reason;
+    // anything else is kept.
+    if (stop < count && window[stop] == '}' && IsScoreComment(window + at, static_cast<std::size_t>(stop - at))) {
         r.Game.LastComment.Length = 0;
     } else {
         if (stop < count && window[stop] == ',') stop = FindStop(window, stop, count, '}');
@@ -418,29 +465,34 @@ inline bool PassRunnerCommentInPlace(GameReading& r) {
     // The last TEXT_MAX characters, in a buffer twice as long that is moved
     // down when full.
     char tail[2 * TEXT_MAX];
-    std::size_t length = 0;
+    std::size_t length = 0, whole = 0;
+    BlankRun blanks;
     while (!source.EndOfInput) {
         char c;
         if (source.EndOfLine) {
-            if (NextGameAfterBlankLine(source)) {
+            blanks.PassLineEnds(r);
+            if (blanks.AtNextGame(source)) {
                 r.Game.UnclosedComment = true;
-                PassLineEnds(r);
                 break;
             }
-            PassLineEnds(r);
             c = ' ';
         } else {
             c = NextChar(source);
             if (c == '}') break;
+            blanks.Saw(c);
         }
         if (length == sizeof tail) {
             std::memmove(tail, tail + TEXT_MAX, TEXT_MAX);
             length = TEXT_MAX;
         }
         tail[length++] = c;
+        ++whole;
     }
     const std::size_t from = length > TEXT_MAX ? length - TEXT_MAX : 0;
-    StoreText(r.Game.LastComment, std::string_view(tail + from, length - from));
+    if (whole == length && IsScoreComment(reinterpret_cast<const unsigned char*>(tail), length))
+        r.Game.LastComment.Length = 0;
+    else
+        StoreText(r.Game.LastComment, std::string_view(tail + from, length - from));
 }
 
 // Under the runners' rule: a ";" comment, to the end of its line.
@@ -469,14 +521,17 @@ void PassLineComment(GameReading& r) {
         if (c == '{') {
             // A comment, across lines if it must; a "}" ends it.
             NextChar(source);
+            BlankRun blanks;
             for (;;) {
                 if (source.EndOfInput) return;
                 if (source.EndOfLine) {
-                    if (NextGameAfterBlankLine(source)) return;
-                    PassLineEnds(r);
+                    blanks.PassLineEnds(r);
+                    if (blanks.AtNextGame(source)) return;
                     continue;
                 }
-                if (NextChar(source) == '}') break;
+                const char inside = NextChar(source);
+                if (inside == '}') break;
+                blanks.Saw(inside);
             }
             continue;
         }

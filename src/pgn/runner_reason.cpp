@@ -99,10 +99,23 @@ constexpr WordingStarts MakeWordingStarts() {
 
 constexpr WordingStarts STARTS = MakeWordingStarts();
 
+// Where in a text (of at most TEXT_MAX characters) wordings begin, a bit
+// for each place.
+struct WordingPlaces {
+    std::uint64_t Bits[(TEXT_MAX + 64) / 64] = {};
+    void Note(std::size_t at) { Bits[at / 64] |= 1ull << (at % 64); }
+    bool AnyIn(std::size_t from, std::size_t to) const {
+        for (std::size_t at = from; at < to; ++at)
+            if (Bits[at / 64] >> (at % 64) & 1) return true;
+        return false;
+    }
+};
+
 // The first wording of the table the text holds, and where it stands
 // last; false for none. One pass over the text, lower-cased once, trying
-// at each place the wordings that begin with its two characters.
-bool FindWording(std::string_view text, ReasonKind& kind, std::size_t& at) {
+// at each place the wordings that begin with its two characters; `places`
+// notes where any begins.
+bool FindWording(std::string_view text, ReasonKind& kind, std::size_t& at, WordingPlaces& places) {
     char lower[TEXT_MAX + 1];
     const std::size_t size = text.size() < TEXT_MAX ? text.size() : TEXT_MAX;
     // Bytes past ASCII begin no wording and are no part of one.
@@ -118,6 +131,7 @@ bool FindWording(std::string_view text, ReasonKind& kind, std::size_t& at) {
             if (size - i < words.size() || std::memcmp(lower + i, words.data(), words.size()) != 0) continue;
             held |= 1ull << w;
             lastAt[w] = i;
+            places.Note(i);
         }
     }
     if (held == 0) return false;
@@ -128,19 +142,20 @@ bool FindWording(std::string_view text, ReasonKind& kind, std::size_t& at) {
 }
 
 // The part of a comment its reason is: from the beginning of the ", "
-// separated piece that holds `at` to the end, its scores and clocks left
-// out ("-6.31/11 0.005s White wins by adjudication").
-std::string_view ReasonPart(std::string_view comment, std::size_t at) {
+// separated piece that holds `at` to the end, the scores and clocks before
+// its wordings left out ("-6.31/11 0.005s White wins by adjudication"; but
+// "3-fold repetition" is one).
+std::string_view ReasonPart(std::string_view comment, std::size_t at, const WordingPlaces& places) {
     const std::size_t separator = at < 2 ? std::string_view::npos : comment.rfind(", ", at - 2);
-    std::string_view part = comment.substr(separator == std::string_view::npos ? 0 : separator + 2);
+    std::size_t from = separator == std::string_view::npos ? 0 : separator + 2;
     for (;;) {
-        while (!part.empty() && IsBlank(part.front())) part.remove_prefix(1);
-        std::size_t word = 0;
-        while (word < part.size() && !IsBlank(part[word])) ++word;
-        if (word == part.size() || !IsAnnotation(part.substr(0, word))) break;
-        part.remove_prefix(word);
+        while (from < comment.size() && IsBlank(comment[from])) ++from;
+        std::size_t end = from;
+        while (end < comment.size() && !IsBlank(comment[end])) ++end;
+        if (end == comment.size() || !IsAnnotation(comment.substr(from, end - from)) || places.AnyIn(from, end)) break;
+        from = end;
     }
-    return BoundedReasonText(part);
+    return BoundedReasonText(comment.substr(from));
 }
 
 }  // namespace
@@ -168,14 +183,16 @@ bool IsAnnotation(std::string_view text) {
 ReasonKind KindOfReason(std::string_view text) {
     ReasonKind kind;
     std::size_t at;
+    WordingPlaces places;
     if (SameIgnoringCase(TrimEnd(text), "normal")) return REASON_NORMAL;
-    return FindWording(text, kind, at) ? kind : REASON_OTHER;
+    return FindWording(text, kind, at, places) ? kind : REASON_OTHER;
 }
 
 GivenReason ReasonOfComment(std::string_view comment) {
     ReasonKind kind;
     std::size_t at;
-    if (FindWording(comment, kind, at)) return {kind, ReasonPart(comment, at)};
+    WordingPlaces places;
+    if (FindWording(comment, kind, at, places)) return {kind, ReasonPart(comment, at, places)};
     const std::size_t last = comment.rfind(", ");
     const std::string_view reason = BoundedReasonText(last == std::string_view::npos ? comment : comment.substr(last + 2));
     if (IsAnnotation(reason)) return {REASON_NONE, {}};

@@ -121,26 +121,19 @@ constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {
 }
 
 // Under the runners' rule: after blank lines that end a section before any
-// movetext, whether the next line goes on with the same section (as
-// ChessBase exports can write it) rather than beginning the next game: it
-// is a tag line, not an Event tag (with which games begin) nor a player or
-// result the section has had. The source then stands on it.
-[[gnu::noinline]] bool SectionGoesOn(CharSource& source, const GameRecord& game) {
-    if (!source.EndOfLine) return false;
-    // Only what the window holds is looked at; the blank lines are passed
-    // only when a tag line follows them there.
-    std::int32_t at = source.ReadIndex;
-    while (at < source.ByteCount && (IsLineEndChar(source.Window[at]) || source.Window[at] == ' ')) ++at;
-    if (at >= source.ByteCount || source.Window[at] != '[') return false;
-    std::int32_t end = at;
-    while (end < source.ByteCount && !IsLineEndChar(source.Window[end])) ++end;
-    const std::string_view line(reinterpret_cast<const char*>(source.Window) + at, static_cast<std::size_t>(end - at));
-    if (line.find('"') == std::string_view::npos) return false;
-    if (line.starts_with("[Event ") || (line.starts_with("[White ") && game.HasWhiteTag) ||
-        (line.starts_with("[Black ") && game.HasBlackTag) || (line.starts_with("[Result ") && game.HasResultTag))
-        return false;
-    while (source.ReadIndex < at) NextChar(source);
-    return true;
+// movetext, whether another tag line follows, which goes on with the same
+// section (as ChessBase exports can write it): a game has movetext, or at
+// least its result. The blank lines are passed (`passed` says whether there
+// were any).
+[[gnu::noinline]] bool SectionGoesOn(CharSource& source, bool& passed) {
+    while (!source.EndOfInput && (source.EndOfLine || CurrentChar(source) == ' ' || CurrentChar(source) == '\t')) {
+        passed = true;
+        if (source.EndOfLine)
+            ReadLine(source);
+        else
+            NextChar(source);
+    }
+    return !source.EndOfInput && CurrentChar(source) == '[';
 }
 
 }  // namespace
@@ -161,7 +154,9 @@ bool ReadTagSection(GameReading& reading) {
     const std::uint16_t wanted = static_cast<std::uint16_t>(options.RecordTags | (runners ? REASON_TAGS : 0));
     // A SetUp tag of "0" says the FEN tag, wherever it stands, is not used.
     bool setUpOff = false;
-    // Under the runners' rule a blank line may interrupt the section.
+    // Under the runners' rule a blank line may interrupt the section; a
+    // section followed by blank lines is a game, even at the input's end.
+    bool blankLinesAfter = false;
     for (;;) {
         while (CurrentChar(source) == '[') {
             const std::string_view line = ReadLine(source);
@@ -191,8 +186,9 @@ bool ReadTagSection(GameReading& reading) {
                 ReadRecordTags(game, line, wanted, oneTag);
             }
         }
-        if (!runners || !SectionGoesOn(source, game)) break;
+        blankLinesAfter = false;
+        if (!runners || !SectionGoesOn(source, blankLinesAfter)) break;
     }
     if (setUpOff) game.HasFenTag = false;
-    return !source.EndOfInput;
+    return !source.EndOfInput || blankLinesAfter;
 }

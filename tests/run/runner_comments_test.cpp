@@ -171,3 +171,35 @@ TEST(RunnerComments, TheWinboardRuleReadsAStudyAsItAlwaysDid) {
     EXPECT_EQ(report.find("! comment not closed"), std::string::npos);
     EXPECT_TRUE(report.ends_with("\r\n4 warnings/errors found\r\n"));
 }
+
+// What databases and hand-typed files hold besides: castling written with
+// zeros, glyphs written apart from their moves, "e.p." after an en-passant
+// capture: under the runners' rule the moves are played as written; a
+// null move in the main line stays a move the replay cannot play.
+TEST(RunnerComments, CastlingWithZerosAndGlyphsApart) {
+    struct Case {
+        std::string Movetext;
+        std::string FinalPosition;
+        std::string Analysis;
+    };
+    const Case cases[] = {
+        {"1.e4! e5?! 2.Nf3!! Nc6!? 3.Bb5 $1 a6 $2 4.Ba4 Nf6 5.0-0 Be7 6.Re1 b5 7.Bb3 d6 8.c3 0-0 *",
+         "r1bq1rk1/2p1bppp/p1np1n2/1p2p3/4P3/1BP2N2/PP1P1PPP/RNBQR1K1 w - - 0 9", "* {unknown reason}"},
+        {"1. d4 d5 2. Nc3 Nc6 3. Bf4 Bf5 4. Qd2 Qd7 5. 0-0-0 0-0-0 *",
+         "2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/2KR1BNR w - - 0 6", "* {unknown reason}"},
+        {"1. e4 d5 2. e5 f5 3. exf6 e.p. Nxf6 *", "rnbqkb1r/ppp1p1pp/5n2/3p4/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 4",
+         "* {unknown reason}"},
+        {"1. e4 ! e5 ?! 2. Nf3 += Nc6 +- 3. Bb5 = *",
+         "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 4", "* {unknown reason}"},
+        {"1. e4 -- 2. d4 *", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2", "1-0 {illegal move 1... -- }"},
+    };
+    const std::string directory = MakeScratchDirectory();
+    for (const Case& test : cases) {
+        WriteWholeFile(directory + "/in.pgn", "[White \"A\"]\n[Black \"B\"]\n[Result \"*\"]\n\n" + test.Movetext + "\n");
+        ASSERT_EQ(RunTarnwick({"--comments=any", "in.pgn", "out.res", "-1"}, directory).ExitStatus, 0);
+        const std::string report = ReadWholeFile(directory + "/out.res");
+        EXPECT_EQ(LinesStarting(report, "Final position: "), std::vector<std::string>{test.FinalPosition})
+            << test.Movetext;
+        EXPECT_EQ(LinesStarting(report, "Analyze result:"), std::vector<std::string>{test.Analysis}) << test.Movetext;
+    }
+}
