@@ -16,6 +16,7 @@
 #include "notation/fen.h"
 #include "notation/fen_reader.h"
 #include "notation/number_text.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void CheckLegalPosition() {
         Check((FileOf(rook) > FileOf(king)) == (right % 2 == 0));
     }
     for (int entry = 0; entry < 32; ++entry)
-        if (PieceSquare[entry] != OFF_BOARD) Check((Pos.Board[PieceSquare[entry]] > 0) == (entry < 16));
+        if (Pos.PieceSquare[entry] != OFF_BOARD) Check((Pos.Board[Pos.PieceSquare[entry]] > 0) == (entry < 16));
 }
 
 }  // namespace
@@ -128,14 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CastlingNotation notation = chess960 ? CASTLING_CHESS960 : CASTLING_STANDARD_UNLESS_LETTERS;
     const std::string_view fen(reinterpret_cast<const char*>(data), size > 300 ? 300 : size);
     std::int32_t fullmove = 0;
-    if (!SetUpFromFen(fen, fullmove, notation).empty()) return 0;
+    if (!SetUpFromFen(Pos, fen, fullmove, notation).empty()) return 0;
     CheckLegalPosition();
 
     const std::string written =
         FormatFen(Pos, Pos.Castling) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove);
     const Position read = Pos;
     std::int32_t again = 0;
-    Check(SetUpFromFen(written, again, Pos.Castling.Chess960 ? CASTLING_CHESS960 : CASTLING_STANDARD_UNLESS_LETTERS)
+    Check(SetUpFromFen(Pos, written, again, Pos.Castling.Chess960 ? CASTLING_CHESS960 : CASTLING_STANDARD_UNLESS_LETTERS)
               .empty() &&
           again == fullmove);
     Check(std::memcmp(static_cast<const PositionSnapshot*>(&read), static_cast<const PositionSnapshot*>(&Pos),
@@ -146,9 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(FormatFen(Pos, Pos.Castling) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove) == written);
 
     // The legal moves are exactly the candidates legal on a copy, in order.
-    GenerateCandidateMoves();
-    const CandidateMoves candidates = Candidates;
-    GenerateMoves();
+    GenerateCandidateMoves(Pos);
+    const CandidateMoves candidates = Pos.Candidates;
+    GenerateMoves(Pos);
     int listed = 0;
     for (int i = 0; i < candidates.Count; ++i) {
         if (!LegalOnCopy(candidates.List[i])) continue;
@@ -159,9 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each one played and taken back leaves the position as it was.
     const Position before = Pos;
     for (int i = 0; i < before.MoveCount; ++i) {
-        Check(MakeMove(before.MoveList[i]));
+        Check(MakeMove(Pos, before.MoveList[i]));
         Check(Pos.SideInCheck == Attacked(Pos.Board, 1 - Pos.Side, KingSquare(Pos.Board, Pos.Side)));
-        UnmakeMove();
+        UnmakeMove(Pos);
         Check(std::memcmp(static_cast<const PositionSnapshot*>(&before), static_cast<const PositionSnapshot*>(&Pos),
                           sizeof(PositionSnapshot)) == 0);
     }

@@ -53,7 +53,9 @@ void CheckReport(const std::string& report, bool readFailed, std::int64_t& games
         const std::string_view fen = std::string_view(report).substr(position + 18, end - position - 18);
         static constexpr std::string_view REFUSED = "\r\nAnalyze result:* {invalid FEN tag: ";
         const bool refused = report.compare(end, REFUSED.size(), REFUSED) == 0;
-        Check(refused || SetUpFromFen(fen, fullmove).empty() || SetUpFromFen(fen, fullmove, CASTLING_CHESS960).empty());
+        Position board;
+        Check(refused || SetUpFromFen(board, fen, fullmove).empty() ||
+              SetUpFromFen(board, fen, fullmove, CASTLING_CHESS960).empty());
     }
 }
 

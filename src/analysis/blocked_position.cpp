@@ -16,8 +16,12 @@ using ReachGrid = std::uint8_t[100];
 
 inline int CellOf(int square) { return (RowOf(square) + 1) * 10 + FileOf(square) + 1; }
 
-inline bool IsWhitePawnSlot(int slot) { return PieceSquare[slot] != OFF_BOARD && Pos.Board[PieceSquare[slot]] == PAWN; }
-inline bool IsBlackPawnSlot(int slot) { return PieceSquare[slot] != OFF_BOARD && Pos.Board[PieceSquare[slot]] == -PAWN; }
+inline bool IsWhitePawnSlot(const Position& pos, int slot) {
+    return pos.PieceSquare[slot] != OFF_BOARD && pos.Board[pos.PieceSquare[slot]] == PAWN;
+}
+inline bool IsBlackPawnSlot(const Position& pos, int slot) {
+    return pos.PieceSquare[slot] != OFF_BOARD && pos.Board[pos.PieceSquare[slot]] == -PAWN;
+}
 
 void ClearReachGrid(ReachGrid& grid) {
     for (int cell = 0; cell < 100; ++cell) {
@@ -26,41 +30,41 @@ void ClearReachGrid(ReachGrid& grid) {
     }
 }
 
-void WallOwnPawns(ReachGrid& grid, bool white) {
+void WallOwnPawns(const Position& pos, ReachGrid& grid, bool white) {
     for (int slot = white ? 8 : 24; slot < (white ? 16 : 32); ++slot)
-        if (white ? IsWhitePawnSlot(slot) : IsBlackPawnSlot(slot)) grid[CellOf(PieceSquare[slot])] = WALL;
+        if (white ? IsWhitePawnSlot(pos, slot) : IsBlackPawnSlot(pos, slot)) grid[CellOf(pos.PieceSquare[slot])] = WALL;
 }
 
-void PrepareWhiteKingGrid(ReachGrid& grid) {
+void PrepareWhiteKingGrid(const Position& pos, ReachGrid& grid) {
     ClearReachGrid(grid);
-    WallOwnPawns(grid, true);
+    WallOwnPawns(pos, grid, true);
     for (int slot = 24; slot < 32; ++slot) {
-        if (!IsBlackPawnSlot(slot)) continue;
-        const int cell = CellOf(PieceSquare[slot]);
+        if (!IsBlackPawnSlot(pos, slot)) continue;
+        const int cell = CellOf(pos.PieceSquare[slot]);
         if (grid[cell] != WALL) grid[cell] = TARGET;
         grid[cell + 9] = WALL;
         grid[cell + 11] = WALL;
     }
 }
 
-void PrepareBlackKingGrid(ReachGrid& grid) {
+void PrepareBlackKingGrid(const Position& pos, ReachGrid& grid) {
     ClearReachGrid(grid);
-    WallOwnPawns(grid, false);
+    WallOwnPawns(pos, grid, false);
     for (int slot = 8; slot < 16; ++slot) {
-        if (!IsWhitePawnSlot(slot)) continue;
-        const int cell = CellOf(PieceSquare[slot]);
+        if (!IsWhitePawnSlot(pos, slot)) continue;
+        const int cell = CellOf(pos.PieceSquare[slot]);
         if (grid[cell] != WALL) grid[cell] = TARGET;
         grid[cell - 9] = WALL;
         grid[cell - 11] = WALL;
     }
 }
 
-void PrepareWhiteBishopGrid(ReachGrid& grid) {
+void PrepareWhiteBishopGrid(const Position& pos, ReachGrid& grid) {
     ClearReachGrid(grid);
-    WallOwnPawns(grid, true);
+    WallOwnPawns(pos, grid, true);
     for (int slot = 24; slot < 32; ++slot) {
-        if (!IsBlackPawnSlot(slot)) continue;
-        const int square = PieceSquare[slot];
+        if (!IsBlackPawnSlot(pos, slot)) continue;
+        const int square = pos.PieceSquare[slot];
         const int cell = CellOf(square);
         grid[cell] = TARGET;
         if (FileOf(square) != 0) grid[cell + 9] = TARGET;
@@ -68,12 +72,12 @@ void PrepareWhiteBishopGrid(ReachGrid& grid) {
     }
 }
 
-void PrepareBlackBishopGrid(ReachGrid& grid) {
+void PrepareBlackBishopGrid(const Position& pos, ReachGrid& grid) {
     ClearReachGrid(grid);
-    WallOwnPawns(grid, false);
+    WallOwnPawns(pos, grid, false);
     for (int slot = 8; slot < 16; ++slot) {
-        if (!IsWhitePawnSlot(slot)) continue;
-        const int square = PieceSquare[slot];
+        if (!IsWhitePawnSlot(pos, slot)) continue;
+        const int square = pos.PieceSquare[slot];
         const int cell = CellOf(square);
         grid[cell] = TARGET;
         if (FileOf(square) != 7) grid[cell - 9] = TARGET;
@@ -101,31 +105,31 @@ bool PieceReachesTarget(ReachGrid& grid, int square, bool kingMoves) {
 
 }  // namespace
 
-bool BlockedPosition(bool noBishops) {
+bool BlockedPosition(const Position& pos, bool noBishops) {
     ReachGrid grid;
     for (int slot = 8; slot < 16; ++slot) {
-        if (!IsWhitePawnSlot(slot)) continue;
-        if (KindOf(Pos.Board[PieceSquare[slot] - 8]) != PAWN) return false;
+        if (!IsWhitePawnSlot(pos, slot)) continue;
+        if (KindOf(pos.Board[pos.PieceSquare[slot] - 8]) != PAWN) return false;
     }
     for (int slot = 24; slot < 32; ++slot) {
-        if (!IsBlackPawnSlot(slot)) continue;
-        if (KindOf(Pos.Board[PieceSquare[slot] + 8]) != PAWN) return false;
+        if (!IsBlackPawnSlot(pos, slot)) continue;
+        if (KindOf(pos.Board[pos.PieceSquare[slot] + 8]) != PAWN) return false;
     }
     if (!noBishops) {
         for (int slot = 1; slot < 16; ++slot) {
-            if (PieceSquare[slot] == OFF_BOARD || Pos.Board[PieceSquare[slot]] != BISHOP) continue;
-            PrepareWhiteBishopGrid(grid);
-            if (PieceReachesTarget(grid, PieceSquare[slot], false)) return false;
+            if (pos.PieceSquare[slot] == OFF_BOARD || pos.Board[pos.PieceSquare[slot]] != BISHOP) continue;
+            PrepareWhiteBishopGrid(pos, grid);
+            if (PieceReachesTarget(grid, pos.PieceSquare[slot], false)) return false;
         }
         for (int slot = 17; slot < 32; ++slot) {
-            if (PieceSquare[slot] == OFF_BOARD || Pos.Board[PieceSquare[slot]] != -BISHOP) continue;
-            PrepareBlackBishopGrid(grid);
-            if (PieceReachesTarget(grid, PieceSquare[slot], false)) return false;
+            if (pos.PieceSquare[slot] == OFF_BOARD || pos.Board[pos.PieceSquare[slot]] != -BISHOP) continue;
+            PrepareBlackBishopGrid(pos, grid);
+            if (PieceReachesTarget(grid, pos.PieceSquare[slot], false)) return false;
         }
     }
-    PrepareWhiteKingGrid(grid);
-    if (PieceReachesTarget(grid, PieceSquare[0], true)) return false;
-    PrepareBlackKingGrid(grid);
-    if (PieceReachesTarget(grid, PieceSquare[16], true)) return false;
+    PrepareWhiteKingGrid(pos, grid);
+    if (PieceReachesTarget(grid, pos.PieceSquare[0], true)) return false;
+    PrepareBlackKingGrid(pos, grid);
+    if (PieceReachesTarget(grid, pos.PieceSquare[16], true)) return false;
     return true;
 }

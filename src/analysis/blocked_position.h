@@ -2,7 +2,9 @@
 // can break into.
 #pragma once
 
+#include "engine/position.h"
+
 // True when every pawn is blocked head-on and no king or bishop can reach
 // an unprotected enemy pawn (or, for a bishop, a square an enemy pawn
 // attacks). `noBishops` skips the bishop floods.
-bool BlockedPosition(bool noBishops);
+bool BlockedPosition(const Position& pos, bool noBishops);

@@ -36,6 +36,7 @@ std::uint64_t MovesKeyOf(const GameRecord& record) {
         const std::int32_t to = std::min(PLY_BLOCK - 1, record.PlyCount - first);
         for (std::int32_t i = from; i <= to; ++i) {
             std::uint32_t move;
+            static_assert(sizeof move == sizeof(Move));
             std::memcpy(&move, &block[i].Played, sizeof move);
             key = WithPart(key, move);
         }
@@ -81,9 +82,9 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.RepetitionClaimPly = record.RepetitionClaimPly;
     game.MaterialClaimPly = record.MaterialClaimPly;
     game.StartFen = TextView(record.StartFen);
-    game.FinalPosition = &Pos;
-    game.Castling = &Pos.Castling;
-    game.FinalHalfmoveClock = Pos.HalfmoveClock;
+    game.FinalPosition = &reading.Pos;
+    game.Castling = &reading.Pos.Castling;
+    game.FinalHalfmoveClock = reading.Pos.HalfmoveClock;
     game.CommentCutReplay = record.CommentCutReplay;
     game.CommentEndedAtNextGame = record.UnclosedComment && record.RunnerReason;
     game.SwallowedNextTags = record.UnclosedComment && !record.RunnerReason;

@@ -21,11 +21,11 @@ std::string PlyBeforeLast(const GameRecord& game) {
 }
 
 // The first legal move after which the position would stand a third time.
-int FirstRepeatingMove(PositionHistory& history) {
-    for (int i = 0; i < Pos.MoveCount; ++i) {
-        MakeMove(Pos.MoveList[i]);
-        const bool repeats = ThreefoldNow(history);
-        UnmakeMove();
+int FirstRepeatingMove(Position& pos, PositionHistory& history) {
+    for (int i = 0; i < pos.MoveCount; ++i) {
+        MakeMove(pos, pos.MoveList[i]);
+        const bool repeats = ThreefoldNow(history, pos);
+        UnmakeMove(pos);
         if (repeats) return i;
     }
     return -1;
@@ -33,10 +33,10 @@ int FirstRepeatingMove(PositionHistory& history) {
 
 }  // namespace
 
-ResultCode DrawClaimVerdict(const MaterialCensus& census, const GameRecord& game, PositionHistory& history,
-                            Verdict& verdict) {
-    if (Pos.HalfmoveClock >= 100) return Accept(verdict, 0, FINDING_FIFTY_MOVES, "fifty moves rule");
-    if (ThreefoldNow(history)) return Accept(verdict, 0, FINDING_REPETITION, "three repetitions");
+ResultCode DrawClaimVerdict(Position& pos, const MaterialCensus& census, const GameRecord& game,
+                            PositionHistory& history, Verdict& verdict) {
+    if (pos.HalfmoveClock >= 100) return Accept(verdict, 0, FINDING_FIFTY_MOVES, "fifty moves rule");
+    if (ThreefoldNow(history, pos)) return Accept(verdict, 0, FINDING_REPETITION, "three repetitions");
     // Under the Winboard rule the comment's words tell an agreement or an
     // adjudication; under the runners' rule the kind of the reason does.
     const ReasonKind reason = game.RunnerReason ? game.Reason : REASON_NONE;
@@ -50,29 +50,29 @@ ResultCode DrawClaimVerdict(const MaterialCensus& census, const GameRecord& game
     if (reason == REASON_TIME && (CannotMate(census, WHITE) || CannotMate(census, BLACK)))
         return Accept(verdict, 0, FINDING_INSUFFICIENT_MATERIAL,
                       CannotMate(census, WHITE) ? "white has insufficient material" : "black has insufficient material");
-    if (ThreefoldBefore(history))
+    if (ThreefoldBefore(history, pos))
         return Accept(verdict, 2, FINDING_REPETITION, "three repetitions one ply before after " + PlyBeforeLast(game));
 
     if (game.PlyCount >= 2 && ClockAfterPly(game, game.PlyCount - 1) >= 100)
         return Accept(verdict, 3, FINDING_FIFTY_MOVES, "fifty moves rule one ply before after " + PlyBeforeLast(game));
 
-    if (Pos.HalfmoveClock == 99) {
+    if (pos.HalfmoveClock == 99) {
         bool resettingMove = false;
-        for (int i = 0; i < Pos.MoveCount && !resettingMove; ++i)
-            resettingMove = (Pos.MoveList[i].Flags & (MOVE_CASTLE | MOVE_CAPTURE | MOVE_PAWN)) != 0;
+        for (int i = 0; i < pos.MoveCount && !resettingMove; ++i)
+            resettingMove = (pos.MoveList[i].Flags & (MOVE_CASTLE | MOVE_CAPTURE | MOVE_PAWN)) != 0;
         if (resettingMove)
             Accept(verdict, 3, FINDING_FIFTY_MOVES, "fifty moves rule after quiet move");
         else
             Accept(verdict, 2, FINDING_FIFTY_MOVES, "fifty moves rule after any move");
-        FindMateInOne(verdict.AnalysisText);
+        FindMateInOne(pos, verdict.AnalysisText);
         return RESULT_DRAW;
     }
 
-    const int repeating = FirstRepeatingMove(history);
+    const int repeating = FirstRepeatingMove(pos, history);
     if (repeating >= 0) {
         const std::string label = PlyLabel(AbsolutePly(game, game.PlyCount + 1));
         return Accept(verdict, 3, FINDING_REPETITION,
-                      "three repetition after next move " + label + FormatSan(Pos.MoveList[repeating]));
+                      "three repetition after next move " + label + FormatSan(pos, pos.MoveList[repeating]));
     }
 
     if (PracticallyInsufficient(census))
@@ -87,7 +87,7 @@ ResultCode DrawClaimVerdict(const MaterialCensus& census, const GameRecord& game
     verdict.Level = 4;
     verdict.Kind = FINDING_FALSE_DRAW_CLAIM;
     // Engines claim a draw with their move: the claim is the last mover's.
-    verdict.FalseClaimBy = static_cast<std::int8_t>(Pos.Side == WHITE ? BLACK : WHITE);
+    verdict.FalseClaimBy = static_cast<std::int8_t>(pos.Side == WHITE ? BLACK : WHITE);
     StoreText(verdict.AnalysisText, "no draw found");
     return RESULT_UNFINISHED;
 }

@@ -10,7 +10,7 @@
 // Confirms the claim (fifty moves, repetition), accepts it with a warning
 // (agreement, a claim one ply late or one move early, thin material,
 // adjudication) or finds no draw, into the verdict's level, kind and text.
-// Pos.MoveList must hold the legal moves of the final position; the
+// pos.MoveList must hold the legal moves of the final position; the
 // position is unchanged afterwards.
-ResultCode DrawClaimVerdict(const MaterialCensus& census, const GameRecord& game, PositionHistory& history,
-                            Verdict& verdict);
+ResultCode DrawClaimVerdict(Position& pos, const MaterialCensus& census, const GameRecord& game,
+                            PositionHistory& history, Verdict& verdict);

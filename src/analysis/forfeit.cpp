@@ -19,23 +19,23 @@ int SquareOf(std::string_view text) {
 
 // Coordinates that take the king onto a rook of its own: castling towards
 // that rook, as Chess960 runners write it.
-bool IsCastlingOntoRook(std::string_view text) {
+bool IsCastlingOntoRook(const Position& pos, std::string_view text) {
     if (text.size() != 4) return false;
     const int from = SquareOf(text.substr(0, 2)), to = SquareOf(text.substr(2, 2));
     if (from == NO_SQUARE || to == NO_SQUARE || RowOf(from) != RowOf(to)) return false;
-    const int sign = Pos.Side == WHITE ? 1 : -1;
-    if (Pos.Board[from] != sign * KING || Pos.Board[to] != sign * ROOK) return false;
+    const int sign = pos.Side == WHITE ? 1 : -1;
+    if (pos.Board[from] != sign * KING || pos.Board[to] != sign * ROOK) return false;
     // The castling towards that rook has the king end on the g- or c-file.
     const int kingTarget = FileOf(to) > FileOf(from) ? 6 : 2;
-    for (int i = 0; i < Pos.MoveCount; ++i) {
-        const Move& move = Pos.MoveList[i];
+    for (int i = 0; i < pos.MoveCount; ++i) {
+        const Move& move = pos.MoveList[i];
         if ((move.Flags & MOVE_CASTLE) && move.From == from && FileOf(move.To) == kingTarget) return true;
     }
     return false;
 }
 
-bool NamesLegalMove(std::string_view text) {
-    return !text.empty() && (ParseSan(text) >= 0 || IsCastlingOntoRook(text));
+bool NamesLegalMove(const Position& pos, std::string_view text) {
+    return !text.empty() && (ParseSan(pos, text) >= 0 || IsCastlingOntoRook(pos, text));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ NamedForfeit FindForfeit(std::string_view reason) {
     return forfeit;
 }
 
-bool ForfeitMoveIsLegal(const NamedForfeit& forfeit) {
-    GenerateMoves();
-    return NamesLegalMove(forfeit.Word) || NamesLegalMove(forfeit.Coordinates);
+bool ForfeitMoveIsLegal(Position& pos, const NamedForfeit& forfeit) {
+    GenerateMoves(pos);
+    return NamesLegalMove(pos, forfeit.Word) || NamesLegalMove(pos, forfeit.Coordinates);
 }

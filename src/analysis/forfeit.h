@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "engine/position.h"
+
 struct NamedForfeit {
     bool Found;             // the reason names a forfeit for an illegal move
     // The move as written, with its coordinates in brackets where given
@@ -17,8 +19,8 @@ struct NamedForfeit {
 // The forfeit a reason names, if any.
 NamedForfeit FindForfeit(std::string_view reason);
 
-// Whether the named move is legal in the live position, for the side to
-// move: its word or its coordinates name a legal move; a king's move onto
-// its own rook, in coordinates, is castling. Leaves the position as it
-// was; Pos.MoveList then holds its legal moves.
-bool ForfeitMoveIsLegal(const NamedForfeit& forfeit);
+// Whether the named move is legal in the position, for the side to move:
+// its word or its coordinates name a legal move; a king's move onto its
+// own rook, in coordinates, is castling. Leaves the position as it was;
+// pos.MoveList then holds its legal moves.
+bool ForfeitMoveIsLegal(Position& pos, const NamedForfeit& forfeit);

@@ -1,54 +1,33 @@
 #include "analysis/mate_in_one.h"
 
-#include <cstring>
-
 #include "engine/attacks.h"
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
 #include "notation/move_writers.h"
 
-namespace {
-
-// Everything a trial move and the generation of its replies may change.
-struct EngineState {
-    Position SavedPosition;
-    std::uint8_t SavedPieceSquare[32];
-};
-
-void SaveEngineState(EngineState& saved) {
-    saved.SavedPosition = Pos;
-    std::memcpy(saved.SavedPieceSquare, PieceSquare, sizeof PieceSquare);
-}
-
-void RestoreEngineState(const EngineState& saved) {
-    Pos = saved.SavedPosition;
-    std::memcpy(PieceSquare, saved.SavedPieceSquare, sizeof PieceSquare);
-}
-
-}  // namespace
-
-void FindMateInOne(Text& analysisText) {
-    EngineState saved;
-    SaveEngineState(saved);
-    const int count = saved.SavedPosition.MoveCount;
+void FindMateInOne(Position& pos, Text& analysisText) {
+    // A trial move and the generation of its replies change the position;
+    // it is put back from a copy after each.
+    const Position saved = pos;
+    const int count = saved.MoveCount;
     for (int i = 0; i < count; ++i) {
-        const Move move = saved.SavedPosition.MoveList[i];
-        MakeMove(move);
-        GenerateMoves();
-        if (Pos.MoveCount == 0) {
+        const Move move = saved.MoveList[i];
+        MakeMove(pos, move);
+        GenerateMoves(pos);
+        if (pos.MoveCount == 0) {
             const char* note = nullptr;
-            if (Pos.Side == WHITE && SquareAttacked(BLACK, PieceSquare[0]))
+            if (pos.Side == WHITE && SquareAttacked(pos, BLACK, pos.PieceSquare[0]))
                 note = ",but black could mate with ";
-            else if (Pos.Side == BLACK && SquareAttacked(WHITE, PieceSquare[16]))
+            else if (pos.Side == BLACK && SquareAttacked(pos, WHITE, pos.PieceSquare[16]))
                 note = ",but white could mate with ";
             if (note != nullptr) {
+                pos = saved;
                 AppendToText(analysisText, note);
-                AppendToText(analysisText, FormatCoordinates(move));
-                RestoreEngineState(saved);
+                AppendToText(analysisText, FormatCoordinates(pos, move));
                 return;
             }
         }
-        RestoreEngineState(saved);
+        pos = saved;
     }
 }

@@ -7,13 +7,13 @@ namespace {
 
 bool IsLightSquare(int square) { return (RowOf(square) + FileOf(square)) % 2 == 0; }
 
-void CountSide(SideMaterial& side, int firstSlot, int sign) {
+void CountSide(const Position& pos, SideMaterial& side, int firstSlot, int sign) {
     side = SideMaterial{};
     for (int slot = firstSlot; slot < firstSlot + 15; ++slot) {
-        const int square = PieceSquare[slot];
+        const int square = pos.PieceSquare[slot];
         if (square == OFF_BOARD) continue;
         ++side.Pieces;
-        const int piece = Pos.Board[square] * sign;
+        const int piece = pos.Board[square] * sign;
         if (piece == KNIGHT)
             ++side.Knights;
         else if (piece == BISHOP)
@@ -54,10 +54,10 @@ void AppendSide(std::string& text, const SideMaterial& side, bool white) {
 
 }  // namespace
 
-MaterialCensus TakeMaterialCensus() {
+MaterialCensus TakeMaterialCensus(const Position& pos) {
     MaterialCensus census;
-    CountSide(census.White, 1, 1);
-    CountSide(census.Black, 17, -1);
+    CountSide(pos, census.White, 1, 1);
+    CountSide(pos, census.Black, 17, -1);
     return census;
 }
 

@@ -3,6 +3,8 @@
 // dead positions: a lone bishop is judged unable to mate against a rook.
 #pragma once
 
+#include "engine/position.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,7 +23,7 @@ struct MaterialCensus {
     SideMaterial Black;
 };
 
-MaterialCensus TakeMaterialCensus();
+MaterialCensus TakeMaterialCensus(const Position& pos);
 bool BothSidesInsufficient(const MaterialCensus& census);
 // `side` 1 asks for Black, any other value for White.
 bool CannotMate(const MaterialCensus& census, int side);

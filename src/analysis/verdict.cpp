@@ -16,6 +16,7 @@ namespace {
 struct Judgement {
     const GameRecord& Game;
     PositionHistory& History;
+    Position& Board;
     Verdict& Outcome;
     ResultCode Result = RESULT_NOT_OVER;
     // The result before the claims are weighed: an illegal move hands the
@@ -50,14 +51,15 @@ bool NotReplayed(Judgement& j) {
 
 // Mate or stalemate on the board.
 bool BoardOver(Judgement& j) {
-    if (HasLegalMove()) return false;
+    Position& pos = j.Board;
+    if (HasLegalMove(pos)) return false;
     Verdict& verdict = j.Outcome;
-    if (Pos.Side == WHITE && SquareAttacked(BLACK, PieceSquare[0])) {
+    if (pos.Side == WHITE && SquareAttacked(pos, BLACK, pos.PieceSquare[0])) {
         StoreText(verdict.AnalysisText, "black mates");
         verdict.Kind = FINDING_MATE;
         return Decide(j, RESULT_BLACK_WINS);
     }
-    if (Pos.Side == BLACK && SquareAttacked(WHITE, PieceSquare[16])) {
+    if (pos.Side == BLACK && SquareAttacked(pos, WHITE, pos.PieceSquare[16])) {
         StoreText(verdict.AnalysisText, "white mates");
         verdict.Kind = FINDING_MATE;
         return Decide(j, RESULT_WHITE_WINS);
@@ -84,7 +86,7 @@ void IllegalMove(Judgement& j) {
 // game goes to, a draw too.
 bool Material(Judgement& j) {
     Verdict& verdict = j.Outcome;
-    j.Census = TakeMaterialCensus();
+    j.Census = TakeMaterialCensus(j.Board);
     if (BothSidesInsufficient(j.Census)) {
         verdict.WhiteInsufficient = true;
         verdict.BlackInsufficient = true;
@@ -106,9 +108,9 @@ bool Material(Judgement& j) {
 bool Blocked(Judgement& j) {
     const SideMaterial& w = j.Census.White;
     const SideMaterial& b = j.Census.Black;
-    if (Pos.EpSquare == NO_SQUARE && w.Pawns > 0 && b.Pawns > 0 &&
+    if (j.Board.EpSquare == NO_SQUARE && w.Pawns > 0 && b.Pawns > 0 &&
         w.Pieces == w.Pawns + w.LightBishops + w.DarkBishops && b.Pieces == b.Pawns + b.LightBishops + b.DarkBishops &&
-        BlockedPosition(w.Pieces + b.Pieces == w.Pawns + b.Pawns))
+        BlockedPosition(j.Board, w.Pieces + b.Pieces == w.Pawns + b.Pawns))
         return Conclude(j, RESULT_DRAW, FINDING_BLOCKED_POSITION, "blocked position");
     return false;
 }
@@ -120,7 +122,9 @@ void KindUnlessUnfinished(Judgement& j, FindingKind kind) {
 
 // The claimed result's side, or NO_SIDE for "*".
 std::int8_t SideAwarded(ResultCode claimed) {
-    return claimed == RESULT_WHITE_WINS ? WHITE : claimed == RESULT_BLACK_WINS ? BLACK : NO_SIDE;
+    if (claimed == RESULT_WHITE_WINS) return WHITE;
+    if (claimed == RESULT_BLACK_WINS) return BLACK;
+    return NO_SIDE;
 }
 
 // A runner's forfeit for an illegal move: the move it names (if it names
@@ -129,7 +133,7 @@ void JudgeForfeit(Judgement& j, const NamedForfeit& forfeit, std::string_view co
     Verdict& verdict = j.Outcome;
     const ResultCode claimed = j.Game.MovetextResult;
     const std::int8_t winner = SideAwarded(claimed);
-    if (forfeit.Found && ForfeitMoveIsLegal(forfeit)) {
+    if (forfeit.Found && ForfeitMoveIsLegal(j.Board, forfeit)) {
         verdict.Level = 4;
         verdict.Kind = FINDING_FALSE_FORFEIT;
         verdict.FalseClaimBy = winner;
@@ -232,31 +236,30 @@ bool DecisiveClaim(Judgement& j) {
     return true;
 }
 
-ResultCode Judge(const GameRecord& game, PositionHistory& history, Verdict& verdict) {
-    Judgement j{game, history, verdict};
+ResultCode Judge(const GameRecord& game, PositionHistory& history, Position& pos, Verdict& verdict) {
+    Judgement j{game, history, pos, verdict};
     if (NotReplayed(j) || BoardOver(j)) return j.Result;
     IllegalMove(j);
     if (Material(j) || Blocked(j)) return j.Result;
     if (j.Provisional != RESULT_NOT_OVER) return j.Provisional;
     if (DecisiveClaim(j)) return j.Result;
-    GenerateMoves();
-    return DrawClaimVerdict(j.Census, game, history, verdict);
+    GenerateMoves(pos);
+    return DrawClaimVerdict(pos, j.Census, game, history, verdict);
 }
 
 }  // namespace
 
-Verdict AnalyseGame(const GameRecord& game, PositionHistory& history) {
+Verdict AnalyseGame(const GameRecord& game, PositionHistory& history, Position& pos) {
     Verdict verdict;
     verdict.Level = 0;
     verdict.Kind = FINDING_UNKNOWN_REASON;
     ClearText(verdict.AnalysisText);
-    verdict.IllegalBy = game.IllegalPly == 0 ? NO_SIDE
-                        : AbsolutePly(game, game.IllegalPly) % 2 != 0 ? WHITE
-                                                                      : BLACK;
+    verdict.IllegalBy = NO_SIDE;
+    if (game.IllegalPly != 0) verdict.IllegalBy = AbsolutePly(game, game.IllegalPly) % 2 != 0 ? WHITE : BLACK;
     verdict.FalseClaimBy = NO_SIDE;
     verdict.WhiteInsufficient = false;
     verdict.BlackInsufficient = false;
     verdict.ForfeitMoveAt = verdict.ForfeitMoveLength = 0;
-    verdict.Analysed = Judge(game, history, verdict);
+    verdict.Analysed = Judge(game, history, pos, verdict);
     return verdict;
 }

@@ -9,6 +9,7 @@
 #include "common/result.h"
 #include "common/text.h"
 #include "engine/history.h"
+#include "engine/position.h"
 
 inline constexpr std::int8_t NO_SIDE = -1;
 
@@ -28,6 +29,6 @@ struct Verdict {
     std::uint8_t ForfeitMoveLength;
 };
 
-// Judges the live position, the final one of the game, against the claims
-// the record holds. The position is unchanged; the history is the game's.
-Verdict AnalyseGame(const GameRecord& game, PositionHistory& history);
+// Judges the position, the final one of the game, against the claims the
+// record holds. The position is unchanged; the history is the game's.
+Verdict AnalyseGame(const GameRecord& game, PositionHistory& history, Position& pos);

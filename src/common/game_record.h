@@ -10,19 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "common/move.h"
 #include "common/result.h"
 #include "common/text.h"
 
 inline constexpr int MOVE_TEXT_MAX = 10;
-
-// A move as the engine plays it: its squares, a promotion's kind and the
-// engine's MOVE_ flags. Castling is the king's step, from its square to
-// its target.
-struct PlayedMove {
-    std::uint8_t From, To;
-    std::uint8_t Promote;  // colourless kind, 0 when no promotion
-    std::uint8_t Flags;
-};
 
 // The token of one ply as read, cut to its first ten characters, and the
 // move it named (all zero for a token that named no legal move). Sixteen
@@ -31,7 +23,7 @@ struct PlayedMove {
 struct PlyText {
     std::uint8_t Length;
     char Chars[MOVE_TEXT_MAX];
-    PlayedMove Played;
+    Move Played;
     std::uint8_t Unused;
 };
 static_assert(sizeof(PlyText) == 16);

@@ -174,24 +174,24 @@ bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b) {
     return std::memcmp(&a, &b, sizeof(PositionSnapshot)) == 0;
 }
 
-void StartGameHistory(PositionHistory& history) {
-    history.Base = Pos.HalfmoveClock;
+void StartGameHistory(PositionHistory& history, const Position& pos) {
+    history.Base = pos.HalfmoveClock;
     history.Top = -1;
     history.PackedTop = -1;
     DropIndex(history);
 }
 
-void RecordPosition(PositionHistory& history) {
+void RecordPosition(PositionHistory& history, const Position& pos) {
     // The clock back at 0 starts a new run, whatever the game's first clock.
-    if (Pos.HalfmoveClock < history.Base) history.Base = 0;
-    const std::int32_t clock = Pos.HalfmoveClock - history.Base;
+    if (pos.HalfmoveClock < history.Base) history.Base = 0;
+    const std::int32_t clock = pos.HalfmoveClock - history.Base;
     if (clock < PositionHistory::RECENT_ENTRIES) {
-        history.Recent[clock] = Pos;
+        history.Recent[clock] = pos;
         if (history.PackedTop >= clock) history.PackedTop = clock - 1;
     } else {
         if (history.PackedTop < clock - 1) PackRecordedPositions(history);
         EnsureBlockFor(history, clock);
-        HistoryEntryAt(history, clock).Position = PackPosition(Pos);
+        HistoryEntryAt(history, clock).Position = PackPosition(pos);
         history.PackedTop = clock;
     }
     // A new run (the clock went back to 0) or an entry rewritten in place:
@@ -201,10 +201,10 @@ void RecordPosition(PositionHistory& history) {
     if (clock >= THIRD_OCCURRENCE_FROM) CatchUpIndex(history);
 }
 
-bool ThreefoldNow(PositionHistory& history) {
+bool ThreefoldNow(PositionHistory& history, const Position& pos) {
     CatchUpIndex(history);
-    const PackedPosition live = PackPosition(Pos);
-    return CountOccurrences(history, live, HashPacked(live), Pos.HalfmoveClock - history.Base - 2, 2) >= 2;
+    const PackedPosition live = PackPosition(pos);
+    return CountOccurrences(history, live, HashPacked(live), pos.HalfmoveClock - history.Base - 2, 2) >= 2;
 }
 
 bool ThreefoldAtLastRecord(PositionHistory& history) {
@@ -213,8 +213,8 @@ bool ThreefoldAtLastRecord(PositionHistory& history) {
     return earlier >= 0 && HistoryEntryAt(history, earlier).PreviousOccurrence >= 0;
 }
 
-bool ThreefoldBefore(PositionHistory& history) {
-    const std::int32_t before = Pos.HalfmoveClock - history.Base - 1;
+bool ThreefoldBefore(PositionHistory& history, const Position& pos) {
+    const std::int32_t before = pos.HalfmoveClock - history.Base - 1;
     if (before < 2) return false;
     CatchUpIndex(history);
     const HistoryEntry& held = HistoryEntryAt(history, before);

@@ -65,12 +65,12 @@ void ReleasePositionHistory(PositionHistory& history);
 // Gives back the blocks past the first, between games.
 void TrimPositionHistory(PositionHistory& history);
 
-// Starts the run of a new game at the live position's clock; the game's
-// first position is then recorded as entry 0.
-void StartGameHistory(PositionHistory& history);
+// Starts the run of a new game at the position's clock; the game's first
+// position is then recorded as entry 0.
+void StartGameHistory(PositionHistory& history, const Position& pos);
 
-// Copies the live position into entry HalfmoveClock - Base.
-void RecordPosition(PositionHistory& history);
+// Copies the position into entry HalfmoveClock - Base.
+void RecordPosition(PositionHistory& history, const Position& pos);
 
 bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b);
 
@@ -84,8 +84,8 @@ inline HistoryEntry& HistoryEntryAt(PositionHistory& history, std::int32_t entry
     return history.Blocks[static_cast<std::size_t>(entry >> HISTORY_BLOCK_BITS)][entry & (HISTORY_BLOCK - 1)];
 }
 
-// The live position has stood at least twice before within the run.
-bool ThreefoldNow(PositionHistory& history);
+// The position has stood at least twice before within the run.
+bool ThreefoldNow(PositionHistory& history, const Position& pos);
 
 // ThreefoldNow for the position RecordPosition has just stored, read from
 // the index without looking the position up again.
@@ -93,4 +93,4 @@ bool ThreefoldAtLastRecord(PositionHistory& history);
 
 // The position before the last move (clock HalfmoveClock - 1) had stood at
 // least twice before that.
-bool ThreefoldBefore(PositionHistory& history);
+bool ThreefoldBefore(PositionHistory& history, const Position& pos);

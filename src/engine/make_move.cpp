@@ -26,97 +26,97 @@ CastleLayout LayoutFor(int kingTo) {
 }
 
 // Moves the piece-list entry of the piece on `from` to `to`.
-inline void MoveEntry(int from, int to) {
-    const std::uint8_t entry = Pos.EntryAt[from];
-    PieceSquare[entry] = static_cast<std::uint8_t>(to);
-    Pos.EntryAt[to] = entry;
-    Pos.EntryAt[from] = NO_ENTRY;
+inline void MoveEntry(Position& pos, int from, int to) {
+    const std::uint8_t entry = pos.EntryAt[from];
+    pos.PieceSquare[entry] = static_cast<std::uint8_t>(to);
+    pos.EntryAt[to] = entry;
+    pos.EntryAt[from] = NO_ENTRY;
 }
 
 // What every move changes: the undo record, the rights, the clock and the
 // en-passant square, the moved (and promoted) piece, a piece taken on the
 // arrival square, the side to move. The rook of a castling and the pawn
 // taken en passant are the caller's.
-inline void PlacePiece(Move move, int mover) {
-    UndoRecord& undo = Pos.Undo;
+inline void PlacePiece(Position& pos, Move move, Color mover) {
+    UndoRecord& undo = pos.Undo;
     undo.Played = move;
-    undo.Captured = Pos.Board[move.To];
-    undo.SavedCastleRights = Pos.CastleRights;
-    undo.SavedEpSquare = Pos.EpSquare;
-    undo.SavedHalfmoveClock = Pos.HalfmoveClock;
-    undo.SavedSideInCheck = Pos.SideInCheck;
+    undo.Captured = pos.Board[move.To];
+    undo.SavedCastleRights = pos.CastleRights;
+    undo.SavedEpSquare = pos.EpSquare;
+    undo.SavedHalfmoveClock = pos.HalfmoveClock;
+    undo.SavedSideInCheck = pos.SideInCheck;
 
-    Pos.CastleRights = Pos.CastleRights & Pos.CastleMask[move.From] & Pos.CastleMask[move.To];
+    pos.CastleRights = pos.CastleRights & pos.CastleMask[move.From] & pos.CastleMask[move.To];
 
     // Castling resets the clock as a capture or a pawn move does.
     if (move.Flags & (MOVE_CASTLE | MOVE_CAPTURE | MOVE_PAWN))
-        Pos.HalfmoveClock = 0;
+        pos.HalfmoveClock = 0;
     else
-        Pos.HalfmoveClock = Pos.HalfmoveClock + 1;
+        pos.HalfmoveClock = pos.HalfmoveClock + 1;
 
-    Pos.EpSquare = NO_SQUARE;
+    pos.EpSquare = NO_SQUARE;
     if (move.Flags & MOVE_DOUBLE_STEP) {
         const int enemyPawn = mover == WHITE ? -PAWN : PAWN;
         const int to = move.To;
-        if ((FileOf(to) > 0 && Pos.Board[to - 1] == enemyPawn) || (FileOf(to) < 7 && Pos.Board[to + 1] == enemyPawn))
-            Pos.EpSquare = static_cast<std::int8_t>(mover == WHITE ? to + 8 : to - 8);
+        if ((FileOf(to) > 0 && pos.Board[to - 1] == enemyPawn) || (FileOf(to) < 7 && pos.Board[to + 1] == enemyPawn))
+            pos.EpSquare = static_cast<std::int8_t>(mover == WHITE ? to + 8 : to - 8);
     }
 
-    const int moving = Pos.Board[move.From];
+    const int moving = pos.Board[move.From];
     const int arriving = move.Flags & MOVE_PROMOTION ? (mover == WHITE ? move.Promote : -move.Promote) : moving;
     if (undo.Captured != EMPTY) {
-        FlipPieceBit(undo.Captured, move.To);
-        const int index = Pos.EntryAt[move.To];
+        FlipPieceBit(pos, undo.Captured, move.To);
+        const int index = pos.EntryAt[move.To];
         undo.CapturedIndex = static_cast<std::int8_t>(index);
-        PieceSquare[index] = OFF_BOARD;
+        pos.PieceSquare[index] = OFF_BOARD;
     }
-    FlipPieceBit(moving, move.From);
-    FlipPieceBit(arriving, move.To);
-    Pos.Board[move.To] = static_cast<std::int8_t>(arriving);
-    Pos.Board[move.From] = EMPTY;
+    FlipPieceBit(pos, moving, move.From);
+    FlipPieceBit(pos, arriving, move.To);
+    pos.Board[move.To] = static_cast<std::int8_t>(arriving);
+    pos.Board[move.From] = EMPTY;
 
-    MoveEntry(move.From, move.To);
-    Pos.Occupied = (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
+    MoveEntry(pos, move.From, move.To);
+    pos.Occupied = (pos.Occupied & ~(std::uint64_t{1} << move.From)) | (std::uint64_t{1} << move.To);
 
-    Pos.XSide = static_cast<std::uint8_t>(mover);
-    Pos.Side = static_cast<std::int8_t>(1 - mover);
+    pos.XSide = static_cast<std::uint8_t>(mover);
+    pos.Side = static_cast<std::int8_t>(1 - mover);
 }
 
 // The move left the mover's king attacked: taken back.
-[[gnu::noinline]] bool TakeBackIllegal() {
-    UnmakeMove();
+[[gnu::noinline]] bool TakeBackIllegal(Position& pos) {
+    UnmakeMove(pos);
     return false;
 }
 
 // Takes a piece off its square, or puts it there: board, bit boards and
 // occupancy; the piece list is the caller's.
-inline void LiftPiece(int square) {
-    FlipPieceBit(Pos.Board[square], square);
-    Pos.Board[square] = EMPTY;
-    Pos.Occupied &= ~(std::uint64_t{1} << square);
+inline void LiftPiece(Position& pos, int square) {
+    FlipPieceBit(pos, pos.Board[square], square);
+    pos.Board[square] = EMPTY;
+    pos.Occupied &= ~(std::uint64_t{1} << square);
 }
 
-inline void SetDownPiece(int piece, int square) {
-    FlipPieceBit(piece, square);
-    Pos.Board[square] = static_cast<std::int8_t>(piece);
-    Pos.Occupied |= std::uint64_t{1} << square;
+inline void SetDownPiece(Position& pos, int piece, int square) {
+    FlipPieceBit(pos, piece, square);
+    pos.Board[square] = static_cast<std::int8_t>(piece);
+    pos.Occupied |= std::uint64_t{1} << square;
 }
 
 // The king and the rook of a Chess960 castling to their squares: both are
 // lifted first, since either may end where the other began, and the king
 // may not move at all.
-void PlaceCastlers(int kingFrom, int kingTo, int rookFrom, int rookTo, int side) {
+void PlaceCastlers(Position& pos, int kingFrom, int kingTo, int rookFrom, int rookTo, int side) {
     const int sign = side == WHITE ? 1 : -1;
-    const std::uint8_t kingEntry = Pos.EntryAt[kingFrom], rookEntry = Pos.EntryAt[rookFrom];
-    LiftPiece(kingFrom);
-    LiftPiece(rookFrom);
-    Pos.EntryAt[kingFrom] = Pos.EntryAt[rookFrom] = NO_ENTRY;
-    SetDownPiece(sign * KING, kingTo);
-    SetDownPiece(sign * ROOK, rookTo);
-    Pos.EntryAt[kingTo] = kingEntry;
-    Pos.EntryAt[rookTo] = rookEntry;
-    PieceSquare[kingEntry] = static_cast<std::uint8_t>(kingTo);
-    PieceSquare[rookEntry] = static_cast<std::uint8_t>(rookTo);
+    const std::uint8_t kingEntry = pos.EntryAt[kingFrom], rookEntry = pos.EntryAt[rookFrom];
+    LiftPiece(pos, kingFrom);
+    LiftPiece(pos, rookFrom);
+    pos.EntryAt[kingFrom] = pos.EntryAt[rookFrom] = NO_ENTRY;
+    SetDownPiece(pos, sign * KING, kingTo);
+    SetDownPiece(pos, sign * ROOK, rookTo);
+    pos.EntryAt[kingTo] = kingEntry;
+    pos.EntryAt[rookTo] = rookEntry;
+    pos.PieceSquare[kingEntry] = static_cast<std::uint8_t>(kingTo);
+    pos.PieceSquare[rookEntry] = static_cast<std::uint8_t>(rookTo);
 }
 
 // The squares of the right's castling: king and rook, from and to.
@@ -124,153 +124,153 @@ struct Chess960Castling {
     int KingFrom, KingTo, RookFrom, RookTo;
 };
 
-Chess960Castling CastlingOf(Move move, int side) {
+Chess960Castling CastlingOf(const Position& pos, Move move, int side) {
     const int right = CastleRightIndex(side, move.To);
-    return {move.From, move.To, Pos.Castling.RookSquare[right], move.To + (right % 2 == 0 ? -1 : 1)};
+    return {move.From, move.To, pos.Castling.RookSquare[right], move.To + (right % 2 == 0 ? -1 : 1)};
 }
 
 // A Chess960 castling: the king not in check, and every square it crosses
 // to its target unattacked with the two castling pieces lifted; then the
 // king's square tested in full, as for any king move.
-[[gnu::noinline]] bool MakeChess960Castling(Move move) {
-    const int mover = Pos.Side, opponent = Pos.XSide;
-    if (Pos.SideInCheck) return false;
-    const Chess960Castling castling = CastlingOf(move, mover);
-    const std::uint64_t lifted = Pos.Occupied & ~(std::uint64_t{1} << castling.KingFrom) &
+[[gnu::noinline]] bool MakeChess960Castling(Position& pos, Move move) {
+    const Color mover = pos.SideToMove(), opponent = Opponent(mover);
+    if (pos.SideInCheck) return false;
+    const Chess960Castling castling = CastlingOf(pos, move, mover);
+    const std::uint64_t lifted = pos.Occupied & ~(std::uint64_t{1} << castling.KingFrom) &
                                  ~(std::uint64_t{1} << castling.RookFrom);
     const int step = castling.KingTo > castling.KingFrom ? 1 : -1;
     for (int square = castling.KingFrom; square != castling.KingTo;) {
         square += step;
-        if (SquareAttackedAmong(opponent, square, lifted, 0)) return false;
+        if (SquareAttackedAmong(pos, opponent, square, lifted, 0)) return false;
     }
-    UndoRecord& undo = Pos.Undo;
+    UndoRecord& undo = pos.Undo;
     undo.Played = move;
     undo.Captured = EMPTY;
-    undo.SavedCastleRights = Pos.CastleRights;
-    undo.SavedEpSquare = Pos.EpSquare;
-    undo.SavedHalfmoveClock = Pos.HalfmoveClock;
-    undo.SavedSideInCheck = Pos.SideInCheck;
-    undo.SavedOccupied = Pos.Occupied;
-    PlaceCastlers(castling.KingFrom, castling.KingTo, castling.RookFrom, castling.RookTo, mover);
-    Pos.CastleRights &= static_cast<std::uint8_t>(mover == WHITE ? ~3 : ~12);
-    Pos.HalfmoveClock = 0;
-    Pos.EpSquare = NO_SQUARE;
-    Pos.XSide = static_cast<std::uint8_t>(mover);
-    Pos.Side = static_cast<std::int8_t>(1 - mover);
-    if (SquareAttacked(opponent, castling.KingTo)) return TakeBackIllegal();
-    Pos.SideInCheck = SquareAttacked(mover, PieceSquare[mover == WHITE ? 16 : 0]);
+    undo.SavedCastleRights = pos.CastleRights;
+    undo.SavedEpSquare = pos.EpSquare;
+    undo.SavedHalfmoveClock = pos.HalfmoveClock;
+    undo.SavedSideInCheck = pos.SideInCheck;
+    undo.SavedOccupied = pos.Occupied;
+    PlaceCastlers(pos, castling.KingFrom, castling.KingTo, castling.RookFrom, castling.RookTo, mover);
+    pos.CastleRights &= static_cast<std::uint8_t>(mover == WHITE ? ~3 : ~12);
+    pos.HalfmoveClock = 0;
+    pos.EpSquare = NO_SQUARE;
+    pos.XSide = static_cast<std::uint8_t>(mover);
+    pos.Side = static_cast<std::int8_t>(1 - mover);
+    if (SquareAttacked(pos, opponent, castling.KingTo)) return TakeBackIllegal(pos);
+    pos.SideInCheck = SquareAttacked(pos, mover, pos.PieceSquare[mover == WHITE ? 16 : 0]);
     return true;
 }
 
 // Castling, en passant, a king move and any move out of check: the king's
 // square is tested in full.
-[[gnu::noinline]] bool MakeMoveTestedInFull(Move move) {
-    const int mover = Pos.Side;
-    const int opponent = Pos.XSide;
-    const std::uint64_t occupiedBefore = Pos.Occupied;
-    if ((move.Flags & MOVE_CASTLE) && Pos.Castling.Chess960) return MakeChess960Castling(move);
+[[gnu::noinline]] bool MakeMoveTestedInFull(Position& pos, Move move) {
+    const Color mover = pos.SideToMove();
+    const Color opponent = Opponent(mover);
+    const std::uint64_t occupiedBefore = pos.Occupied;
+    if ((move.Flags & MOVE_CASTLE) && pos.Castling.Chess960) return MakeChess960Castling(pos, move);
     if (move.Flags & MOVE_CASTLE) {
-        if (Pos.SideInCheck) return false;
+        if (pos.SideInCheck) return false;
         CastleLayout layout = LayoutFor(move.To);
-        if (SquareAttacked(opponent, layout.Tested1) || SquareAttacked(opponent, layout.Tested2)) return false;
-        const int rook = Pos.Board[layout.RookFrom];
-        FlipPieceBit(rook, layout.RookFrom);
-        FlipPieceBit(rook, layout.RookTo);
-        Pos.Board[layout.RookTo] = static_cast<std::int8_t>(rook);
-        Pos.Board[layout.RookFrom] = EMPTY;
-        MoveEntry(layout.RookFrom, layout.RookTo);
-        Pos.Occupied ^= (std::uint64_t{1} << layout.RookFrom) | (std::uint64_t{1} << layout.RookTo);
+        if (SquareAttacked(pos, opponent, layout.Tested1) || SquareAttacked(pos, opponent, layout.Tested2)) return false;
+        const int rook = pos.Board[layout.RookFrom];
+        FlipPieceBit(pos, rook, layout.RookFrom);
+        FlipPieceBit(pos, rook, layout.RookTo);
+        pos.Board[layout.RookTo] = static_cast<std::int8_t>(rook);
+        pos.Board[layout.RookFrom] = EMPTY;
+        MoveEntry(pos, layout.RookFrom, layout.RookTo);
+        pos.Occupied ^= (std::uint64_t{1} << layout.RookFrom) | (std::uint64_t{1} << layout.RookTo);
     }
-    PlacePiece(move, mover);
-    Pos.Undo.SavedOccupied = occupiedBefore;
+    PlacePiece(pos, move, mover);
+    pos.Undo.SavedOccupied = occupiedBefore;
     if (move.Flags & MOVE_EN_PASSANT) {
         const int victim = mover == WHITE ? move.To + 8 : move.To - 8;
-        const int index = Pos.EntryAt[victim];
-        Pos.Undo.CapturedIndex = static_cast<std::int8_t>(index);
-        PieceSquare[index] = OFF_BOARD;
-        Pos.EntryAt[victim] = NO_ENTRY;
-        FlipPieceBit(Pos.Board[victim], victim);
-        Pos.Board[victim] = EMPTY;
-        Pos.Occupied &= ~(std::uint64_t{1} << victim);
+        const int index = pos.EntryAt[victim];
+        pos.Undo.CapturedIndex = static_cast<std::int8_t>(index);
+        pos.PieceSquare[index] = OFF_BOARD;
+        pos.EntryAt[victim] = NO_ENTRY;
+        FlipPieceBit(pos, pos.Board[victim], victim);
+        pos.Board[victim] = EMPTY;
+        pos.Occupied &= ~(std::uint64_t{1} << victim);
     }
 
-    if (SquareAttacked(opponent, PieceSquare[mover == WHITE ? 0 : 16])) return TakeBackIllegal();
-    const int enemyKing = PieceSquare[mover == WHITE ? 16 : 0];
+    if (SquareAttacked(pos, opponent, pos.PieceSquare[mover == WHITE ? 0 : 16])) return TakeBackIllegal(pos);
+    const int enemyKing = pos.PieceSquare[mover == WHITE ? 16 : 0];
     if (move.Flags & (MOVE_CASTLE | MOVE_EN_PASSANT))
-        Pos.SideInCheck = SquareAttacked(mover, enemyKing);
+        pos.SideInCheck = SquareAttacked(pos, mover, enemyKing);
     else
-        Pos.SideInCheck = PieceAttacksSquare(move.To, enemyKing) || LineThroughAttacked(mover, enemyKing, move.From);
+        pos.SideInCheck = PieceAttacksSquare(pos, move.To, enemyKing) || LineThroughAttacked(pos, mover, enemyKing, move.From);
     return true;
 }
 
 }  // namespace
 
-bool MakeMove(Move move) {
-    const int mover = Pos.Side;
-    const int king = PieceSquare[mover == WHITE ? 0 : 16];
-    if (Pos.SideInCheck || (move.Flags & (MOVE_CASTLE | MOVE_EN_PASSANT)) || move.From == king)
-        return MakeMoveTestedInFull(move);
+bool MakeMove(Position& pos, Move move) {
+    const Color mover = pos.SideToMove();
+    const int king = pos.PieceSquare[mover == WHITE ? 0 : 16];
+    if (pos.SideInCheck || (move.Flags & (MOVE_CASTLE | MOVE_EN_PASSANT)) || move.From == king)
+        return MakeMoveTestedInFull(pos, move);
 
     // Out of check, a move of another piece than the king can expose the
     // king only along the line that its leaving opens.
-    Pos.Undo.SavedOccupied = Pos.Occupied;
-    PlacePiece(move, mover);
-    if (LineThroughAttacked(1 - mover, king, move.From)) return TakeBackIllegal();
+    pos.Undo.SavedOccupied = pos.Occupied;
+    PlacePiece(pos, move, mover);
+    if (LineThroughAttacked(pos, Opponent(mover), king, move.From)) return TakeBackIllegal(pos);
 
     // The other king was safe before the move, so only the piece moved or
     // a line opened behind it can attack it now.
-    const int enemyKing = PieceSquare[mover == WHITE ? 16 : 0];
-    Pos.SideInCheck = PieceAttacksSquare(move.To, enemyKing) || LineThroughAttacked(mover, enemyKing, move.From);
+    const int enemyKing = pos.PieceSquare[mover == WHITE ? 16 : 0];
+    pos.SideInCheck = PieceAttacksSquare(pos, move.To, enemyKing) || LineThroughAttacked(pos, mover, enemyKing, move.From);
     return true;
 }
 
-void UnmakeMove() {
-    Pos.XSide = static_cast<std::uint8_t>(Pos.Side);
-    Pos.Side = static_cast<std::int8_t>(1 - Pos.Side);
-    const int mover = Pos.Side;
-    const UndoRecord& undo = Pos.Undo;
+void UnmakeMove(Position& pos) {
+    pos.XSide = static_cast<std::uint8_t>(pos.Side);
+    pos.Side = static_cast<std::int8_t>(1 - pos.Side);
+    const Color mover = pos.SideToMove();
+    const UndoRecord& undo = pos.Undo;
     const Move move = undo.Played;
 
-    Pos.CastleRights = undo.SavedCastleRights;
-    Pos.EpSquare = undo.SavedEpSquare;
-    Pos.HalfmoveClock = undo.SavedHalfmoveClock;
-    Pos.SideInCheck = undo.SavedSideInCheck;
-    if ((move.Flags & MOVE_CASTLE) && Pos.Castling.Chess960) {
-        const Chess960Castling castling = CastlingOf(move, mover);
-        PlaceCastlers(castling.KingTo, castling.KingFrom, castling.RookTo, castling.RookFrom, mover);
-        Pos.Occupied = undo.SavedOccupied;
+    pos.CastleRights = undo.SavedCastleRights;
+    pos.EpSquare = undo.SavedEpSquare;
+    pos.HalfmoveClock = undo.SavedHalfmoveClock;
+    pos.SideInCheck = undo.SavedSideInCheck;
+    if ((move.Flags & MOVE_CASTLE) && pos.Castling.Chess960) {
+        const Chess960Castling castling = CastlingOf(pos, move, mover);
+        PlaceCastlers(pos, castling.KingTo, castling.KingFrom, castling.RookTo, castling.RookFrom, mover);
+        pos.Occupied = undo.SavedOccupied;
         return;
     }
-    Pos.Occupied = undo.SavedOccupied;
+    pos.Occupied = undo.SavedOccupied;
 
-    MoveEntry(move.To, move.From);
-    const int arrived = Pos.Board[move.To];
+    MoveEntry(pos, move.To, move.From);
+    const int arrived = pos.Board[move.To];
     const int moved = move.Flags & MOVE_PROMOTION ? (mover == WHITE ? PAWN : -PAWN) : arrived;
-    FlipPieceBit(arrived, move.To);
-    FlipPieceBit(moved, move.From);
-    Pos.Board[move.From] = static_cast<std::int8_t>(moved);
+    FlipPieceBit(pos, arrived, move.To);
+    FlipPieceBit(pos, moved, move.From);
+    pos.Board[move.From] = static_cast<std::int8_t>(moved);
 
     if (undo.Captured != EMPTY) {
-        FlipPieceBit(undo.Captured, move.To);
-        Pos.Board[move.To] = undo.Captured;
-        PieceSquare[undo.CapturedIndex] = move.To;
-        Pos.EntryAt[move.To] = static_cast<std::uint8_t>(undo.CapturedIndex);
+        FlipPieceBit(pos, undo.Captured, move.To);
+        pos.Board[move.To] = undo.Captured;
+        pos.PieceSquare[undo.CapturedIndex] = move.To;
+        pos.EntryAt[move.To] = static_cast<std::uint8_t>(undo.CapturedIndex);
         return;
     }
-    Pos.Board[move.To] = EMPTY;
+    pos.Board[move.To] = EMPTY;
     if (move.Flags & MOVE_CASTLE) {
         CastleLayout layout = LayoutFor(move.To);
         const int rook = mover == WHITE ? ROOK : -ROOK;
-        FlipPieceBit(rook, layout.RookTo);
-        FlipPieceBit(rook, layout.RookFrom);
-        Pos.Board[layout.RookTo] = EMPTY;
-        MoveEntry(layout.RookTo, layout.RookFrom);
-        Pos.Board[layout.RookFrom] = static_cast<std::int8_t>(rook);
+        FlipPieceBit(pos, rook, layout.RookTo);
+        FlipPieceBit(pos, rook, layout.RookFrom);
+        pos.Board[layout.RookTo] = EMPTY;
+        MoveEntry(pos, layout.RookTo, layout.RookFrom);
+        pos.Board[layout.RookFrom] = static_cast<std::int8_t>(rook);
     } else if (move.Flags & MOVE_EN_PASSANT) {
         const int victim = mover == WHITE ? move.To + 8 : move.To - 8;
-        FlipPieceBit(mover == WHITE ? -PAWN : PAWN, victim);
-        Pos.Board[victim] = static_cast<std::int8_t>(mover == WHITE ? -PAWN : PAWN);
-        PieceSquare[undo.CapturedIndex] = static_cast<std::uint8_t>(victim);
-        Pos.EntryAt[victim] = static_cast<std::uint8_t>(undo.CapturedIndex);
+        FlipPieceBit(pos, mover == WHITE ? -PAWN : PAWN, victim);
+        pos.Board[victim] = static_cast<std::int8_t>(mover == WHITE ? -PAWN : PAWN);
+        pos.PieceSquare[undo.CapturedIndex] = static_cast<std::uint8_t>(victim);
+        pos.EntryAt[victim] = static_cast<std::uint8_t>(undo.CapturedIndex);
     }
 }

@@ -1,4 +1,4 @@
-// Playing and taking back one move on the live position.
+// Playing and taking back one move on a position.
 #pragma once
 
 #include "engine/position.h"
@@ -6,8 +6,8 @@
 // Plays a move that GenerateMoves produced for this position. False when it
 // would leave the mover's king attacked, or castles out of, through or into
 // check; the position is then exactly as before.
-bool MakeMove(Move move);
+bool MakeMove(Position& pos, Move move);
 
-// Takes back the move in Pos.Undo; valid only right after the accepted
+// Takes back the move in pos.Undo; valid only right after the accepted
 // MakeMove that filled it.
-void UnmakeMove();
+void UnmakeMove(Position& pos);

@@ -7,8 +7,6 @@
 #include "engine/make_move.h"
 #include "engine/position.h"
 
-constinit thread_local CandidateMoves Candidates{};
-
 namespace {
 
 // One generator serves both lists: with kLegalOnly every candidate is
@@ -16,6 +14,7 @@ namespace {
 // kept, in the same order.
 template <bool kLegalOnly>
 struct MoveSink {
+    Position& Pos;
     Move* List;
     std::int16_t* Count;
     // Set up once a list for the legal moves: the mover's king, its pieces
@@ -30,22 +29,24 @@ struct MoveSink {
 
 // The mover's pieces pinned to its king on `king`: each alone between it
 // and an enemy slider on their line.
-std::uint64_t PinnedPieces(int king) {
-    const bool white = Pos.Side == WHITE;
+std::uint64_t PinnedPieces(const Position& pos, int king) {
+    const bool white = pos.Side == WHITE;
     std::uint64_t pinned = 0;
-    for (std::uint64_t snipers = SlidersAimingAt(Pos.XSide, king); snipers != 0; snipers &= snipers - 1) {
-        const std::uint64_t between = Rays.Between[__builtin_ctzll(snipers)][king] & Pos.Occupied;
-        if (between != 0 && (between & (between - 1)) == 0 && (Pos.Board[__builtin_ctzll(between)] > 0) == white)
+    for (std::uint64_t snipers = SlidersAimingAt(pos, Opponent(pos.SideToMove()), king); snipers != 0;
+         snipers &= snipers - 1) {
+        const std::uint64_t between = Rays.Between[__builtin_ctzll(snipers)][king] & pos.Occupied;
+        if (between != 0 && (between & (between - 1)) == 0 && (pos.Board[__builtin_ctzll(between)] > 0) == white)
             pinned |= between;
     }
     return pinned;
 }
 
-MoveSink<true> LegalSink() {
-    MoveSink<true> sink{Pos.MoveList, &Pos.MoveCount, PieceSquare[Pos.Side == WHITE ? 0 : 16], 0, ~std::uint64_t{0}};
-    sink.Pinned = PinnedPieces(sink.King);
-    if (Pos.SideInCheck) {
-        const std::uint64_t checkers = AttackersOf(Pos.XSide, sink.King);
+MoveSink<true> LegalSink(Position& pos) {
+    MoveSink<true> sink{pos, pos.MoveList, &pos.MoveCount, pos.PieceSquare[pos.Side == WHITE ? 0 : 16], 0,
+                        ~std::uint64_t{0}};
+    sink.Pinned = PinnedPieces(pos, sink.King);
+    if (pos.SideInCheck) {
+        const std::uint64_t checkers = AttackersOf(pos, Opponent(pos.SideToMove()), sink.King);
         sink.Targets =
             (checkers & (checkers - 1)) != 0 ? 0 : checkers | Rays.Between[sink.King][__builtin_ctzll(checkers)];
     }
@@ -57,15 +58,17 @@ MoveSink<true> LegalSink() {
 // castling) must reach one of the sink's targets, and a pinned piece must
 // stay on the line of its pin.
 inline bool AcceptedByMakeMove(const MoveSink<true>& sink, const Move& move) {
+    Position& pos = sink.Pos;
     if (move.From == sink.King && !(move.Flags & MOVE_CASTLE)) {
         // The king's new square with the king gone from its old one and the
         // piece it takes gone from the board, as MakeMove would test it.
         const std::uint64_t to = std::uint64_t{1} << move.To;
-        return !SquareAttackedAmong(Pos.XSide, move.To, (Pos.Occupied & ~(std::uint64_t{1} << move.From)) | to, to);
+        return !SquareAttackedAmong(pos, Opponent(pos.SideToMove()), move.To,
+                                    (pos.Occupied & ~(std::uint64_t{1} << move.From)) | to, to);
     }
     if (move.Flags & (MOVE_EN_PASSANT | MOVE_CASTLE)) {
-        if (!MakeMove(move)) return false;
-        UnmakeMove();
+        if (!MakeMove(pos, move)) return false;
+        UnmakeMove(pos);
         return true;
     }
     if (!(sink.Targets & (std::uint64_t{1} << move.To))) return false;
@@ -93,7 +96,8 @@ void AddPromotions(const MoveSink<kLegalOnly>& sink, int from, int to, int flags
 
 template <bool kLegalOnly>
 inline void AddMove(const MoveSink<kLegalOnly>& sink, int from, int to, int flags) {
-    if ((flags & MOVE_PAWN) && (Pos.Side == WHITE ? to <= 7 : to >= 56)) {
+    const Position& pos = sink.Pos;
+    if ((flags & MOVE_PAWN) && (pos.Side == WHITE ? to <= 7 : to >= 56)) {
         AddPromotions(sink, from, to, flags);
         return;
     }
@@ -102,8 +106,9 @@ inline void AddMove(const MoveSink<kLegalOnly>& sink, int from, int to, int flag
 
 template <bool kLegalOnly>
 void AddPawnMoves(const MoveSink<kLegalOnly>& sink, int s) {
-    const auto& board = Pos.Board;
-    if (Pos.Side == WHITE) {
+    const Position& pos = sink.Pos;
+    const auto& board = pos.Board;
+    if (pos.Side == WHITE) {
         if (FileOf(s) > 0 && board[s - 9] < 0) AddMove(sink, s, s - 9, MOVE_PAWN | MOVE_CAPTURE);
         if (FileOf(s) < 7 && board[s - 7] < 0) AddMove(sink, s, s - 7, MOVE_PAWN | MOVE_CAPTURE);
         if (board[s - 8] == EMPTY) {
@@ -122,6 +127,7 @@ void AddPawnMoves(const MoveSink<kLegalOnly>& sink, int s) {
 
 template <bool kLegalOnly>
 void AddPieceMoves(const MoveSink<kLegalOnly>& sink, int s, int piece) {
+    const Position& pos = sink.Pos;
     const int kind = KindOf(piece);
     const bool white = piece > 0;
     for (int d = 0; d < OffsetCount[kind]; ++d) {
@@ -130,7 +136,7 @@ void AddPieceMoves(const MoveSink<kLegalOnly>& sink, int s, int piece) {
         for (;;) {
             t = Mailbox[Mailbox64[t] + step];
             if (t == OFF_BOARD) break;
-            const int target = Pos.Board[t];
+            const int target = pos.Board[t];
             if (target != EMPTY) {
                 if ((target > 0) != white) AddMove(sink, s, t, MOVE_CAPTURE);
                 break;
@@ -143,10 +149,11 @@ void AddPieceMoves(const MoveSink<kLegalOnly>& sink, int s, int piece) {
 
 template <bool kLegalOnly>
 inline void AddMovesOfPiece(const MoveSink<kLegalOnly>& sink, int index) {
-    const int s = PieceSquare[index];
+    const Position& pos = sink.Pos;
+    const int s = pos.PieceSquare[index];
     if (s == OFF_BOARD) return;
-    const int piece = Pos.Board[s];
-    if (piece == (Pos.Side == WHITE ? PAWN : -PAWN))
+    const int piece = pos.Board[s];
+    if (piece == (pos.Side == WHITE ? PAWN : -PAWN))
         AddPawnMoves(sink, s);
     else
         AddPieceMoves(sink, s, piece);
@@ -157,50 +164,53 @@ inline void AddMovesOfPiece(const MoveSink<kLegalOnly>& sink, int index) {
 // two of them. Whether the king passes through check is left to MakeMove.
 template <bool kLegalOnly>
 void AddChess960Castling(const MoveSink<kLegalOnly>& sink, int right) {
-    if (!(Pos.CastleRights & (1 << right))) return;
+    const Position& pos = sink.Pos;
+    if (!(pos.CastleRights & (1 << right))) return;
     const int side = right / 2;
     const int base = side == WHITE ? 56 : 0;
     const bool kingSide = right % 2 == 0;
-    const int king = Pos.Castling.KingSquare[side], rook = Pos.Castling.RookSquare[right];
+    const int king = pos.Castling.KingSquare[side], rook = pos.Castling.RookSquare[right];
     const int kingTo = base + (kingSide ? 6 : 2), rookTo = base + (kingSide ? 5 : 3);
     const std::uint64_t span = Rays.Between[std::min(king, kingTo)][std::max(king, kingTo)] |
                                Rays.Between[std::min(rook, rookTo)][std::max(rook, rookTo)] |
                                (std::uint64_t{1} << kingTo) | (std::uint64_t{1} << rookTo);
     const std::uint64_t castlers = (std::uint64_t{1} << king) | (std::uint64_t{1} << rook);
-    if ((span & Pos.Occupied & ~castlers) != 0) return;
+    if ((span & pos.Occupied & ~castlers) != 0) return;
     AddMove(sink, king, kingTo, MOVE_CASTLE);
 }
 
 // Whether the king passes through check is left to MakeMove.
 template <bool kLegalOnly>
 void AddCastlings(const MoveSink<kLegalOnly>& sink) {
-    if (Pos.Castling.Chess960) {
-        const int first = Pos.Side == WHITE ? 0 : 2;
+    const Position& pos = sink.Pos;
+    if (pos.Castling.Chess960) {
+        const int first = pos.Side == WHITE ? 0 : 2;
         AddChess960Castling(sink, first);
         AddChess960Castling(sink, first + 1);
         return;
     }
-    const auto& board = Pos.Board;
-    if (Pos.Side == WHITE) {
-        if ((Pos.CastleRights & CASTLE_WHITE_KING) && board[61] == EMPTY && board[62] == EMPTY)
+    const auto& board = pos.Board;
+    if (pos.Side == WHITE) {
+        if ((pos.CastleRights & CASTLE_WHITE_KING) && board[61] == EMPTY && board[62] == EMPTY)
             AddMove(sink, 60, 62, MOVE_CASTLE);
-        if ((Pos.CastleRights & CASTLE_WHITE_QUEEN) && board[57] == EMPTY && board[58] == EMPTY && board[59] == EMPTY)
+        if ((pos.CastleRights & CASTLE_WHITE_QUEEN) && board[57] == EMPTY && board[58] == EMPTY && board[59] == EMPTY)
             AddMove(sink, 60, 58, MOVE_CASTLE);
     } else {
-        if ((Pos.CastleRights & CASTLE_BLACK_KING) && board[5] == EMPTY && board[6] == EMPTY)
+        if ((pos.CastleRights & CASTLE_BLACK_KING) && board[5] == EMPTY && board[6] == EMPTY)
             AddMove(sink, 4, 6, MOVE_CASTLE);
-        if ((Pos.CastleRights & CASTLE_BLACK_QUEEN) && board[1] == EMPTY && board[2] == EMPTY && board[3] == EMPTY)
+        if ((pos.CastleRights & CASTLE_BLACK_QUEEN) && board[1] == EMPTY && board[2] == EMPTY && board[3] == EMPTY)
             AddMove(sink, 4, 2, MOVE_CASTLE);
     }
 }
 
 template <bool kLegalOnly>
 void AddEnPassants(const MoveSink<kLegalOnly>& sink) {
-    const auto& board = Pos.Board;
-    const int e = Pos.EpSquare;
+    const Position& pos = sink.Pos;
+    const auto& board = pos.Board;
+    const int e = pos.EpSquare;
     if (e != NO_SQUARE) {
         const int flags = MOVE_PAWN | MOVE_CAPTURE | MOVE_EN_PASSANT;
-        if (Pos.Side == WHITE) {
+        if (pos.Side == WHITE) {
             if (FileOf(e) > 0 && board[e + 7] == PAWN) AddMove(sink, e + 7, e, flags);
             if (FileOf(e) < 7 && board[e + 9] == PAWN) AddMove(sink, e + 9, e, flags);
         } else {
@@ -213,42 +223,43 @@ void AddEnPassants(const MoveSink<kLegalOnly>& sink) {
 // Pieces in piece-list order, then castling, then en passant.
 template <bool kLegalOnly>
 void Generate(const MoveSink<kLegalOnly>& sink) {
+    const Position& pos = sink.Pos;
     *sink.Count = 0;
-    const int base = Pos.Side == WHITE ? 0 : 16;
+    const int base = pos.Side == WHITE ? 0 : 16;
     for (int index = base; index < base + 16; ++index) AddMovesOfPiece(sink, index);
     AddCastlings(sink);
     AddEnPassants(sink);
 }
 
-inline MoveSink<false> CandidateSink() {
-    return MoveSink<false>{Candidates.List, &Candidates.Count, 0, 0, 0};
+inline MoveSink<false> CandidateSink(Position& pos) {
+    return MoveSink<false>{pos, pos.Candidates.List, &pos.Candidates.Count, 0, 0, 0};
 }
 
 }  // namespace
 
-void GenerateMoves() {
-    Generate(LegalSink());
+void GenerateMoves(Position& pos) {
+    Generate(LegalSink(pos));
 }
 
-bool HasLegalMove() {
+bool HasLegalMove(Position& pos) {
     // Whether a move exists, not which comes first: the pieces' target
     // squares as bit boards, cut to what keeps the king safe. The king's
     // squares are tested one by one, as in the list; castling adds
     // nothing (a legal castling makes the king's step beside it legal), en
     // passant is tried as in the list.
-    const MoveSink<true> sink = LegalSink();
-    const bool white = Pos.Side == WHITE;
+    const MoveSink<true> sink = LegalSink(pos);
+    const bool white = pos.Side == WHITE;
     const int sign = white ? 1 : -1;
-    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
+    const std::uint64_t* pieces = pos.PieceBits + PIECE_BITS_ZERO;
     std::uint64_t own = 0;
     for (int kind = PAWN; kind <= KING; ++kind) own |= pieces[sign * kind];
-    const std::uint64_t empty = ~Pos.Occupied;
-    const std::uint64_t enemy = Pos.Occupied & ~own;
+    const std::uint64_t empty = ~pos.Occupied;
+    const std::uint64_t enemy = pos.Occupied & ~own;
 
     if (sink.Targets != 0) {
         for (std::uint64_t movers = own & ~pieces[sign * KING]; movers != 0; movers &= movers - 1) {
             const int from = __builtin_ctzll(movers);
-            const int kind = KindOf(Pos.Board[from]);
+            const int kind = KindOf(pos.Board[from]);
             std::uint64_t targets;
             if (kind == PAWN) {
                 constexpr std::uint64_t FILE_A = 0x0101010101010101ULL, FILE_H = FILE_A << 7;
@@ -265,7 +276,7 @@ bool HasLegalMove() {
                 targets = 0;
                 for (int direction = 0; direction < 8; ++direction)
                     if (kind != (IsDiagonalDirection(direction) ? ROOK : BISHOP))
-                        targets |= RayUpToFirst(from, direction, Pos.Occupied) & ~own;
+                        targets |= RayUpToFirst(from, direction, pos.Occupied) & ~own;
             }
             targets &= sink.Targets;
             if (sink.Pinned & (std::uint64_t{1} << from))
@@ -277,7 +288,9 @@ bool HasLegalMove() {
     const std::uint64_t kingAt = std::uint64_t{1} << sink.King;
     for (std::uint64_t targets = Origins.Move[KING][sink.King] & ~own; targets != 0; targets &= targets - 1) {
         const std::uint64_t to = targets & (~targets + 1);
-        if (!SquareAttackedAmong(Pos.XSide, __builtin_ctzll(targets), (Pos.Occupied & ~kingAt) | to, to)) return true;
+        if (!SquareAttackedAmong(pos, Opponent(pos.SideToMove()), __builtin_ctzll(targets), (pos.Occupied & ~kingAt) | to,
+                                 to))
+            return true;
     }
 
     // In Chess960 a castling may be the only move: a king already on its
@@ -287,32 +300,32 @@ bool HasLegalMove() {
     MoveSink<true> passing = sink;
     passing.List = list;
     passing.Count = &count;
-    if (Pos.Castling.Chess960) AddCastlings(passing);
+    if (pos.Castling.Chess960) AddCastlings(passing);
     AddEnPassants(passing);
     return count != 0;
 }
 
-void GenerateCandidateMoves() {
-    Generate(CandidateSink());
+void GenerateCandidateMoves(Position& pos) {
+    Generate(CandidateSink(pos));
 }
 
-void GeneratePieceCandidates(int index) {
-    Candidates.Count = 0;
-    AddMovesOfPiece(CandidateSink(), index);
+void GeneratePieceCandidates(Position& pos, int index) {
+    pos.Candidates.Count = 0;
+    AddMovesOfPiece(CandidateSink(pos), index);
 }
 
-void GenerateCastlingCandidates() {
-    Candidates.Count = 0;
-    AddCastlings(CandidateSink());
+void GenerateCastlingCandidates(Position& pos) {
+    pos.Candidates.Count = 0;
+    AddCastlings(CandidateSink(pos));
 }
 
-void GenerateEnPassantCandidates() {
-    Candidates.Count = 0;
-    AddEnPassants(CandidateSink());
+void GenerateEnPassantCandidates(Position& pos) {
+    pos.Candidates.Count = 0;
+    AddEnPassants(CandidateSink(pos));
 }
 
-bool IsLegalMove(Move move) {
-    if (!MakeMove(move)) return false;
-    UnmakeMove();
+bool IsLegalMove(Position& pos, Move move) {
+    if (!MakeMove(pos, move)) return false;
+    UnmakeMove(pos);
     return true;
 }

@@ -1,5 +1,5 @@
-// Move generation: the legal moves into Pos.MoveList, or every candidate
-// (legal or not) into Candidates, in the same order.
+// Move generation: the legal moves into pos.MoveList, or every candidate
+// (legal or not) into pos.Candidates, in the same order.
 #pragma once
 
 #include <cstdint>
@@ -9,46 +9,35 @@
 
 // Lists the legal moves of the side to move. The order is behaviour: the
 // move readers and the analysis take the first entry that matches. Leaves
-// the position as it was, but Pos.Undo may hold one of the tried candidates.
-void GenerateMoves();
+// the position as it was, but pos.Undo may hold one of the tried candidates.
+void GenerateMoves(Position& pos);
 
 // Whether the side to move has a legal move: GenerateMoves' count is not
-// zero. Leaves Pos.MoveList and Pos.MoveCount alone.
-bool HasLegalMove();
+// zero. Leaves pos.MoveList and pos.MoveCount alone.
+bool HasLegalMove(Position& pos);
 
-// The moves GenerateMoves would try, before the king-safety test: the
-// legal moves are exactly the legal entries of this list, in its order.
-// Bounded by nine queens, two each of the other pieces and castling.
-inline constexpr int CANDIDATE_CAPACITY = 384;
+// The moves GenerateMoves would try, before the king-safety test, into
+// pos.Candidates: the legal moves are exactly the legal entries of this
+// list, in its order.
+void GenerateCandidateMoves(Position& pos);
 
-struct CandidateMoves {
-    Move List[CANDIDATE_CAPACITY];
-    std::int16_t Count;
-};
-
-// Written only by GenerateCandidateMoves; read by the move-token reader.
-// Per thread beside the live position (position.h), whose moves it holds.
-extern constinit thread_local CandidateMoves Candidates;
-
-void GenerateCandidateMoves();
-
-// The same list in its three parts, each replacing Candidates: the moves
-// of the piece with this piece-list index, the castlings, the en-passant
-// captures. Concatenated in this order for every index of the side to
-// move, they give GenerateCandidateMoves' list.
-void GeneratePieceCandidates(int index);
-void GenerateCastlingCandidates();
-void GenerateEnPassantCandidates();
+// The same list in its three parts, each replacing pos.Candidates: the
+// moves of the piece with this piece-list index, the castlings, the
+// en-passant captures. Concatenated in this order for every index of the
+// side to move, they give GenerateCandidateMoves' list.
+void GeneratePieceCandidates(Position& pos, int index);
+void GenerateCastlingCandidates(Position& pos);
+void GenerateEnPassantCandidates(Position& pos);
 
 // The candidate of the piece on square `s` (of the side to move) that
 // goes to `to` and promotes to `promote` (0 for none), as
 // GeneratePieceCandidates would list it: false when there is none. A
 // piece has at most one.
-inline bool FindCandidateFrom(int s, int to, int promote, Move& move) {
+inline bool FindCandidateFrom(const Position& pos, int s, int to, int promote, Move& move) {
     if (s == to) return false;
-    const int piece = Pos.Board[s];
-    const int target = Pos.Board[to];
-    const bool white = Pos.Side == WHITE;
+    const int piece = pos.Board[s];
+    const int target = pos.Board[to];
+    const bool white = pos.Side == WHITE;
     int flags;
     if (piece == (white ? PAWN : -PAWN)) {
         const int ahead = white ? -8 : 8;
@@ -59,7 +48,7 @@ inline bool FindCandidateFrom(int s, int to, int promote, Move& move) {
             flags = MOVE_PAWN | MOVE_CAPTURE;
         else if (to == s + ahead && target == EMPTY)
             flags = MOVE_PAWN;
-        else if (to == s + 2 * ahead && (white ? s >= 48 : s <= 15) && target == EMPTY && Pos.Board[s + ahead] == EMPTY)
+        else if (to == s + 2 * ahead && (white ? s >= 48 : s <= 15) && target == EMPTY && pos.Board[s + ahead] == EMPTY)
             flags = MOVE_PAWN | MOVE_DOUBLE_STEP;
         else
             return false;
@@ -73,7 +62,7 @@ inline bool FindCandidateFrom(int s, int to, int promote, Move& move) {
         // needs the squares between to be empty.
         if (!(MoveShapes.Bits[s][to] & ShapeBit(piece))) return false;
         const int kind = KindOf(piece);
-        if (kind != KNIGHT && kind != KING && (Rays.Between[s][to] & Pos.Occupied) != 0) return false;
+        if (kind != KNIGHT && kind != KING && (Rays.Between[s][to] & pos.Occupied) != 0) return false;
         flags = target != EMPTY ? MOVE_CAPTURE : 0;
     }
     move.From = static_cast<std::uint8_t>(s);
@@ -84,11 +73,11 @@ inline bool FindCandidateFrom(int s, int to, int promote, Move& move) {
 }
 
 // The same for the piece with this piece-list index.
-inline bool FindPieceCandidate(int index, int to, int promote, Move& move) {
-    const int s = PieceSquare[index];
-    return s != OFF_BOARD && FindCandidateFrom(s, to, promote, move);
+inline bool FindPieceCandidate(const Position& pos, int index, int to, int promote, Move& move) {
+    const int s = pos.PieceSquare[index];
+    return s != OFF_BOARD && FindCandidateFrom(pos, s, to, promote, move);
 }
 
-// Plays and takes back the move; true when MakeMove accepts it. Pos.Undo
+// Plays and takes back the move; true when MakeMove accepts it. pos.Undo
 // is overwritten.
-bool IsLegalMove(Move move);
+bool IsLegalMove(Position& pos, Move move);

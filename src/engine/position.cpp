@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-constinit thread_local Position Pos{};
-constinit thread_local std::uint8_t PieceSquare[32]{};
 
 const std::int8_t InitialBoard[64] = {
     -4, -2, -3, -5, -6, -3, -2, -4,  //
@@ -76,56 +74,67 @@ const char PieceLetter[7] = {' ', 'p', 'n', 'b', 'r', 'q', 'k'};
 
 const std::int8_t RayDirection[8] = {-11, -9, 9, 11, -10, -1, 1, 10};
 
-void SetStartPosition() {
-    std::memcpy(Pos.Board, InitialBoard, sizeof Pos.Board);
-    std::memcpy(PieceSquare, InitialPieceSquare, sizeof PieceSquare);
-    Pos.Side = WHITE;
-    Pos.XSide = BLACK;
-    Pos.CastleRights = 15;
-    Pos.HalfmoveClock = 0;
-    Pos.EpSquare = NO_SQUARE;
-    Pos.SideInCheck = false;
-    Pos.MoveCount = 0;
-    Pos.Castling = StandardCastling;
-    std::memcpy(Pos.CastleMask, StandardCastleMask, sizeof Pos.CastleMask);
-    // The index of the start position, worked out once.
-    struct StartIndex {
-        std::uint8_t EntryAt[64];
-        std::uint64_t Occupied;
-        std::uint64_t PieceBits[13];
-    };
-    static const StartIndex start = [] {
-        IndexPieceSquares();
-        StartIndex index{};
-        std::memcpy(index.EntryAt, Pos.EntryAt, sizeof index.EntryAt);
-        index.Occupied = Pos.Occupied;
-        std::memcpy(index.PieceBits, Pos.PieceBits, sizeof index.PieceBits);
-        return index;
-    }();
-    std::memcpy(Pos.EntryAt, start.EntryAt, sizeof Pos.EntryAt);
-    Pos.Occupied = start.Occupied;
-    std::memcpy(Pos.PieceBits, start.PieceBits, sizeof Pos.PieceBits);
+namespace {
+
+// The index of the start position, worked out once.
+struct StartIndex {
+    std::uint8_t EntryAt[64];
+    std::uint64_t Occupied;
+    std::uint64_t PieceBits[13];
+};
+
+StartIndex MakeStartIndex() {
+    StartIndex index{};
+    for (int square = 0; square < 64; ++square) index.EntryAt[square] = NO_ENTRY;
+    for (int entry = 0; entry < 32; ++entry) index.EntryAt[InitialPieceSquare[entry]] = static_cast<std::uint8_t>(entry);
+    for (int square = 0; square < 64; ++square) {
+        const int piece = InitialBoard[square];
+        if (piece == EMPTY) continue;
+        index.Occupied |= std::uint64_t{1} << square;
+        index.PieceBits[PIECE_BITS_ZERO + piece] |= std::uint64_t{1} << square;
+    }
+    return index;
 }
 
-void IndexPieceSquares() {
-    std::memset(Pos.EntryAt, NO_ENTRY, sizeof Pos.EntryAt);
+}  // namespace
+
+void SetStartPosition(Position& pos) {
+    static const StartIndex START = MakeStartIndex();
+    std::memcpy(pos.Board, InitialBoard, sizeof pos.Board);
+    std::memcpy(pos.PieceSquare, InitialPieceSquare, sizeof pos.PieceSquare);
+    pos.Side = WHITE;
+    pos.XSide = BLACK;
+    pos.CastleRights = 15;
+    pos.HalfmoveClock = 0;
+    pos.EpSquare = NO_SQUARE;
+    pos.SideInCheck = false;
+    pos.MoveCount = 0;
+    pos.Castling = StandardCastling;
+    std::memcpy(pos.CastleMask, StandardCastleMask, sizeof pos.CastleMask);
+    std::memcpy(pos.EntryAt, START.EntryAt, sizeof pos.EntryAt);
+    pos.Occupied = START.Occupied;
+    std::memcpy(pos.PieceBits, START.PieceBits, sizeof pos.PieceBits);
+}
+
+void IndexPieceSquares(Position& pos) {
+    std::memset(pos.EntryAt, NO_ENTRY, sizeof pos.EntryAt);
     for (int entry = 0; entry < 32; ++entry)
-        if (PieceSquare[entry] != OFF_BOARD) Pos.EntryAt[PieceSquare[entry]] = static_cast<std::uint8_t>(entry);
-    Pos.Occupied = 0;
-    std::memset(Pos.PieceBits, 0, sizeof Pos.PieceBits);
+        if (pos.PieceSquare[entry] != OFF_BOARD) pos.EntryAt[pos.PieceSquare[entry]] = static_cast<std::uint8_t>(entry);
+    pos.Occupied = 0;
+    std::memset(pos.PieceBits, 0, sizeof pos.PieceBits);
     for (int square = 0; square < 64; ++square) {
-        if (Pos.Board[square] == EMPTY) continue;
-        Pos.Occupied |= std::uint64_t{1} << square;
-        FlipPieceBit(Pos.Board[square], square);
+        if (pos.Board[square] == EMPTY) continue;
+        pos.Occupied |= std::uint64_t{1} << square;
+        FlipPieceBit(pos, pos.Board[square], square);
     }
 }
 
-void SetCastlingLayout(const CastlingLayout& layout) {
-    Pos.Castling = layout;
-    std::memset(Pos.CastleMask, 15, sizeof Pos.CastleMask);
+void SetCastlingLayout(Position& pos, const CastlingLayout& layout) {
+    pos.Castling = layout;
+    std::memset(pos.CastleMask, 15, sizeof pos.CastleMask);
     for (int right = 0; right < 4; ++right) {
         const int bit = 1 << right;
-        Pos.CastleMask[layout.RookSquare[right]] &= static_cast<std::uint8_t>(~bit);
-        Pos.CastleMask[layout.KingSquare[right / 2]] &= static_cast<std::uint8_t>(~bit);
+        pos.CastleMask[layout.RookSquare[right]] &= static_cast<std::uint8_t>(~bit);
+        pos.CastleMask[layout.KingSquare[right / 2]] &= static_cast<std::uint8_t>(~bit);
     }
 }

@@ -1,12 +1,17 @@
-// The one chess position of the system, its piece list and the constant
-// tables of the board. Squares run 0 = a8 .. 7 = h8 .. 56 = a1 .. 63 = h1;
-// file = square % 8, row = square / 8 with row 0 the eighth rank.
+// A chess position with its piece list, and the constant tables of the
+// board. Squares run 0 = a8 .. 7 = h8 .. 56 = a1 .. 63 = h1; file =
+// square % 8, row = square / 8 with row 0 the eighth rank.
 #pragma once
 
 #include <cstdint>
 
-inline constexpr int WHITE = 0;
-inline constexpr int BLACK = 1;
+#include "common/move.h"
+
+// A side: the one to move, or whose pieces attack. Plain numbers too, as
+// the tables index by them.
+enum Color : int { WHITE = 0, BLACK = 1 };
+
+constexpr Color Opponent(Color side) { return side == WHITE ? BLACK : WHITE; }
 
 // Piece codes: positive for White, negated for Black.
 inline constexpr int EMPTY = 0;
@@ -22,12 +27,6 @@ inline constexpr int CASTLE_WHITE_QUEEN = 2;
 inline constexpr int CASTLE_BLACK_KING = 4;
 inline constexpr int CASTLE_BLACK_QUEEN = 8;
 
-inline constexpr int MOVE_CASTLE = 1;
-inline constexpr int MOVE_CAPTURE = 2;
-inline constexpr int MOVE_EN_PASSANT = 4;
-inline constexpr int MOVE_PAWN = 8;
-inline constexpr int MOVE_DOUBLE_STEP = 16;
-inline constexpr int MOVE_PROMOTION = 32;
 
 inline constexpr int NO_SQUARE = -1;
 // A captured piece's piece-list entry, and a step off the 10-by-12 board.
@@ -39,13 +38,6 @@ inline constexpr int PIECE_BITS_ZERO = 6;
 
 // Room for every legal position: the most legal moves known is 218.
 inline constexpr int MOVE_LIST_CAPACITY = 256;
-
-struct Move {
-    std::uint8_t From;
-    std::uint8_t To;
-    std::uint8_t Promote;  // colourless kind, 0 when no promotion
-    std::uint8_t Flags;
-};
 
 // What the last MakeMove saved so that UnmakeMove can take it back; one
 // level only. Callers that nest trial moves save the whole position.
@@ -70,6 +62,15 @@ struct PositionSnapshot {
     std::int8_t EpSquare;  // set only when an enemy pawn could take en passant
 };
 
+// Bounded by nine queens, two each of the other pieces and castling: the
+// moves the move generator tries, legal or not, in its order.
+inline constexpr int CANDIDATE_CAPACITY = 384;
+
+struct CandidateMoves {
+    Move List[CANDIDATE_CAPACITY];
+    std::int16_t Count;
+};
+
 // Where the castling pieces stand, the same in every position of a game:
 // the standard squares, or a Chess960 game's. Indexed by right: 0 White's
 // king side, 1 White's queen side, 2 Black's king side, 3 Black's queen
@@ -85,12 +86,21 @@ constexpr int CastleRightIndex(int side, int kingTarget) {
     return 2 * side + ((kingTarget & 7) == 6 ? 0 : 1);
 }
 
+// A position as the replay plays it: the board and what it takes to make
+// and take back moves fast. Each thread that replays games owns one, in its
+// reading state; every routine of the engine, the notation and the
+// analysis takes the position it works on. Copied whole where a caller
+// must try moves and come back (set-up positions, the mate in one).
 struct Position : PositionSnapshot {
     std::uint8_t XSide;          // always 1 - Side
     std::int32_t HalfmoveClock;  // plies since the last capture, pawn move or castling
     // The side to move is in check. Kept by MakeMove from what the move
     // changed, which is exact in every position reached from the start.
     bool SideInCheck;
+    // Square of each of the 32 pieces by fixed index (0 White king, 16
+    // Black king, 2/3/18/19 the corner rooks, 8..15 and 24..31 the pawns),
+    // or OFF_BOARD once captured. A promoted pawn keeps its pawn index.
+    std::uint8_t PieceSquare[32];
     // The PieceSquare entry of the piece on each square, NO_ENTRY when
     // empty: the inverse of PieceSquare, kept with it by MakeMove.
     std::uint8_t EntryAt[64];
@@ -107,26 +117,12 @@ struct Position : PositionSnapshot {
     Move MoveList[MOVE_LIST_CAPACITY];  // legal moves, in generation order
     std::int16_t MoveCount;
     UndoRecord Undo;
+    // Written by the candidate generators alone; read by the move-token
+    // reader, which plays the first legal one its text names.
+    CandidateMoves Candidates;
+
+    Color SideToMove() const { return static_cast<Color>(Side); }
 };
-
-// The live position of the thread: each thread that replays games has its
-// own, and nothing else of the engine's is shared. Written by
-// SetStartPosition, MakeMove, UnmakeMove and GenerateMoves; the analysis
-// saves and writes back whole copies around its trial moves.
-//
-// A per-thread global rather than an argument, because it measures faster:
-// every engine routine reads it in the hottest loops, and the four sample
-// files take 25.01 M instructions with it so, against 25.48 M (+1.9 %)
-// with the position reached through a pointer, as an argument is wherever
-// it cannot stay in a register (callgrind, one thread). A plain global
-// took 25.16 M.
-extern constinit thread_local Position Pos;
-
-// Square of each of the 32 pieces by fixed index (0 White king, 16 Black
-// king, 2/3/18/19 the corner rooks, 8..15 and 24..31 the pawns), or
-// OFF_BOARD once captured. A promoted pawn keeps its pawn index. Part of
-// the live position, per thread for the same reason.
-extern constinit thread_local std::uint8_t PieceSquare[32];
 
 extern const std::int8_t InitialBoard[64];
 extern const std::uint8_t InitialPieceSquare[32];
@@ -152,15 +148,15 @@ constexpr int KindOf(int piece) {
 
 // The bit of `square` in the bit board of `piece`, which is set when the
 // piece stands there and clear when it does not.
-inline void FlipPieceBit(int piece, int square) {
-    Pos.PieceBits[PIECE_BITS_ZERO + piece] ^= std::uint64_t{1} << square;
+inline void FlipPieceBit(Position& pos, int piece, int square) {
+    pos.PieceBits[PIECE_BITS_ZERO + piece] ^= std::uint64_t{1} << square;
 }
 
-void SetStartPosition();
+void SetStartPosition(Position& pos);
 
 // Sets the game's castling pieces, and the rights each square keeps.
-void SetCastlingLayout(const CastlingLayout& layout);
+void SetCastlingLayout(Position& pos, const CastlingLayout& layout);
 
-// Fills Pos.EntryAt from PieceSquare, and Pos.Occupied and Pos.Pieces
-// from the board, after a position is set up.
-void IndexPieceSquares();
+// Fills EntryAt from PieceSquare, and Occupied and PieceBits from the
+// board, after a position is set up.
+void IndexPieceSquares(Position& pos);

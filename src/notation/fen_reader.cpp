@@ -69,21 +69,21 @@ bool ReadPlacement(std::string_view text, std::int8_t (&board)[64]) {
 // what is left (a third knight, a second queen), in FEN order, the first
 // free slot from 1 up. Moves are generated in slot order, so this decides
 // which move an ambiguous text plays.
-void PlacePieces() {
+void PlacePieces(Position& pos) {
     bool used[32] = {}, placed[64] = {};
-    std::memset(PieceSquare, OFF_BOARD, sizeof PieceSquare);
+    std::memset(pos.PieceSquare, OFF_BOARD, sizeof pos.PieceSquare);
     auto place = [&](int entry, int square) {
-        PieceSquare[entry] = static_cast<std::uint8_t>(square);
+        pos.PieceSquare[entry] = static_cast<std::uint8_t>(square);
         used[entry] = placed[square] = true;
     };
     for (int entry = 0; entry < 32; ++entry) {
         const int square = InitialPieceSquare[entry];
-        if (Pos.Board[square] == InitialBoard[square]) place(entry, square);
+        if (pos.Board[square] == InitialBoard[square]) place(entry, square);
     }
     static constexpr int FIRST_SLOT[7] = {0, 8, 4, 6, 2, 1, 0};
     static constexpr int LAST_SLOT[7] = {0, 15, 5, 7, 3, 1, 0};
     for (int square = 0; square < 64; ++square) {
-        const int piece = Pos.Board[square];
+        const int piece = pos.Board[square];
         if (placed[square] || piece == EMPTY) continue;
         const int base = piece > 0 ? 0 : 16;
         for (int entry = base + FIRST_SLOT[KindOf(piece)]; entry <= base + LAST_SLOT[KindOf(piece)]; ++entry)
@@ -93,7 +93,7 @@ void PlacePieces() {
             }
     }
     for (int square = 0; square < 64; ++square) {
-        const int piece = Pos.Board[square];
+        const int piece = pos.Board[square];
         if (placed[square] || piece == EMPTY) continue;
         const int base = piece > 0 ? 0 : 16;
         for (int entry = base + 1; entry < base + 16; ++entry)
@@ -216,7 +216,8 @@ bool NamesRooksByFile(std::string_view field) {
 
 }  // namespace
 
-std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber, CastlingNotation notation) {
+std::string_view SetUpFromFen(Position& pos, std::string_view fen, std::int32_t& fullmoveNumber,
+                              CastlingNotation notation) {
     std::string_view fields[6];
     if (!SplitFields(fen, fields)) return "not six fields";
 
@@ -288,25 +289,22 @@ std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber
 
     // The position is written only once it is known to be sound; the check
     // test needs it in place, so the old one is kept until then.
-    const Position saved = Pos;
-    std::uint8_t savedPieces[32];
-    std::memcpy(savedPieces, PieceSquare, sizeof savedPieces);
-    std::memcpy(Pos.Board, board, sizeof board);
-    Pos.Side = static_cast<std::int8_t>(side);
-    Pos.XSide = static_cast<std::uint8_t>(1 - side);
-    Pos.CastleRights = static_cast<std::uint8_t>(rights);
-    Pos.EpSquare = static_cast<std::int8_t>(epSquare);
-    Pos.HalfmoveClock = clock;
-    Pos.MoveCount = 0;
-    SetCastlingLayout(layout);
-    PlacePieces();
-    IndexPieceSquares();
-    if (InCheck(1 - side)) {
-        Pos = saved;
-        std::memcpy(PieceSquare, savedPieces, sizeof savedPieces);
+    const Position saved = pos;
+    std::memcpy(pos.Board, board, sizeof board);
+    pos.Side = static_cast<std::int8_t>(side);
+    pos.XSide = static_cast<std::uint8_t>(1 - side);
+    pos.CastleRights = static_cast<std::uint8_t>(rights);
+    pos.EpSquare = static_cast<std::int8_t>(epSquare);
+    pos.HalfmoveClock = clock;
+    pos.MoveCount = 0;
+    SetCastlingLayout(pos, layout);
+    PlacePieces(pos);
+    IndexPieceSquares(pos);
+    if (InCheck(pos, Opponent(static_cast<Color>(side)))) {
+        pos = saved;
         return side == WHITE ? "black is in check with white to move" : "white is in check with black to move";
     }
-    Pos.SideInCheck = InCheck(side);
+    pos.SideInCheck = InCheck(pos, static_cast<Color>(side));
     fullmoveNumber = fullmove;
     return {};
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-// Sets Pos and PieceSquare to the position `fen` describes (placement, side
-// to move, castling rights, en-passant square, halfmove clock, fullmove
-// number) when it is a legal position, and returns an empty text with
+#include "engine/position.h"
+
+// Sets `pos` to the position `fen` describes (placement, side to move,
+// castling rights, en-passant square, halfmove clock, fullmove number)
+// when it is a legal position, and returns an empty text with
 // `fullmoveNumber` set. Otherwise the position is left as it was and the
 // returned text says what is wrong ("two white kings").
 //
@@ -23,7 +25,7 @@
 // a file letter for any other) or Shredder-FEN (file letters always). The
 // position's castling layout is set accordingly.
 enum CastlingNotation { CASTLING_STANDARD_UNLESS_LETTERS, CASTLING_CHESS960 };
-std::string_view SetUpFromFen(std::string_view fen, std::int32_t& fullmoveNumber,
+std::string_view SetUpFromFen(Position& pos, std::string_view fen, std::int32_t& fullmoveNumber,
                               CastlingNotation notation = CASTLING_STANDARD_UNLESS_LETTERS);
 
 // Fullmove numbers above this are refused, so that ply numbers stay small.

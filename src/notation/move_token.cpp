@@ -44,39 +44,38 @@ PlyText& StorePlyText(GameRecord& game, std::int32_t ply, std::string_view token
 }
 
 // Nothing but the kings, or a single knight or bishop besides them.
-bool MaterialInsufficientToClaim() {
-    const std::uint64_t* pieces = Pos.PieceBits + PIECE_BITS_ZERO;
+bool MaterialInsufficientToClaim(const Position& pos) {
+    const std::uint64_t* pieces = pos.PieceBits + PIECE_BITS_ZERO;
     const std::uint64_t minors = pieces[KNIGHT] | pieces[-KNIGHT] | pieces[BISHOP] | pieces[-BISHOP];
-    const std::uint64_t rest = Pos.Occupied & ~(pieces[KING] | pieces[-KING]);
+    const std::uint64_t rest = pos.Occupied & ~(pieces[KING] | pieces[-KING]);
     return (rest & (rest - 1)) == 0 && (rest & ~minors) == 0;
 }
 
 }  // namespace
 
-bool PlayMoveText(GameRecord& game, PositionHistory& history, std::string_view token) {
+bool PlayMoveText(GameRecord& game, PositionHistory& history, Position& pos, std::string_view token) {
     PlyText& text = StorePlyText(game, game.PlyCount + 1, token);
     ++game.PlyCount;
 
     // The first legal move, in generation order, that the token names.
-    if (!PlayTokenMove(token)) {
-        text.Played = PlayedMove{};
+    if (!PlayTokenMove(pos, token)) {
+        text.Played = Move{};
         return false;
     }
-    const Move played = Pos.Undo.Played;
-    static_assert(sizeof(PlayedMove) == sizeof(Move));
-    std::memcpy(&text.Played, &played, sizeof played);
+    const Move played = pos.Undo.Played;
+    text.Played = played;
     // After the first ply only a capture or a promotion changes what
     // stands on the board, and with it the material answer.
     const bool materialChanged =
         game.PlyCount == 1 || (played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION));
-    ClockAfterPly(game, game.PlyCount) = Pos.HalfmoveClock;
-    RecordPosition(history);
+    ClockAfterPly(game, game.PlyCount) = pos.HalfmoveClock;
+    RecordPosition(history, pos);
 
     // The replies matter only to the fifty-move claim: a ply that reaches
     // the hundredth quiet ply with mate or stalemate records nothing.
-    if (game.FiftyClaimPly == 0 && Pos.HalfmoveClock >= 100 && HasLegalMove()) game.FiftyClaimPly = game.PlyCount;
+    if (game.FiftyClaimPly == 0 && pos.HalfmoveClock >= 100 && HasLegalMove(pos)) game.FiftyClaimPly = game.PlyCount;
     if (ThreefoldAtLastRecord(history)) game.RepetitionClaimPly = game.PlyCount;
-    if (game.MaterialClaimPly == 0 && materialChanged && MaterialInsufficientToClaim())
+    if (game.MaterialClaimPly == 0 && materialChanged && MaterialInsufficientToClaim(pos))
         game.MaterialClaimPly = game.PlyCount;
     return true;
 }

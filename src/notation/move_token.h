@@ -7,9 +7,9 @@
 #include "engine/history.h"
 
 // Records the token as the game's next ply text, plays the legal move it
-// names on the live position, records the new position in the history and
+// names on the position, records the new position in the history and
 // notes the plies after which a fifty-move, repetition or material draw
 // could be claimed. False, with the position unchanged, when the token
-// names no legal move; the ply is counted either way. Pos.MoveList is not
+// names no legal move; the ply is counted either way. pos.MoveList is not
 // kept: whoever needs the legal moves generates them.
-bool PlayMoveText(GameRecord& game, PositionHistory& history, std::string_view token);
+bool PlayMoveText(GameRecord& game, PositionHistory& history, Position& pos, std::string_view token);

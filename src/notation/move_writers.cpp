@@ -15,20 +15,20 @@ const char SanPieceLetter[7] = {' ', ' ', 'N', 'B', 'R', 'Q', 'K'};
 
 }  // namespace
 
-std::string FormatSan(Move move) {
+std::string FormatSan(Position& pos, Move move) {
     std::string text;
     if (move.Flags & MOVE_CASTLE) {
         text = (move.To == 62 || move.To == 6) ? "O-O" : "O-O-O";
     } else {
-        const int kind = KindOf(Pos.Board[move.From]);
+        const int kind = KindOf(pos.Board[move.From]);
         if (kind != PAWN) text += SanPieceLetter[kind];
 
         int rivals = 0;
         int firstRival = -1;
-        for (int i = 0; i < Pos.MoveCount; ++i) {
-            const Move& other = Pos.MoveList[i];
+        for (int i = 0; i < pos.MoveCount; ++i) {
+            const Move& other = pos.MoveList[i];
             if (other.To != move.To || other.From == move.From) continue;
-            if (KindOf(Pos.Board[other.From]) != kind) continue;
+            if (KindOf(pos.Board[other.From]) != kind) continue;
             if (other.Flags != move.Flags || other.Promote != move.Promote) continue;
             if (rivals++ == 0) firstRival = other.From;
         }
@@ -52,22 +52,22 @@ std::string FormatSan(Move move) {
         }
     }
 
-    MakeMove(move);
-    const UndoRecord undo = Pos.Undo;
-    GenerateMoves();
-    if (InCheck(Pos.Side)) text += Pos.MoveCount == 0 ? '#' : '+';
-    Pos.Undo = undo;
-    UnmakeMove();
+    MakeMove(pos, move);
+    const UndoRecord undo = pos.Undo;
+    GenerateMoves(pos);
+    if (InCheck(pos, pos.SideToMove())) text += pos.MoveCount == 0 ? '#' : '+';
+    pos.Undo = undo;
+    UnmakeMove(pos);
     return text;
 }
 
-std::string FormatCoordinates(Move move) {
+std::string FormatCoordinates(const Position& pos, Move move) {
     std::string text;
     AppendSquare(text, move.From);
     // A Chess960 castling is written as the king's move onto its rook: its
     // target square may be the king's own.
-    if ((move.Flags & MOVE_CASTLE) && Pos.Castling.Chess960)
-        AppendSquare(text, Pos.Castling.RookSquare[CastleRightIndex(Pos.Side, move.To)]);
+    if ((move.Flags & MOVE_CASTLE) && pos.Castling.Chess960)
+        AppendSquare(text, pos.Castling.RookSquare[CastleRightIndex(pos.Side, move.To)]);
     else
         AppendSquare(text, move.To);
     if (move.Flags & MOVE_PROMOTION) text += PieceLetter[move.Promote];

@@ -58,25 +58,25 @@ struct SanQuery {
     int Kind = KIND_ANY;
 };
 
-bool Matches(const SanQuery& query, const Move& move) {
+bool Matches(const Position& pos, const SanQuery& query, const Move& move) {
     switch (query.Form) {
         case SAN_CASTLE:
             return (move.Flags & MOVE_CASTLE) && move.To == query.CastleTarget;
         case SAN_FILE_PAIR:
             // Promote is not looked at: a capture that promotes is four moves.
-            return KindOf(Pos.Board[move.From]) == PAWN && FileOf(move.From) == query.FromFile &&
+            return KindOf(pos.Board[move.From]) == PAWN && FileOf(move.From) == query.FromFile &&
                    FileOf(move.To) == query.ToFile;
         case SAN_MOVE:
             // In Chess960 a castling is written O-O or O-O-O (or as the
             // king's move onto its rook), never as a move of the king to
             // its target square: that is the king's ordinary move.
-            if ((move.Flags & MOVE_CASTLE) && Pos.Castling.Chess960) return false;
+            if ((move.Flags & MOVE_CASTLE) && pos.Castling.Chess960) return false;
             if (query.FromFile != ANY && query.FromFile != FileOf(move.From)) return false;
             if (query.FromRow != ANY && query.FromRow != RowOf(move.From)) return false;
             if (query.ToFile != ANY && query.ToFile != FileOf(move.To)) return false;
             if (query.ToRow != ANY && query.ToRow != RowOf(move.To)) return false;
             if (query.Promote != move.Promote) return false;
-            return query.Kind == KIND_ANY || query.Kind == KindOf(Pos.Board[move.From]);
+            return query.Kind == KIND_ANY || query.Kind == KindOf(pos.Board[move.From]);
         default:
             return false;
     }
@@ -159,7 +159,7 @@ bool ReadCommonShape(const char* text, std::size_t length, SanQuery& query) {
     return true;
 }
 
-SanQuery ReadSanQuery(std::string_view token) {
+SanQuery ReadSanQuery(const Position& pos, std::string_view token) {
     SanQuery query;
     const char* const text = token.data();
     std::size_t length = token.size() < 255 ? token.size() : 255;
@@ -173,7 +173,7 @@ SanQuery ReadSanQuery(std::string_view token) {
         hasRankDigit = hasRankDigit || IsRankDigit(text[i]);
     }
 
-    const bool white = Pos.Side == WHITE;
+    const bool white = pos.Side == WHITE;
     if (hasDash) {
         const std::string_view view(text, length);
         // Every queen-side form contains a king-side form: test it first.
@@ -211,9 +211,9 @@ SanQuery ReadSanQuery(std::string_view token) {
         // In Chess960 the king's move onto its own rook is castling, as the
         // runners write it.
         const int sign = white ? 1 : -1;
-        if (Pos.Castling.Chess960 && length == 4 && query.FromRow == query.ToRow &&
-            Pos.Board[8 * query.FromRow + query.FromFile] == sign * KING &&
-            Pos.Board[8 * query.ToRow + query.ToFile] == sign * ROOK) {
+        if (pos.Castling.Chess960 && length == 4 && query.FromRow == query.ToRow &&
+            pos.Board[8 * query.FromRow + query.FromFile] == sign * KING &&
+            pos.Board[8 * query.ToRow + query.ToFile] == sign * ROOK) {
             query.Form = SAN_CASTLE;
             query.CastleTarget = 8 * query.ToRow + (query.ToFile > query.FromFile ? 6 : 2);
         }
@@ -229,7 +229,7 @@ SanQuery ReadSanQuery(std::string_view token) {
     }
 
     // A piece letter ("Pe4", "pe4": a pawn move), or a pawn move from its file.
-    std::size_t pos = 1;
+    std::size_t next = 1;
     query.Kind = PieceKindOfLetter(at(0));
     if (query.Kind == 0) {
         if (!IsLowerFile(at(0))) {
@@ -237,35 +237,35 @@ SanQuery ReadSanQuery(std::string_view token) {
             return query;
         }
         query.Kind = PAWN;
-        pos = 0;
+        next = 0;
     }
 
-    if (Upper(at(pos)) == 'X') {
-        ++pos;
-    } else if (!(IsAnyFile(at(pos)) && IsRankDigit(at(pos + 1)))) {
-        if (IsAnyFile(at(pos))) query.FromFile = FileIndex(at(pos++));
-        if (IsRankDigit(at(pos))) query.FromRow = RowIndex(at(pos++));
-        if (at(pos) == 'x' || at(pos) == 'X') ++pos;
+    if (Upper(at(next)) == 'X') {
+        ++next;
+    } else if (!(IsAnyFile(at(next)) && IsRankDigit(at(next + 1)))) {
+        if (IsAnyFile(at(next))) query.FromFile = FileIndex(at(next++));
+        if (IsRankDigit(at(next))) query.FromRow = RowIndex(at(next++));
+        if (at(next) == 'x' || at(next) == 'X') ++next;
     }
-    if (IsAnyFile(at(pos))) query.ToFile = FileIndex(at(pos++));
-    if (IsRankDigit(at(pos))) query.ToRow = RowIndex(at(pos++));
+    if (IsAnyFile(at(next))) query.ToFile = FileIndex(at(next++));
+    if (IsRankDigit(at(next))) query.ToRow = RowIndex(at(next++));
     // Nothing after the promotion piece is read: "!", "?" and a left-over
     // "+" do not matter.
-    if (pos < length) {
-        if (at(pos) == '=') ++pos;
-        query.Promote = PromotionKind(at(pos));
+    if (next < length) {
+        if (at(next) == '=') ++next;
+        query.Promote = PromotionKind(at(next));
     }
     return query;
 }
 
 }  // namespace
 
-int ParseSan(std::string_view token) {
-    const SanQuery query = ReadSanQuery(token);
+int ParseSan(const Position& pos, std::string_view token) {
+    const SanQuery query = ReadSanQuery(pos, token);
     if (query.Form == SAN_NOTHING) return -1;
     int found = -1;
-    for (int i = 0; i < Pos.MoveCount; ++i) {
-        if (!Matches(query, Pos.MoveList[i])) continue;
+    for (int i = 0; i < pos.MoveCount; ++i) {
+        if (!Matches(pos, query, pos.MoveList[i])) continue;
         if (query.Form != SAN_FILE_PAIR) return i;
         if (found >= 0) return -1;  // the file-pair form must be unique
         found = i;
@@ -279,24 +279,24 @@ namespace {
 // played and ends the search, except in the file-pair form, where every
 // match is taken back and a second one makes the text ambiguous. Returns
 // true once the answer is settled.
-bool SearchCandidates(const SanQuery& query, Move& found, int& matches) {
-    for (int i = 0; i < Candidates.Count; ++i) {
-        const Move& move = Candidates.List[i];
-        if (!Matches(query, move) || !MakeMove(move)) continue;
+bool SearchCandidates(Position& pos, const SanQuery& query, Move& found, int& matches) {
+    for (int i = 0; i < pos.Candidates.Count; ++i) {
+        const Move& move = pos.Candidates.List[i];
+        if (!Matches(pos, query, move) || !MakeMove(pos, move)) continue;
         found = move;
         ++matches;
         if (query.Form != SAN_FILE_PAIR) return true;
-        UnmakeMove();
+        UnmakeMove(pos);
         if (matches > 1) return true;
     }
     return false;
 }
 
 // The piece code a move matching the query must start from, 0 for any.
-int WantedPiece(const SanQuery& query) {
+int WantedPiece(const Position& pos, const SanQuery& query) {
     const int kind = query.Form == SAN_FILE_PAIR ? PAWN : query.Kind;
     if (kind == KIND_ANY) return 0;
-    return Pos.Side == WHITE ? kind : -kind;
+    return pos.Side == WHITE ? kind : -kind;
 }
 
 // The squares whose file and row fit the query's origin.
@@ -333,7 +333,7 @@ inline constexpr FirstLetterKinds FirstKinds = MakeFirstLetterKinds();
 // that piece's candidate is played when legal, as the search below would
 // play it. False, with nothing played, in every other case, which the
 // search then takes from the start.
-inline bool PlayCommonShape(const char* text, std::size_t length) {
+inline bool PlayCommonShape(Position& pos, const char* text, std::size_t length) {
     if (length - 2 > 2) return false;
     const unsigned toFile = static_cast<unsigned char>(text[length - 2]) - 'a';
     const unsigned toRank = static_cast<unsigned char>(text[length - 1]) - '1';
@@ -363,13 +363,13 @@ inline bool PlayCommonShape(const char* text, std::size_t length) {
     }
     const int target = static_cast<int>((7 - toRank) * 8 + toFile);
     // A pawn reaches an empty square only by a push, from its own file.
-    if (kind == PAWN && Pos.Board[target] == EMPTY) originMask &= FILE_A << toFile;
-    const int wanted = Pos.Side == WHITE ? kind : -kind;
+    if (kind == PAWN && pos.Board[target] == EMPTY) originMask &= FILE_A << toFile;
+    const int wanted = pos.Side == WHITE ? kind : -kind;
     const std::uint64_t origins =
-        Pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & originMask;
+        pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & originMask;
     if (origins == 0 || (origins & (origins - 1)) != 0) return false;
     const int from = __builtin_ctzll(origins);
-    const int victim = Pos.Board[target];
+    const int victim = pos.Board[target];
     Move move;
     if (kind == PAWN) {
         // A push along the file (two squares only from the pawn's first
@@ -380,7 +380,7 @@ inline bool PlayCommonShape(const char* text, std::size_t length) {
         if (victim == EMPTY) {
             if (from - target == 16 || target - from == 16) {
                 const bool firstRank = wanted > 0 ? from >= 48 : from <= 15;
-                if (!firstRank || Pos.Board[(from + target) / 2] != EMPTY) return false;
+                if (!firstRank || pos.Board[(from + target) / 2] != EMPTY) return false;
                 flags |= MOVE_DOUBLE_STEP;
             }
         } else {
@@ -393,29 +393,29 @@ inline bool PlayCommonShape(const char* text, std::size_t length) {
         // The pattern reaches the target; a piece of the mover's own there,
         // or one between for a slider, rules the move out (nothing stands
         // between for a knight or a king).
-        if ((victim != EMPTY && (victim > 0) == (wanted > 0)) || (Rays.Between[from][target] & Pos.Occupied) != 0)
+        if ((victim != EMPTY && (victim > 0) == (wanted > 0)) || (Rays.Between[from][target] & pos.Occupied) != 0)
             return false;
         move = Move{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(target), 0,
                     static_cast<std::uint8_t>(victim != EMPTY ? MOVE_CAPTURE : 0)};
     }
-    return MakeMove(move);
+    return MakeMove(pos, move);
 }
 
 }  // namespace
 
-bool PlayTokenMove(std::string_view token) {
+bool PlayTokenMove(Position& pos, std::string_view token) {
     std::size_t length = token.size();
     if (length != 0 && (token[length - 1] == '+' || token[length - 1] == '#')) --length;
-    if (PlayCommonShape(token.data(), length)) return true;
-    const SanQuery query = ReadSanQuery(token);
+    if (PlayCommonShape(pos, token.data(), length)) return true;
+    const SanQuery query = ReadSanQuery(pos, token);
     if (query.Form == SAN_NOTHING) return false;
     Move found{};
     // The candidates come piece by piece in generation order, so only the
     // pieces that could make the move are generated at all.
     int matches = 0;
     if (query.Form != SAN_CASTLE) {
-        const int base = Pos.Side == WHITE ? 0 : 16;
-        const int wanted = WantedPiece(query);
+        const int base = pos.Side == WHITE ? 0 : 16;
+        const int wanted = WantedPiece(pos, query);
         // The king is always the first entry and pawns stand only in the
         // pawn entries; any other piece may stand in any entry but the king's.
         const int kind = KindOf(wanted);
@@ -428,10 +428,10 @@ bool PlayTokenMove(std::string_view token) {
             // whose square fits the text: mostly one, which is the answer
             // (or none). Several are tried in piece-list order, as below.
             const std::uint64_t origins =
-                Pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & OriginMask(query);
+                pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & OriginMask(query);
             if (origins != 0 && (origins & (origins - 1)) == 0) {
                 Move move;
-                if (FindCandidateFrom(__builtin_ctzll(origins), target, query.Promote, move) && MakeMove(move))
+                if (FindCandidateFrom(pos, __builtin_ctzll(origins), target, query.Promote, move) && MakeMove(pos, move))
                     return true;
                 first = last + 1;
             } else if (origins == 0) {
@@ -439,25 +439,25 @@ bool PlayTokenMove(std::string_view token) {
             }
         }
         for (int index = first; index <= last; ++index) {
-            const int square = PieceSquare[index];
-            if (square == OFF_BOARD || (wanted != 0 && Pos.Board[square] != wanted) || !OriginMayMatch(query, square))
+            const int square = pos.PieceSquare[index];
+            if (square == OFF_BOARD || (wanted != 0 && pos.Board[square] != wanted) || !OriginMayMatch(query, square))
                 continue;
             if (targetKnown) {
                 // With the destination given, a piece has at most one candidate;
                 // most pieces fail on the shape of the move alone.
-                if (!(MoveShapes.Bits[square][target] & ShapeBit(Pos.Board[square]))) continue;
+                if (!(MoveShapes.Bits[square][target] & ShapeBit(pos.Board[square]))) continue;
                 Move move;
-                if (FindPieceCandidate(index, target, query.Promote, move) && MakeMove(move)) return true;
+                if (FindPieceCandidate(pos, index, target, query.Promote, move) && MakeMove(pos, move)) return true;
                 continue;
             }
-            GeneratePieceCandidates(index);
-            if (SearchCandidates(query, found, matches)) return matches == 1;
+            GeneratePieceCandidates(pos, index);
+            if (SearchCandidates(pos, query, found, matches)) return matches == 1;
         }
     }
-    GenerateCastlingCandidates();
-    if (SearchCandidates(query, found, matches)) return matches == 1;
-    GenerateEnPassantCandidates();
-    if (SearchCandidates(query, found, matches)) return matches == 1;
+    GenerateCastlingCandidates(pos);
+    if (SearchCandidates(pos, query, found, matches)) return matches == 1;
+    GenerateEnPassantCandidates(pos);
+    if (SearchCandidates(pos, query, found, matches)) return matches == 1;
     // A unique file-pair move was taken back after its test.
-    return matches == 1 && MakeMove(found);
+    return matches == 1 && MakeMove(pos, found);
 }

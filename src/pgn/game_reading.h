@@ -1,14 +1,15 @@
 // A thread's state for reading and replaying games: the character source
-// it reads, the record of the game being read, the history of its
-// positions, and the options the readers follow. The run's own thread has
-// one, and so has every worker of the threaded run; nothing in it is
-// shared. (The position itself is the engine's, one per thread.)
+// it reads, the record of the game being read, the position it is
+// replayed on and the history of its positions, and the options the
+// readers follow. The run's own thread has one, and so has every worker of
+// the threaded run; nothing in it is shared.
 #pragma once
 
 #include <cstdint>
 
 #include "common/game_record.h"
 #include "engine/history.h"
+#include "engine/position.h"
 #include "pgn/char_source.h"
 
 // Plies a game may have before its replay stops.
@@ -47,6 +48,7 @@ struct ReadOptions {
 struct GameReading {
     CharSource Source;
     GameRecord Game;
+    Position Pos;
     PositionHistory History;
     ReadOptions Options;
 };

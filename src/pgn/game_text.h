@@ -9,5 +9,4 @@
 // movetext reader, started at the text's beginning (after a byte-order
 // mark and lines of "%" escapes), replays a legal first move from the
 // standard start, passing over comments as match runners write them.
-// Uses the calling thread's position.
 bool TextHoldsGames(const unsigned char* bytes, std::size_t count);

@@ -37,6 +37,14 @@ struct BlankRun {
     void Saw(char c) {
         if (c != ' ' && c != '\t') LineEnds = 0;
     }
+    void SawText(std::string_view text) {
+        if (LineEnds == 0) return;
+        for (const char c : text) {
+            if (c == ' ' || c == '\t') continue;
+            LineEnds = 0;
+            return;
+        }
+    }
     bool AtNextGame(const CharSource& source) const {
         return LineEnds >= 2 && !source.EndOfInput && CurrentChar(source) == '[';
     }
@@ -112,34 +120,35 @@ inline bool TakeMoveNumber(GameReading& r, char& last) {
 }
 
 void TakeRestOfToken(GameReading& r, TokenText& token, char& last);
-bool PlayTakenToken(GameReading& r, std::string_view text);
 
-// Any other token that starts with a digit; true when the movetext has
-// ended (a result token was read, or under the runners' rule castling
-// written with zeros was the last move).
-[[gnu::noinline]] bool ReadNumberToken(GameReading& r, char& last) {
-    TokenText token;
+// What a token that starts with a digit turned out to be.
+enum NumberToken { NUMBER_PASSED, NUMBER_ENDED_MOVETEXT, NUMBER_WAS_CASTLING };
+
+// Any other token that starts with a digit: passed, or a result token
+// that ends the movetext, or under the runners' rule castling written with
+// zeros, in `token`, for the move reader to play.
+[[gnu::noinline]] NumberToken ReadNumberToken(GameReading& r, char& last, TokenText& token) {
     token.Length = 0;
     AppendToToken(token, NextChar(r.Source));
     for (;;) {
-        if (last == '.' || r.Source.EndOfInput) return false;
+        if (last == '.' || r.Source.EndOfInput) return NUMBER_PASSED;
         PassLineEnds(r);
-        if (r.Source.EndOfInput) return false;
+        if (r.Source.EndOfInput) return NUMBER_PASSED;
         last = NextChar(r.Source);
         AppendToToken(token, last);
         if (r.Options.Comments == COMMENTS_ANY && TokenIs(token, "0-0")) {
-            // "0-0", "0-0-0", "0-0+": a move.
+            // "0-0", "0-0-0", "0-0+".
             if (!r.Source.EndOfLine && !r.Source.EndOfInput && CurrentChar(r.Source) != ' ')
                 TakeRestOfToken(r, token, last);
             else if (!r.Source.EndOfInput && CurrentChar(r.Source) == ' ')
                 last = NextChar(r.Source);
-            return PlayTakenToken(r, std::string_view(token.Chars, static_cast<std::size_t>(token.Length)));
+            return NUMBER_WAS_CASTLING;
         }
         const ResultCode result = ResultOfToken(token);
         if (result == RESULT_NOT_OVER || result == RESULT_UNFINISHED) continue;
         r.Game.MovetextResult = result;
         ReadRestOfGame(r);
-        return true;
+        return NUMBER_ENDED_MOVETEXT;
     }
 }
 
@@ -221,25 +230,16 @@ void PassVariation(GameReading& r, int depth);
     return true;
 }
 
-bool ReadMoveToken(GameReading& r, char& last) {
-    TokenText token;
-    token.Length = 0;
-    if (!TakeShortToken(r, token, last)) {
-        AppendToToken(token, NextChar(r.Source));
-        TakeRestOfToken(r, token, last);
-    }
-    return PlayTakenToken(r, std::string_view(token.Chars, static_cast<std::size_t>(token.Length)));
-}
-
 // A move token taken from the movetext, played; true when the movetext has
-// ended (an illegal move, "*", the ply limit).
-bool PlayTakenToken(GameReading& r, std::string_view text) {
+// ended (an illegal move, "*", the ply limit). In the reading of every
+// move, so inlined there.
+[[gnu::always_inline]] inline bool PlayTakenToken(GameReading& r, std::string_view text) {
     if (r.Game.PlyCount >= r.Options.MaxPlies && text != "*") {
         if (PassRunnerAnnotation(r, text)) return false;
         StopAtPlyLimit(r);
         return true;
     }
-    if (PlayMoveText(r.Game, r.History, text)) {
+    if (PlayMoveText(r.Game, r.History, r.Pos, text)) {
         // A move after a comment: the comment no longer ends the game.
         r.Game.LastComment.Length = 0;
         return false;
@@ -259,6 +259,23 @@ bool PlayTakenToken(GameReading& r, std::string_view text) {
     r.Game.RejectedLastToken = true;
     ReadAfterIllegalMove(r);
     return true;
+}
+
+// A move token from the source, or one already taken (`given`); true when
+// the movetext has ended. The one reader of moves, so that the move step
+// is inlined here alone.
+bool ReadMoveToken(GameReading& r, char& last, const TokenText* given = nullptr) {
+    TokenText token;
+    if (given != nullptr) {
+        token = *given;
+    } else {
+        token.Length = 0;
+        if (!TakeShortToken(r, token, last)) {
+            AppendToToken(token, NextChar(r.Source));
+            TakeRestOfToken(r, token, last);
+        }
+    }
+    return PlayTakenToken(r, std::string_view(token.Chars, static_cast<std::size_t>(token.Length)));
 }
 
 // Whether the name is, case ignored, one of the names.
@@ -293,12 +310,12 @@ bool NameIsOneOf(std::string_view name, std::initializer_list<std::string_view> 
         if (chess960) {
             CastlingLayout layout = StandardCastling;
             layout.Chess960 = true;
-            SetCastlingLayout(layout);
+            SetCastlingLayout(r.Pos, layout);
         }
         return true;
     }
     std::int32_t fullmove = 1;
-    const std::string_view problem = SetUpFromFen(TextView(r.Game.FenTag), fullmove,
+    const std::string_view problem = SetUpFromFen(r.Pos, TextView(r.Game.FenTag), fullmove,
                                                   chess960 ? CASTLING_CHESS960 : CASTLING_STANDARD_UNLESS_LETTERS);
     if (!problem.empty()) {
         StoreText(r.Game.NotReplayedReason, "invalid FEN tag: ");
@@ -306,9 +323,10 @@ bool NameIsOneOf(std::string_view name, std::initializer_list<std::string_view> 
         AppendToText(r.Game.NotReplayedReason, problem);
         return false;
     }
-    r.Game.PlyNumberOffset = 2 * (fullmove - 1) + (Pos.Side == BLACK ? 1 : 0);
+    const Position& pos = r.Pos;
+    r.Game.PlyNumberOffset = 2 * (fullmove - 1) + (pos.Side == BLACK ? 1 : 0);
     StoreText(r.Game.StartFen,
-              FormatFen(Pos, Pos.Castling) + " " + NumberText(Pos.HalfmoveClock) + " " + NumberText(fullmove));
+              FormatFen(pos, pos.Castling) + " " + NumberText(pos.HalfmoveClock) + " " + NumberText(fullmove));
     return true;
 }
 
@@ -357,7 +375,7 @@ inline bool PassEngineComment(GameReading& r, bool blankAfterToo) {
             const std::string_view piece(reinterpret_cast<const char*>(r.Source.Window) + from,
                                          static_cast<std::size_t>(stop - from));
             AppendToText(text, piece);
-            for (const char c : piece) blanks.Saw(c);
+            blanks.SawText(piece);
             r.Source.ReadIndex = stop;
             r.Source.EndOfLine = IsLineEndChar(r.Source.Window[stop]);
             continue;
@@ -631,16 +649,16 @@ void SetRunnerReason(GameRecord& game) {
 
 void ReadMoves(GameReading& r) {
     ResetMovetextFields(r.Game);
-    SetStartPosition();
+    SetStartPosition(r.Pos);
     if (r.Options.SetUp && !SetUpFromTags(r)) {
         // Not replayed: its moves are passed over as after an illegal move.
-        StartGameHistory(r.History);
-        RecordPosition(r.History);
+        StartGameHistory(r.History, r.Pos);
+        RecordPosition(r.History, r.Pos);
         ReadAfterIllegalMove(r);
         return;
     }
-    StartGameHistory(r.History);
-    RecordPosition(r.History);
+    StartGameHistory(r.History, r.Pos);
+    RecordPosition(r.History, r.Pos);
     char last = '*';
 
     for (;;) {
@@ -666,7 +684,10 @@ void ReadMoves(GameReading& r) {
             else if (!PassEngineComment(r, true))
                 ReadCommentText(r);
         } else if (IsDigit(c)) {
-            if (!TakeMoveNumber(r, last) && ReadNumberToken(r, last)) return;
+            if (TakeMoveNumber(r, last)) continue;
+            TokenText token;
+            const NumberToken read = ReadNumberToken(r, last, token);
+            if (read == NUMBER_ENDED_MOVETEXT || (read == NUMBER_WAS_CASTLING && ReadMoveToken(r, last, &token))) return;
         } else if (c == '.' || c == ' ') {
             ConsumeRun(r, last, c);
         } else {

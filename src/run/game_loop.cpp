@@ -58,7 +58,7 @@ bool CheckGamesUntil(Run& run, std::int64_t pauseAt, bool& paused) {
         // A game cut short by a failed read, or by a stop, is not judged on
         // half its moves.
         if (source.ReadFailed || StoppedBySignal(run)) break;
-        Verdict verdict = AnalyseGame(reading.Game, reading.History);
+        Verdict verdict = AnalyseGame(reading.Game, reading.History, reading.Pos);
         SettleClaims(reading.Game, verdict);
         CheckedGame game = DescribeGame(reading, verdict);
         EmitGame(run, game);

@@ -108,7 +108,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeRepor
             out.Ending = CHUNK_INPUT_ENDED;
             break;
         }
-        Verdict verdict = AnalyseGame(reading.Game, reading.History);
+        Verdict verdict = AnalyseGame(reading.Game, reading.History, reading.Pos);
         SettleClaims(reading.Game, verdict);
         out.Games.push_back(KeepGame(reading, verdict, threshold, anyMayBeReported));
         keptBytes += KeptBytes(out.Games.back());

@@ -2,6 +2,7 @@
 
 #include "analysis/blocked_position.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 TEST(BlockedPosition, CasesTable) {
     struct Case {
@@ -31,14 +32,14 @@ TEST(BlockedPosition, CasesTable) {
     };
     for (const Case& test : cases) {
         ASSERT_TRUE(SetPositionFromFen(test.Fen));
-        EXPECT_EQ(BlockedPosition(false), test.Blocked) << test.Fen;
+        EXPECT_EQ(BlockedPosition(Pos, false), test.Blocked) << test.Fen;
     }
 }
 
 TEST(BlockedPosition, TheNoBishopsFlagSkipsOnlyTheBishopFloods) {
     ASSERT_TRUE(SetPositionFromFen("8/8/1k6/p1p1p1p1/P1P1P1P1/8/5K2/8 w - -"));
-    EXPECT_EQ(BlockedPosition(true), BlockedPosition(false));
+    EXPECT_EQ(BlockedPosition(Pos, true), BlockedPosition(Pos, false));
     ASSERT_TRUE(SetPositionFromFen("8/8/1k3B2/p1p1p1p1/P1P1P1P1/8/5K2/8 w - -"));
-    EXPECT_TRUE(BlockedPosition(true));
-    EXPECT_FALSE(BlockedPosition(false));
+    EXPECT_TRUE(BlockedPosition(Pos, true));
+    EXPECT_FALSE(BlockedPosition(Pos, false));
 }

@@ -9,6 +9,7 @@
 #include "notation/fen.h"
 #include "notation/move_token.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ Judgement Judge(const std::string& fen, const std::string& tokens, ResultCode cl
     CreatePositionHistory(History);
     ResetGameRecord(Game);
     if (fen.empty())
-        SetStartPosition();
+        SetStartPosition(Pos);
     else
         SetPositionFromFen(fen);
     // A set-up position with a running clock gets distinct stand-ins for
@@ -32,16 +33,16 @@ Judgement Judge(const std::string& fen, const std::string& tokens, ResultCode cl
     for (std::int32_t k = 0; k < clock && k < 120; ++k) {
         Pos.HalfmoveClock = k;
         Pos.EpSquare = static_cast<std::int8_t>(-2 - k);
-        RecordPosition(History);
+        RecordPosition(History, Pos);
     }
     Pos.HalfmoveClock = clock;
     Pos.EpSquare = epSquare;
-    RecordPosition(History);
+    RecordPosition(History, Pos);
     std::istringstream words(tokens);
     std::string word;
     while (words >> word) {
         if (word.back() == '.') continue;
-        if (!PlayMoveText(Game, History, word)) {
+        if (!PlayMoveText(Game, History, Pos, word)) {
             Game.IllegalPly = Game.PlyCount;
             break;
         }
@@ -50,7 +51,7 @@ Judgement Judge(const std::string& fen, const std::string& tokens, ResultCode cl
     StoreText(Game.ResultComment, comment);
     Judgement judgement;
     judgement.FenBefore = FormatFen(Pos);
-    const Verdict verdict = AnalyseGame(Game, History);
+    const Verdict verdict = AnalyseGame(Game, History, Pos);
     judgement.Verdict = verdict.Analysed;
     judgement.Kind = verdict.Kind;
     judgement.Text = std::string(TextView(verdict.AnalysisText));

@@ -7,22 +7,23 @@
 #include "engine/move_generator.h"
 #include "engine/position.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 namespace {
 
 // The note FindMateInOne appends, checking that it restores everything.
 std::string MateNote(const char* fen) {
     SetPositionFromFen(fen);
-    GenerateMoves();
+    GenerateMoves(Pos);
     Pos.Undo = UndoRecord{{1, 2, 3, 4}, -5, 6, 7, 8, 9, true, 10};
     const Position before = Pos;
     std::uint8_t pieces[32];
-    std::memcpy(pieces, PieceSquare, sizeof pieces);
+    std::memcpy(pieces, Pos.PieceSquare, sizeof pieces);
     Text text;
     StoreText(text, "x");
-    FindMateInOne(text);
+    FindMateInOne(Pos, text);
     EXPECT_EQ(std::memcmp(&before, &Pos, sizeof Pos), 0) << fen;
-    EXPECT_EQ(std::memcmp(pieces, PieceSquare, sizeof pieces), 0) << fen;
+    EXPECT_EQ(std::memcmp(pieces, Pos.PieceSquare, sizeof pieces), 0) << fen;
     return std::string(TextView(text).substr(1));
 }
 

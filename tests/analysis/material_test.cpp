@@ -3,6 +3,7 @@
 #include "analysis/material.h"
 #include "engine/position.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 TEST(Material, RulesTable) {
     struct Case {
@@ -34,7 +35,7 @@ TEST(Material, RulesTable) {
     };
     for (const Case& test : cases) {
         ASSERT_TRUE(SetPositionFromFen(test.Fen));
-        const MaterialCensus census = TakeMaterialCensus();
+        const MaterialCensus census = TakeMaterialCensus(Pos);
         EXPECT_EQ(BothSidesInsufficient(census), test.Both) << test.Fen;
         EXPECT_EQ(CannotMate(census, WHITE), test.WhiteCannot) << test.Fen;
         EXPECT_EQ(CannotMate(census, BLACK), test.BlackCannot) << test.Fen;
@@ -47,10 +48,10 @@ TEST(Material, PromotedAndCapturedPiecesCountAsTheyStand) {
     ASSERT_TRUE(SetPositionFromFen("4k3/1P6/8/8/8/8/8/4K3 w - -"));
     ASSERT_TRUE(PlaySanMoves("b8=B Kd7"));
     // b8 is a dark square.
-    MaterialCensus census = TakeMaterialCensus();
+    MaterialCensus census = TakeMaterialCensus(Pos);
     EXPECT_EQ(census.White.DarkBishops, 1);
     EXPECT_EQ(census.White.Pawns, 0);
     ASSERT_TRUE(PlaySanMoves("Ba7 Kc7 Bb8+ Kxb8"));
-    census = TakeMaterialCensus();
+    census = TakeMaterialCensus(Pos);
     EXPECT_EQ(census.White.Pieces, 0);
 }

@@ -78,7 +78,7 @@ TEST(SettleClaims, RulesTable) {
         // claimant's false claim.
         const bool falseMate = TextView(verdict.AnalysisText).starts_with("no mate on board");
         EXPECT_EQ(verdict.Kind, falseMate ? FINDING_FALSE_MATE_CLAIM : FINDING_UNKNOWN_REASON) << label;
-        const int claimant = !falseMate || test.Movetext == 3 ? NO_SIDE : test.Movetext == 1 ? WHITE : BLACK;
+        const int claimant = !falseMate || test.Movetext == 3 ? int{NO_SIDE} : test.Movetext == 1 ? int{WHITE} : int{BLACK};
         EXPECT_EQ(verdict.FalseClaimBy, claimant) << label;
     }
 }

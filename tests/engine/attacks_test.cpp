@@ -7,6 +7,7 @@
 #include "engine/position.h"
 #include "support/random_game.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -51,22 +52,20 @@ TEST(SquareAttacked, GeometryTable) {
         {"4k3/8/8/8/8/8/8/4K3 w - -", WHITE, "e3", false},
         {"4k3/8/8/8/8/8/8/4K3 w - -", BLACK, "f7", true},
         {"7k/8/8/8/8/8/8/K7 w - -", BLACK, "a1", false},
-        // A side code of 2 counts as White.
-        {"4k3/8/8/8/4P3/8/8/4K3 w - -", 2, "d5", true},
     };
     for (const AttackCase& test : cases) {
         ASSERT_TRUE(SetPositionFromFen(test.Fen));
-        EXPECT_EQ(SquareAttacked(test.Attacker, SquareOf(test.Square)), test.Attacked)
+        EXPECT_EQ(SquareAttacked(Pos, static_cast<Color>(test.Attacker), SquareOf(test.Square)), test.Attacked)
             << test.Fen << " " << test.Square << " by " << test.Attacker;
     }
 }
 
 TEST(InCheck, StartAndFoolsMate) {
-    SetStartPosition();
-    EXPECT_FALSE(InCheck(WHITE));
+    SetStartPosition(Pos);
+    EXPECT_FALSE(InCheck(Pos, WHITE));
     ASSERT_TRUE(PlaySanMoves("1. f3 e5 2. g4 Qh4"));
-    EXPECT_TRUE(InCheck(WHITE));
-    EXPECT_FALSE(InCheck(BLACK));
+    EXPECT_TRUE(InCheck(Pos, WHITE));
+    EXPECT_FALSE(InCheck(Pos, BLACK));
 }
 
 namespace {
@@ -98,11 +97,11 @@ bool AttackedByWalking(int side, int square) {
 TEST(SquareAttacked, AgreesWithWalkingFromTheSquareOnRandomGames) {
     std::mt19937 random(5);
     for (int game = 0; game < 30; ++game) {
-        SetStartPosition();
+        SetStartPosition(Pos);
         for (int ply = 0; ply < 150; ++ply) {
             for (int square = 0; square < 64; ++square)
-                for (const int side : {WHITE, BLACK})
-                    ASSERT_EQ(SquareAttacked(side, square), AttackedByWalking(side, square))
+                for (const Color side : {WHITE, BLACK})
+                    ASSERT_EQ(SquareAttacked(Pos, side, square), AttackedByWalking(side, square))
                         << "game " << game << " ply " << ply << " square " << square << " side " << side;
             if (!PlayRandomMove(random, MOVE_PAWN | MOVE_CAPTURE)) break;
         }

@@ -16,6 +16,7 @@
 #include "notation/move_writers.h"
 #include "notation/san_reader.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ constexpr Chess960Case CASES[] = {
 
 void SetChess960(std::string_view fen) {
     std::int32_t fullmove = 0;
-    ASSERT_EQ(SetUpFromFen(fen, fullmove, CASTLING_CHESS960), "") << fen;
+    ASSERT_EQ(SetUpFromFen(Pos, fen, fullmove, CASTLING_CHESS960), "") << fen;
 }
 
 }  // namespace
@@ -80,23 +81,23 @@ namespace {
 // byte of the position as it was.
 std::string AfterCastling(std::string_view fen, std::string_view castling) {
     SetChess960(fen);
-    GenerateMoves();
-    const int index = ParseSan(castling);
+    GenerateMoves(Pos);
+    const int index = ParseSan(Pos, castling);
     if (index < 0) return "illegal";
     const Position before = Pos;
     std::uint8_t pieces[32];
-    std::memcpy(pieces, PieceSquare, sizeof pieces);
+    std::memcpy(pieces, Pos.PieceSquare, sizeof pieces);
     const Move move = Pos.MoveList[index];
-    EXPECT_TRUE(MakeMove(move));
+    EXPECT_TRUE(MakeMove(Pos, move));
     const std::string after = FormatFen(Pos, Pos.Castling) + " " + std::to_string(Pos.HalfmoveClock);
-    UnmakeMove();
+    UnmakeMove(Pos);
     Pos.Undo = before.Undo;
     Pos.MoveCount = before.MoveCount;
     EXPECT_EQ(std::memcmp(static_cast<const PositionSnapshot*>(&before), static_cast<const PositionSnapshot*>(&Pos),
                           sizeof(PositionSnapshot)),
               0)
         << fen << " " << castling;
-    EXPECT_EQ(std::memcmp(pieces, PieceSquare, sizeof pieces), 0) << fen << " " << castling;
+    EXPECT_EQ(std::memcmp(pieces, Pos.PieceSquare, sizeof pieces), 0) << fen << " " << castling;
     EXPECT_EQ(before.Occupied, Pos.Occupied) << fen << " " << castling;
     EXPECT_EQ(std::memcmp(before.EntryAt, Pos.EntryAt, sizeof Pos.EntryAt), 0) << fen << " " << castling;
     EXPECT_EQ(std::memcmp(before.PieceBits, Pos.PieceBits, sizeof Pos.PieceBits), 0) << fen << " " << castling;
@@ -161,10 +162,10 @@ TEST(Chess960, RightsGoWithTheKingOrTheRook) {
     };
     for (const Case& test : cases) {
         SetChess960(test.Fen);
-        GenerateMoves();
-        const int index = ParseSan(test.Move);
+        GenerateMoves(Pos);
+        const int index = ParseSan(Pos, test.Move);
         ASSERT_GE(index, 0) << test.Fen << " " << test.Move;
-        ASSERT_TRUE(MakeMove(Pos.MoveList[index]));
+        ASSERT_TRUE(MakeMove(Pos, Pos.MoveList[index]));
         EXPECT_EQ(FormatFen(Pos, Pos.Castling), test.After) << test.Fen << " " << test.Move;
     }
     SetChess960("k7/8/8/8/8/8/8/1KR4R w C - 0 1");
@@ -175,10 +176,10 @@ TEST(Chess960, RightsGoWithTheKingOrTheRook) {
 // the castling, which moves the rook alone, is the one legal move.
 TEST(Chess960, ACastlingCanBeTheOnlyMove) {
     SetChess960("k4r2/8/8/8/4b3/7p/7P/6KR w H - 0 1");
-    GenerateMoves();
+    GenerateMoves(Pos);
     ASSERT_EQ(Pos.MoveCount, 1);
     EXPECT_TRUE(Pos.MoveList[0].Flags & MOVE_CASTLE);
-    EXPECT_TRUE(HasLegalMove());
+    EXPECT_TRUE(HasLegalMove(Pos));
 }
 
 // Over random Chess960 games: whether a move exists agrees with the list,
@@ -190,18 +191,18 @@ TEST(Chess960, RandomGamesAgreeWithTheList) {
         for (int game = 0; game < 20; ++game) {
             SetChess960(test.XFen);
             for (int ply = 0; ply < 60; ++ply) {
-                GenerateMoves();
-                ASSERT_EQ(HasLegalMove(), Pos.MoveCount != 0) << FormatFen(Pos, Pos.Castling);
+                GenerateMoves(Pos);
+                ASSERT_EQ(HasLegalMove(Pos), Pos.MoveCount != 0) << FormatFen(Pos, Pos.Castling);
                 if (Pos.MoveCount == 0) break;
                 const Position before = Pos;
                 for (int i = 0; i < before.MoveCount; ++i) {
                     const Move move = before.MoveList[i];
                     Pos = before;
-                    const std::string san = FormatSan(move);
+                    const std::string san = FormatSan(Pos, move);
                     Pos = before;
-                    ASSERT_EQ(ParseSan(san), i) << FormatFen(Pos, Pos.Castling) << " " << san;
+                    ASSERT_EQ(ParseSan(Pos, san), i) << FormatFen(Pos, Pos.Castling) << " " << san;
                     if (move.Flags & MOVE_CASTLE) {
-                        ASSERT_EQ(ParseSan(FormatCoordinates(move)), i) << FormatCoordinates(move);
+                        ASSERT_EQ(ParseSan(Pos, FormatCoordinates(Pos, move)), i) << FormatCoordinates(Pos, move);
                     }
                 }
                 Pos = before;
@@ -209,7 +210,7 @@ TEST(Chess960, RandomGamesAgreeWithTheList) {
                 int pick = static_cast<int>(random() % static_cast<unsigned>(before.MoveCount));
                 for (int i = 0; i < before.MoveCount; ++i)
                     if ((before.MoveList[i].Flags & MOVE_CASTLE) && random() % 2 == 0) pick = i;
-                ASSERT_TRUE(MakeMove(before.MoveList[pick]));
+                ASSERT_TRUE(MakeMove(Pos, before.MoveList[pick]));
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "engine/position.h"
 #include "notation/san_reader.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -38,16 +39,16 @@ bool ThreefoldBeforeByScan() {
 }
 
 void StartGame() {
-    SetStartPosition();
-    RecordPosition(History);
+    SetStartPosition(Pos);
+    RecordPosition(History, Pos);
 }
 
 bool Play(const char* san) {
-    GenerateMoves();
-    const int index = ParseSan(san);
+    GenerateMoves(Pos);
+    const int index = ParseSan(Pos, san);
     if (index < 0) return false;
-    MakeMove(Pos.MoveList[index]);
-    RecordPosition(History);
+    MakeMove(Pos, Pos.MoveList[index]);
+    RecordPosition(History, Pos);
     return true;
 }
 
@@ -70,10 +71,10 @@ TEST_F(HistoryTest, KnightShuffleRepeatsTheStartPosition) {
             ASSERT_TRUE(Play(moves[i]));
             EXPECT_EQ(ThreefoldAtLastRecord(History), now[i]) << "after ply " << i + 1;
             if (askEveryPly) {
-                EXPECT_EQ(ThreefoldNow(History), now[i]) << "after ply " << i + 1;
+                EXPECT_EQ(ThreefoldNow(History, Pos), now[i]) << "after ply " << i + 1;
             }
         }
-        EXPECT_TRUE(ThreefoldBefore(History));
+        EXPECT_TRUE(ThreefoldBefore(History, Pos));
     }
 }
 
@@ -81,9 +82,9 @@ TEST_F(HistoryTest, CastlingRightsAndEpSquareTakePartInSameness) {
     StartGame();
     // The king walks out and back: same placement, fewer rights.
     for (const char* san : {"e4", "e5", "Ke2", "Ke7", "Ke1", "Ke8", "Ke2", "Ke7", "Ke1", "Ke8"}) ASSERT_TRUE(Play(san));
-    EXPECT_TRUE(ThreefoldNow(History) == false);
+    EXPECT_TRUE(ThreefoldNow(History, Pos) == false);
     for (const char* san : {"Ke2", "Ke7", "Ke1", "Ke8"}) ASSERT_TRUE(Play(san));
-    EXPECT_TRUE(ThreefoldNow(History));
+    EXPECT_TRUE(ThreefoldNow(History, Pos));
 
     CreatePositionHistory(History);
     StartGame();
@@ -91,22 +92,22 @@ TEST_F(HistoryTest, CastlingRightsAndEpSquareTakePartInSameness) {
     EXPECT_EQ(Pos.EpSquare, 19);
     // The same placement comes back twice more, now without the en-passant chance.
     for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8", "Nf3", "Nc6", "Ng1", "Nb8"}) ASSERT_TRUE(Play(san));
-    EXPECT_FALSE(ThreefoldNow(History));
+    EXPECT_FALSE(ThreefoldNow(History, Pos));
     for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8"}) ASSERT_TRUE(Play(san));
-    EXPECT_TRUE(ThreefoldNow(History));
+    EXPECT_TRUE(ThreefoldNow(History, Pos));
 }
 
 TEST_F(HistoryTest, ACaptureStartsTheCountAgain) {
     StartGame();
     for (const char* san : {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"}) ASSERT_TRUE(Play(san));
-    ASSERT_TRUE(ThreefoldNow(History));
+    ASSERT_TRUE(ThreefoldNow(History, Pos));
     for (const char* san : {"e4", "Nf6", "Nc3", "Nxe4", "Nxe4", "d5"}) ASSERT_TRUE(Play(san));
     for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8"}) {
         ASSERT_TRUE(Play(san));
-        EXPECT_FALSE(ThreefoldNow(History));
+        EXPECT_FALSE(ThreefoldNow(History, Pos));
     }
     for (const char* san : {"Nf3", "Nc6", "Ng1", "Nb8"}) ASSERT_TRUE(Play(san));
-    EXPECT_TRUE(ThreefoldNow(History));
+    EXPECT_TRUE(ThreefoldNow(History, Pos));
 }
 
 // Long quiet games: the index gives the answers of the scan at every ply,
@@ -116,28 +117,28 @@ TEST_F(HistoryTest, IndexAgreesWithTheScanOverLongRandomGames) {
     for (int game = 0; game < 20; ++game) {
         StartGame();
         for (int ply = 0; ply < 600; ++ply) {
-            GenerateMoves();
+            GenerateMoves(Pos);
             if (Pos.MoveCount == 0) break;
             // Mostly quiet moves, so that runs grow long and positions recur.
             int choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
             for (int tries = 0; tries < 8 && (Pos.MoveList[choice].Flags & (MOVE_PAWN | MOVE_CAPTURE)); ++tries)
                 choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
-            MakeMove(Pos.MoveList[choice]);
-            RecordPosition(History);
+            MakeMove(Pos, Pos.MoveList[choice]);
+            RecordPosition(History, Pos);
             // As a replay asks: the last record every ply, the other two
             // only now and then (in half the games never before the end).
             ASSERT_EQ(ThreefoldAtLastRecord(History), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
             if (game % 2 == 0 && ply % 7 == 3) {
-                ASSERT_EQ(ThreefoldNow(History), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
-                ASSERT_EQ(ThreefoldBefore(History), ThreefoldBeforeByScan()) << "game " << game << " ply " << ply;
+                ASSERT_EQ(ThreefoldNow(History, Pos), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
+                ASSERT_EQ(ThreefoldBefore(History, Pos), ThreefoldBeforeByScan()) << "game " << game << " ply " << ply;
             }
         }
-        GenerateMoves();
+        GenerateMoves(Pos);
         for (int i = 0; i < Pos.MoveCount; ++i) {
             const Move move = Pos.MoveList[i];
-            MakeMove(move);
-            EXPECT_EQ(ThreefoldNow(History), ThreefoldNowByScan());
-            UnmakeMove();
+            MakeMove(Pos, move);
+            EXPECT_EQ(ThreefoldNow(History, Pos), ThreefoldNowByScan());
+            UnmakeMove(Pos);
         }
     }
 }
@@ -152,7 +153,7 @@ TEST_F(HistoryTest, RunsLongerThanAHundredPliesAreKept) {
     for (int round = 0; round < 10; ++round)
         for (const char* san : cycle) {
             ASSERT_TRUE(Play(san)) << san;
-            repeats += ThreefoldNow(History) ? 1 : 0;
+            repeats += ThreefoldNow(History, Pos) ? 1 : 0;
         }
     EXPECT_GT(Pos.HalfmoveClock, 150);
     EXPECT_GT(repeats, 0);

@@ -11,6 +11,7 @@
 #include "engine/position.h"
 #include "support/set_position.h"
 #include "support/random_game.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct EngineCopy {
 EngineCopy Copy() {
     EngineCopy copy;
     copy.Snapshot = Pos;
-    std::memcpy(copy.Pieces, PieceSquare, sizeof copy.Pieces);
+    std::memcpy(copy.Pieces, Pos.PieceSquare, sizeof copy.Pieces);
     copy.XSide = Pos.XSide;
     copy.Clock = Pos.HalfmoveClock;
     return copy;
@@ -42,7 +43,7 @@ int SquareOf(const char* name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
 // The generated move from `from` to `to` (the first one, for promotions
 // the one to `promote`), or a move with Flags 255 when there is none.
 Move FindMove(const char* from, const char* to, int promote = 0) {
-    GenerateMoves();
+    GenerateMoves(Pos);
     for (int i = 0; i < Pos.MoveCount; ++i) {
         const Move move = Pos.MoveList[i];
         if (move.From == SquareOf(from) && move.To == SquareOf(to) && move.Promote == promote) return move;
@@ -53,20 +54,20 @@ Move FindMove(const char* from, const char* to, int promote = 0) {
 }  // namespace
 
 TEST(MakeMove, DoubleStepSetsEpSquareOnlyBesideAnEnemyPawn) {
-    SetStartPosition();
+    SetStartPosition(Pos);
     ASSERT_TRUE(PlaySanMoves("1. e4"));
     EXPECT_EQ(Pos.EpSquare, NO_SQUARE);
     EXPECT_EQ(Pos.HalfmoveClock, 0);
     EXPECT_EQ(Pos.CastleRights, 15);
     EXPECT_EQ(Pos.Side, BLACK);
     EXPECT_EQ(Pos.XSide, WHITE);
-    EXPECT_EQ(PieceSquare[12], 36);
+    EXPECT_EQ(Pos.PieceSquare[12], 36);
     ASSERT_TRUE(PlaySanMoves("1... d5 2. e5 f5"));
     EXPECT_EQ(Pos.EpSquare, 21);
 }
 
 TEST(MakeMove, HalfmoveClockCountsQuietMovesAndCastlingResetsIt) {
-    SetStartPosition();
+    SetStartPosition(Pos);
     ASSERT_TRUE(PlaySanMoves("1. Nf3 Nf6"));
     EXPECT_EQ(Pos.HalfmoveClock, 2);
     ASSERT_TRUE(PlaySanMoves("2. g3"));
@@ -77,27 +78,27 @@ TEST(MakeMove, HalfmoveClockCountsQuietMovesAndCastlingResetsIt) {
     ASSERT_TRUE(PlaySanMoves("4. Kf1"));
     EXPECT_EQ(Pos.HalfmoveClock, 3);
     EXPECT_EQ(Pos.CastleRights, CASTLE_BLACK_KING | CASTLE_BLACK_QUEEN);
-    UnmakeMove();
+    UnmakeMove(Pos);
     ExpectSame(Copy(), before, "Kf1 taken back");
     ASSERT_TRUE(PlaySanMoves("4. O-O"));
     EXPECT_EQ(Pos.HalfmoveClock, 0);
     EXPECT_EQ(Pos.Board[61], ROOK);
-    EXPECT_EQ(PieceSquare[3], 61);
+    EXPECT_EQ(Pos.PieceSquare[3], 61);
 }
 
 TEST(MakeMove, CornerMovesAndCapturesRemoveCastlingRights) {
     ASSERT_TRUE(SetPositionFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -"));
-    ASSERT_TRUE(MakeMove(FindMove("a1", "a2")));
+    ASSERT_TRUE(MakeMove(Pos, FindMove("a1", "a2")));
     EXPECT_EQ(Pos.CastleRights, CASTLE_WHITE_KING | CASTLE_BLACK_KING | CASTLE_BLACK_QUEEN);
     ASSERT_TRUE(SetPositionFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -"));
-    ASSERT_TRUE(MakeMove(FindMove("h1", "h8")));
+    ASSERT_TRUE(MakeMove(Pos, FindMove("h1", "h8")));
     EXPECT_EQ(Pos.CastleRights, CASTLE_WHITE_QUEEN | CASTLE_BLACK_QUEEN);
-    EXPECT_EQ(PieceSquare[19], OFF_BOARD);
+    EXPECT_EQ(Pos.PieceSquare[19], OFF_BOARD);
     ASSERT_TRUE(SetPositionFromFen("r3k2r/8/8/8/8/8/8/R3K2R b KQkq -"));
-    ASSERT_TRUE(MakeMove(FindMove("e8", "c8")));
+    ASSERT_TRUE(MakeMove(Pos, FindMove("e8", "c8")));
     EXPECT_EQ(Pos.CastleRights, CASTLE_WHITE_KING | CASTLE_WHITE_QUEEN);
     EXPECT_EQ(Pos.Board[3], -ROOK);
-    EXPECT_EQ(PieceSquare[18], 3);
+    EXPECT_EQ(Pos.PieceSquare[18], 3);
 }
 
 TEST(MakeMove, UnmakeRestoresEveryKindOfMove) {
@@ -127,12 +128,12 @@ TEST(MakeMove, UnmakeRestoresEveryKindOfMove) {
         ASSERT_NE(move.Flags, 255) << test.Fen << " " << test.From << test.To;
         const int moverPieceIndex = [&] {
             for (int i = 0; i < 32; ++i)
-                if (PieceSquare[i] == move.From) return i;
+                if (Pos.PieceSquare[i] == move.From) return i;
             return -1;
         }();
-        ASSERT_TRUE(MakeMove(move));
-        EXPECT_EQ(PieceSquare[moverPieceIndex], move.To) << "the mover keeps its index";
-        UnmakeMove();
+        ASSERT_TRUE(MakeMove(Pos, move));
+        EXPECT_EQ(Pos.PieceSquare[moverPieceIndex], move.To) << "the mover keeps its index";
+        UnmakeMove(Pos);
         ExpectSame(Copy(), before, std::string(test.Fen) + " " + test.From + test.To);
     }
 }
@@ -155,37 +156,37 @@ TEST(MakeMove, RefusedMovesChangeNothing) {
     for (const Case& test : cases) {
         ASSERT_TRUE(SetPositionFromFen(test.Fen));
         const EngineCopy before = Copy();
-        EXPECT_FALSE(MakeMove(test.Candidate)) << test.Fen;
+        EXPECT_FALSE(MakeMove(Pos, test.Candidate)) << test.Fen;
         ExpectSame(Copy(), before, test.Fen);
     }
     // Only b1 attacked: queen-side castling stands.
     ASSERT_TRUE(SetPositionFromFen("1r2k3/8/8/8/8/8/8/R3K3 w Q -"));
-    EXPECT_TRUE(MakeMove(Move{60, 58, 0, MOVE_CASTLE}));
+    EXPECT_TRUE(MakeMove(Pos, Move{60, 58, 0, MOVE_CASTLE}));
     EXPECT_EQ(Pos.Board[59], ROOK);
 }
 
 TEST(MakeMove, CaptureOfAPromotedPieceRemovesItsPawnIndex) {
     ASSERT_TRUE(SetPositionFromFen("4k3/1P6/8/8/8/8/8/4K3 w - -"));
     const int pawnIndex = 8;
-    ASSERT_EQ(PieceSquare[pawnIndex], SquareOf("b7"));
+    ASSERT_EQ(Pos.PieceSquare[pawnIndex], SquareOf("b7"));
     ASSERT_TRUE(PlaySanMoves("b8=Q Kd7"));
     ASSERT_TRUE(PlaySanMoves("Qc7+"));
-    EXPECT_EQ(PieceSquare[pawnIndex], SquareOf("c7"));
+    EXPECT_EQ(Pos.PieceSquare[pawnIndex], SquareOf("c7"));
     ASSERT_TRUE(PlaySanMoves("Kxc7"));
-    EXPECT_EQ(PieceSquare[pawnIndex], OFF_BOARD);
+    EXPECT_EQ(Pos.PieceSquare[pawnIndex], OFF_BOARD);
 }
 
 namespace {
 
-// Pos.EntryAt is the inverse of PieceSquare, and Pos.Occupied the board's
+// Pos.EntryAt is the inverse of Pos.PieceSquare, and Pos.Occupied the board's
 // occupied squares.
 bool EntriesMatchPieceSquares() {
     for (int square = 0; square < 64; ++square) {
         const int entry = Pos.EntryAt[square];
-        if (entry == NO_ENTRY ? Pos.Board[square] != EMPTY : entry >= 32 || PieceSquare[entry] != square) return false;
+        if (entry == NO_ENTRY ? Pos.Board[square] != EMPTY : entry >= 32 || Pos.PieceSquare[entry] != square) return false;
     }
     for (int entry = 0; entry < 32; ++entry)
-        if (PieceSquare[entry] != OFF_BOARD && Pos.EntryAt[PieceSquare[entry]] != entry) return false;
+        if (Pos.PieceSquare[entry] != OFF_BOARD && Pos.EntryAt[Pos.PieceSquare[entry]] != entry) return false;
     for (int square = 0; square < 64; ++square)
         if (((Pos.Occupied >> square) & 1) != (Pos.Board[square] != EMPTY)) return false;
     return true;
@@ -212,39 +213,39 @@ TEST(MakeMove, CheckFlagEntryIndexAndShortLegalityTestAgreeWithFullScans) {
     for (const char* fen : starts) {
         for (int game = 0; game < 30; ++game) {
             if (fen == nullptr)
-                SetStartPosition();
+                SetStartPosition(Pos);
             else
                 ASSERT_TRUE(SetPositionFromFen(fen)) << fen;
             for (int ply = 0; ply < 200; ++ply) {
                 const std::string where = std::string(fen ? fen : "start") + " game " + std::to_string(game) +
                                           " ply " + std::to_string(ply);
-                ASSERT_EQ(Pos.SideInCheck, InCheck(Pos.Side)) << where;
+                ASSERT_EQ(Pos.SideInCheck, InCheck(Pos, Pos.SideToMove())) << where;
                 ASSERT_TRUE(EntriesMatchPieceSquares()) << where;
-                GenerateCandidateMoves();
-                const CandidateMoves candidates = Candidates;
+                GenerateCandidateMoves(Pos);
+                const CandidateMoves candidates = Pos.Candidates;
                 std::vector<Move> acceptedMoves;
                 for (int i = 0; i < candidates.Count; ++i) {
                     const Move move = candidates.List[i];
-                    const bool accepted = MakeMove(move);
+                    const bool accepted = MakeMove(Pos, move);
                     if (accepted) acceptedMoves.push_back(move);
                     if (accepted) {
-                        ASSERT_FALSE(InCheck(Pos.XSide)) << where << " move " << i;
-                        ASSERT_EQ(Pos.SideInCheck, InCheck(Pos.Side)) << where << " move " << i;
+                        ASSERT_FALSE(InCheck(Pos, Opponent(Pos.SideToMove()))) << where << " move " << i;
+                        ASSERT_EQ(Pos.SideInCheck, InCheck(Pos, Pos.SideToMove())) << where << " move " << i;
                         ASSERT_TRUE(EntriesMatchPieceSquares()) << where << " move " << i;
-                        UnmakeMove();
+                        UnmakeMove(Pos);
                     }
                     ASSERT_TRUE(EntriesMatchPieceSquares()) << where << " after move " << i;
                     if (move.Flags & MOVE_CASTLE) continue;
                     // Claiming check makes MakeMove scan every line.
                     const bool inCheck = Pos.SideInCheck;
                     Pos.SideInCheck = true;
-                    const bool fullyTested = MakeMove(move);
-                    if (fullyTested) UnmakeMove();
+                    const bool fullyTested = MakeMove(Pos, move);
+                    if (fullyTested) UnmakeMove(Pos);
                     Pos.SideInCheck = inCheck;
                     ASSERT_EQ(accepted, fullyTested) << where << " move " << i;
                 }
                 // The legal list is exactly the candidates MakeMove accepts.
-                GenerateMoves();
+                GenerateMoves(Pos);
                 ASSERT_EQ(Pos.MoveCount, static_cast<int>(acceptedMoves.size())) << where;
                 for (int i = 0; i < Pos.MoveCount; ++i)
                     ASSERT_EQ(std::memcmp(&Pos.MoveList[i], &acceptedMoves[i], sizeof(Move)), 0) << where << " " << i;

@@ -11,6 +11,7 @@
 #include "engine/position.h"
 #include "notation/fen.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -32,15 +33,15 @@ std::string ListText() {
 
 std::string Generated(const char* fen) {
     SetPositionFromFen(fen);
-    GenerateMoves();
+    GenerateMoves(Pos);
     return ListText();
 }
 
 }  // namespace
 
 TEST(GenerateMoves, StartPositionOrderAndFlags) {
-    SetStartPosition();
-    GenerateMoves();
+    SetStartPosition(Pos);
+    GenerateMoves(Pos);
     EXPECT_EQ(ListText(),
               "b1-a3/0 b1-c3/0 g1-f3/0 g1-h3/0 a2-a3/8 a2-a4/24 b2-b3/8 b2-b4/24 c2-c3/8 c2-c4/24 "
               "d2-d3/8 d2-d4/24 e2-e3/8 e2-e4/24 f2-f3/8 f2-f4/24 g2-g3/8 g2-g4/24 h2-h3/8 h2-h4/24");
@@ -79,47 +80,47 @@ TEST(GenerateMoves, CastlingRefusedThroughOrOutOfCheck) {
 }
 
 TEST(GenerateMoves, NoEnPassantWithoutAPawnBesideTheArrival) {
-    SetStartPosition();
+    SetStartPosition(Pos);
     ASSERT_TRUE(PlaySanMoves("1. e4 a6 2. e5 d5"));
-    GenerateMoves();
+    GenerateMoves(Pos);
     EXPECT_EQ(ListText().substr(ListText().size() - 8), "e5-d6/14");
-    SetStartPosition();
+    SetStartPosition(Pos);
     ASSERT_TRUE(PlaySanMoves("1. e4 a6 2. e5 c5"));
-    GenerateMoves();
+    GenerateMoves(Pos);
     EXPECT_EQ(ListText().find("/14"), std::string::npos);
 }
 
 TEST(GenerateMoves, MateStalemateAndRepeatability) {
-    SetStartPosition();
+    SetStartPosition(Pos);
     ASSERT_TRUE(PlaySanMoves("1. f3 e5 2. g4 Qh4"));
-    GenerateMoves();
+    GenerateMoves(Pos);
     EXPECT_EQ(Pos.MoveCount, 0);
-    EXPECT_FALSE(HasLegalMove());
-    EXPECT_TRUE(InCheck(WHITE));
+    EXPECT_FALSE(HasLegalMove(Pos));
+    EXPECT_TRUE(InCheck(Pos, WHITE));
     ASSERT_TRUE(SetPositionFromFen("7k/5Q2/6K1/8/8/8/8/8 b - -"));
-    GenerateMoves();
+    GenerateMoves(Pos);
     EXPECT_EQ(Pos.MoveCount, 0);
-    EXPECT_FALSE(HasLegalMove());
-    EXPECT_FALSE(InCheck(BLACK));
+    EXPECT_FALSE(HasLegalMove(Pos));
+    EXPECT_FALSE(InCheck(Pos, BLACK));
     // Checked on the first rank: the king has no move, the knight after it
     // two blocks, the pawns none.
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/2N5/5PPP/r5K1 w - -"));
-    GenerateMoves();
+    GenerateMoves(Pos);
     EXPECT_EQ(ListText(), "c3-b1/0 c3-d1/0");
-    EXPECT_TRUE(HasLegalMove());
+    EXPECT_TRUE(HasLegalMove(Pos));
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/5PPP/r5K1 w - -"));
-    EXPECT_FALSE(HasLegalMove());
+    EXPECT_FALSE(HasLegalMove(Pos));
     ASSERT_TRUE(SetPositionFromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
-    GenerateMoves();
+    GenerateMoves(Pos);
     const std::string first = ListText();
-    GenerateMoves();
+    GenerateMoves(Pos);
     EXPECT_EQ(ListText(), first);
     EXPECT_EQ(Pos.MoveCount, 48);
 }
 
 TEST(GenerateMoves, TheLargestKnownMoveCountFits) {
     ASSERT_TRUE(SetPositionFromFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"));
-    GenerateMoves();
+    GenerateMoves(Pos);
     EXPECT_EQ(Pos.MoveCount, 218);
 }
 
@@ -128,18 +129,18 @@ namespace {
 // Walks the legal-move tree to `depth`, comparing HasLegalMove with the
 // list at every node; counts the nodes without a move.
 void CompareExistence(int depth, int& nodesWithout) {
-    GenerateMoves();
-    ASSERT_EQ(HasLegalMove(), Pos.MoveCount != 0) << FormatFen(Pos);
+    GenerateMoves(Pos);
+    ASSERT_EQ(HasLegalMove(Pos), Pos.MoveCount != 0) << FormatFen(Pos);
     if (Pos.MoveCount == 0) ++nodesWithout;
     if (depth == 0) return;
     const Position saved = Pos;
     std::uint8_t savedPieces[32];
-    std::memcpy(savedPieces, PieceSquare, sizeof savedPieces);
+    std::memcpy(savedPieces, Pos.PieceSquare, sizeof savedPieces);
     for (int i = 0; i < saved.MoveCount; ++i) {
-        MakeMove(saved.MoveList[i]);
+        MakeMove(Pos, saved.MoveList[i]);
         CompareExistence(depth - 1, nodesWithout);
         Pos = saved;
-        std::memcpy(PieceSquare, savedPieces, sizeof savedPieces);
+        std::memcpy(Pos.PieceSquare, savedPieces, sizeof savedPieces);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
@@ -171,9 +172,9 @@ TEST(HasLegalMove, PinsAndDoubleChecksLeaveNoMove) {
     };
     for (const auto& test : cases) {
         ASSERT_TRUE(SetPositionFromFen(test.Fen));
-        GenerateMoves();
+        GenerateMoves(Pos);
         EXPECT_EQ(Pos.MoveCount, 0) << test.Fen;
-        EXPECT_FALSE(HasLegalMove()) << test.Fen;
-        EXPECT_EQ(InCheck(WHITE), test.InCheck) << test.Fen;
+        EXPECT_FALSE(HasLegalMove(Pos)) << test.Fen;
+        EXPECT_EQ(InCheck(Pos, WHITE), test.InCheck) << test.Fen;
     }
 }

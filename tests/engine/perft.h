@@ -8,19 +8,20 @@
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
+#include "support/test_position.h"
 
 inline std::uint64_t Perft(int depth) {
-    GenerateMoves();
+    GenerateMoves(Pos);
     if (depth == 1) return static_cast<std::uint64_t>(Pos.MoveCount);
     const Position saved = Pos;
     std::uint8_t savedPieces[32];
-    std::memcpy(savedPieces, PieceSquare, sizeof savedPieces);
+    std::memcpy(savedPieces, Pos.PieceSquare, sizeof savedPieces);
     std::uint64_t nodes = 0;
     for (int i = 0; i < saved.MoveCount; ++i) {
-        MakeMove(saved.MoveList[i]);
+        MakeMove(Pos, saved.MoveList[i]);
         nodes += Perft(depth - 1);
         Pos = saved;
-        std::memcpy(PieceSquare, savedPieces, sizeof savedPieces);
+        std::memcpy(Pos.PieceSquare, savedPieces, sizeof savedPieces);
     }
     return nodes;
 }

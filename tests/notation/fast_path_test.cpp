@@ -11,6 +11,7 @@
 #include "notation/move_writers.h"
 #include "notation/san_reader.h"
 #include "support/random_game.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -49,55 +50,55 @@ std::vector<std::string> TextsFor(const Move& move, const std::string& san) {
 // In the live position: the candidate list and its parts agree with the
 // legal list, and for every text the played move is ParseSan's pick.
 void CompareAtPosition(const std::string& where) {
-    GenerateMoves();
-    ASSERT_EQ(HasLegalMove(), Pos.MoveCount != 0) << where;
+    GenerateMoves(Pos);
+    ASSERT_EQ(HasLegalMove(Pos), Pos.MoveCount != 0) << where;
     const Position legal = Pos;
     std::uint8_t pieces[32];
-    std::memcpy(pieces, PieceSquare, sizeof pieces);
+    std::memcpy(pieces, Pos.PieceSquare, sizeof pieces);
 
-    GenerateCandidateMoves();
+    GenerateCandidateMoves(Pos);
     std::vector<Move> legalCandidates;
-    for (int i = 0; i < Candidates.Count; ++i)
-        if (IsLegalMove(Candidates.List[i])) legalCandidates.push_back(Candidates.List[i]);
+    for (int i = 0; i < Pos.Candidates.Count; ++i)
+        if (IsLegalMove(Pos, Pos.Candidates.List[i])) legalCandidates.push_back(Pos.Candidates.List[i]);
     ASSERT_EQ(static_cast<int>(legalCandidates.size()), legal.MoveCount) << where;
     for (int i = 0; i < legal.MoveCount; ++i) ASSERT_TRUE(SameMove(legalCandidates[i], legal.MoveList[i])) << where;
 
-    std::vector<Move> whole(Candidates.List, Candidates.List + Candidates.Count), parts;
+    std::vector<Move> whole(Pos.Candidates.List, Pos.Candidates.List + Pos.Candidates.Count), parts;
     const int base = Pos.Side == WHITE ? 0 : 16;
     for (int index = base; index < base + 16; ++index) {
-        GeneratePieceCandidates(index);
-        parts.insert(parts.end(), Candidates.List, Candidates.List + Candidates.Count);
+        GeneratePieceCandidates(Pos, index);
+        parts.insert(parts.end(), Pos.Candidates.List, Pos.Candidates.List + Pos.Candidates.Count);
     }
-    GenerateCastlingCandidates();
-    parts.insert(parts.end(), Candidates.List, Candidates.List + Candidates.Count);
-    GenerateEnPassantCandidates();
-    parts.insert(parts.end(), Candidates.List, Candidates.List + Candidates.Count);
+    GenerateCastlingCandidates(Pos);
+    parts.insert(parts.end(), Pos.Candidates.List, Pos.Candidates.List + Pos.Candidates.Count);
+    GenerateEnPassantCandidates(Pos);
+    parts.insert(parts.end(), Pos.Candidates.List, Pos.Candidates.List + Pos.Candidates.Count);
     ASSERT_EQ(parts.size(), whole.size()) << where;
     for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_TRUE(SameMove(parts[i], whole[i])) << where;
 
     for (int m = 0; m < legal.MoveCount; ++m) {
         Pos = legal;
-        std::memcpy(PieceSquare, pieces, sizeof pieces);
-        const std::string san = FormatSan(legal.MoveList[m]);
+        std::memcpy(Pos.PieceSquare, pieces, sizeof pieces);
+        const std::string san = FormatSan(Pos, legal.MoveList[m]);
         for (const std::string& text : TextsFor(legal.MoveList[m], san)) {
             Pos = legal;
-            std::memcpy(PieceSquare, pieces, sizeof pieces);
-            const int reference = ParseSan(text);
-            const bool played = PlayTokenMove(text);
+            std::memcpy(Pos.PieceSquare, pieces, sizeof pieces);
+            const int reference = ParseSan(Pos, text);
+            const bool played = PlayTokenMove(Pos, text);
             ASSERT_EQ(played, reference >= 0) << where << " text " << text;
             if (played) {
                 ASSERT_TRUE(SameMove(Pos.Undo.Played, legal.MoveList[reference])) << where << " text " << text;
-                UnmakeMove();
+                UnmakeMove(Pos);
             }
             ASSERT_EQ(std::memcmp(static_cast<const PositionSnapshot*>(&Pos), static_cast<const PositionSnapshot*>(&legal),
                                   sizeof(PositionSnapshot)),
                       0)
                 << where << " text " << text;
-            ASSERT_EQ(std::memcmp(pieces, PieceSquare, sizeof pieces), 0) << where << " text " << text;
+            ASSERT_EQ(std::memcmp(pieces, Pos.PieceSquare, sizeof pieces), 0) << where << " text " << text;
         }
     }
     Pos = legal;
-    std::memcpy(PieceSquare, pieces, sizeof pieces);
+    std::memcpy(Pos.PieceSquare, pieces, sizeof pieces);
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ void CompareAtPosition(const std::string& where) {
 TEST(FastPath, AgreesWithTheLiteralGeneratorOnRandomGames) {
     std::mt19937 random(2026);
     for (int game = 0; game < 40; ++game) {
-        SetStartPosition();
+        SetStartPosition(Pos);
         for (int ply = 0; ply < 300; ++ply) {
             CompareAtPosition("game " + std::to_string(game) + " ply " + std::to_string(ply));
             if (HasFatalFailure()) return;

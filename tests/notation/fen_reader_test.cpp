@@ -9,6 +9,7 @@
 #include "notation/fen_reader.h"
 #include "notation/san_reader.h"
 #include "engine/make_move.h"
+#include "support/test_position.h"
 
 TEST(SetUpFromFen, IllegalPositionsAreRefusedWithTheirReason) {
     const std::pair<const char*, const char*> cases[] = {
@@ -53,9 +54,9 @@ TEST(SetUpFromFen, IllegalPositionsAreRefusedWithTheirReason) {
         {"8/8/8/8/8/8/8/3Kk3 w - - 0 1", "black is in check with white to move"},
     };
     for (const auto& [fen, problem] : cases) {
-        SetStartPosition();
+        SetStartPosition(Pos);
         std::int32_t fullmove = -7;
-        EXPECT_EQ(SetUpFromFen(fen, fullmove), problem) << fen;
+        EXPECT_EQ(SetUpFromFen(Pos, fen, fullmove), problem) << fen;
         EXPECT_EQ(fullmove, -7) << fen;
         // A refused position leaves the start position in place.
         EXPECT_EQ(FormatFen(Pos), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -") << fen;
@@ -82,12 +83,12 @@ TEST(SetUpFromFen, LegalPositionsAreReadFieldByField) {
     };
     for (const Case& test : cases) {
         std::int32_t fullmove = 0;
-        EXPECT_EQ(SetUpFromFen(test.Fen, fullmove), "") << test.Fen;
+        EXPECT_EQ(SetUpFromFen(Pos, test.Fen, fullmove), "") << test.Fen;
         EXPECT_EQ(FormatFen(Pos), test.FourFields);
         EXPECT_EQ(Pos.HalfmoveClock, test.Clock);
         EXPECT_EQ(fullmove, test.Fullmove);
         EXPECT_EQ(Pos.SideInCheck, test.InCheck) << test.Fen;
-        GenerateMoves();
+        GenerateMoves(Pos);
         EXPECT_EQ(Pos.MoveCount, test.Moves) << test.Fen;
     }
 }
@@ -96,14 +97,14 @@ TEST(SetUpFromFen, TheStartPositionGetsTheStartPieceList) {
     // So that a game whose FEN tag holds the start position replays exactly
     // as one without it, move order included.
     std::int32_t fullmove = 0;
-    ASSERT_EQ(SetUpFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", fullmove), "");
-    EXPECT_EQ(std::memcmp(PieceSquare, InitialPieceSquare, sizeof PieceSquare), 0);
+    ASSERT_EQ(SetUpFromFen(Pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", fullmove), "");
+    EXPECT_EQ(std::memcmp(Pos.PieceSquare, InitialPieceSquare, sizeof Pos.PieceSquare), 0);
     // Nine knights and a king: the piece entries first, then pawn entries.
-    ASSERT_EQ(SetUpFromFen("NNNNNNNN/N7/8/8/8/8/8/K6k w - - 0 1", fullmove), "");
+    ASSERT_EQ(SetUpFromFen(Pos, "NNNNNNNN/N7/8/8/8/8/8/K6k w - - 0 1", fullmove), "");
     int placed = 0;
-    for (int entry = 0; entry < 16; ++entry) placed += PieceSquare[entry] != OFF_BOARD;
+    for (int entry = 0; entry < 16; ++entry) placed += Pos.PieceSquare[entry] != OFF_BOARD;
     EXPECT_EQ(placed, 10);
-    EXPECT_EQ(PieceSquare[16], 63);
+    EXPECT_EQ(Pos.PieceSquare[16], 63);
 }
 
 // Chess960 fields, in X-FEN and Shredder-FEN: each right's rook found on
@@ -158,7 +159,7 @@ TEST(SetUpFromFen, Chess960CastlingFields) {
     };
     for (const Case& test : cases) {
         std::int32_t fullmove = 0;
-        EXPECT_EQ(SetUpFromFen(test.Fen, fullmove, test.Notation), test.Problem) << test.Fen;
+        EXPECT_EQ(SetUpFromFen(Pos, test.Fen, fullmove, test.Notation), test.Problem) << test.Fen;
         if (*test.Problem != '\0') continue;
         EXPECT_TRUE(Pos.Castling.Chess960) << test.Fen;
         EXPECT_EQ(FormatFen(Pos, Pos.Castling), test.FourFields) << test.Fen;
@@ -193,11 +194,11 @@ TEST(SetUpFromFen, SlotsDecideWhichPieceAnAmbiguousTextMoves) {
     };
     for (const Case& test : cases) {
         std::int32_t fullmove = 0;
-        ASSERT_EQ(SetUpFromFen(test.Fen, fullmove), "") << test.Fen;
-        GenerateMoves();
-        const int index = ParseSan(test.Text);
+        ASSERT_EQ(SetUpFromFen(Pos, test.Fen, fullmove), "") << test.Fen;
+        GenerateMoves(Pos);
+        const int index = ParseSan(Pos, test.Text);
         ASSERT_GE(index, 0) << test.Fen;
-        ASSERT_TRUE(MakeMove(Pos.MoveList[index]));
+        ASSERT_TRUE(MakeMove(Pos, Pos.MoveList[index]));
         EXPECT_EQ(FormatFen(Pos), test.After) << test.Fen << " " << test.Text;
     }
 }

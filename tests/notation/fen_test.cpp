@@ -4,6 +4,7 @@
 #include "notation/fen.h"
 #include "notation/number_text.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 TEST(FormatFen, PositionsTable) {
     struct Case {
@@ -22,7 +23,7 @@ TEST(FormatFen, PositionsTable) {
         if (std::string_view(test.Setup).find('/') != std::string_view::npos) {
             ASSERT_TRUE(SetPositionFromFen(test.Setup));
         } else {
-            SetStartPosition();
+            SetStartPosition(Pos);
             ASSERT_TRUE(PlaySanMoves(test.Setup));
         }
         EXPECT_EQ(FormatFen(Pos), test.Fen) << test.Setup;

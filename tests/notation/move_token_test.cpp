@@ -9,6 +9,7 @@
 #include "engine/position.h"
 #include "notation/move_token.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ PositionHistory History;
 void StartGame() {
     CreatePositionHistory(History);
     ResetGameRecord(Game);
-    SetStartPosition();
-    RecordPosition(History);
+    SetStartPosition(Pos);
+    RecordPosition(History, Pos);
 }
 
 // Plays the blank-separated tokens; the number of tokens played.
@@ -29,7 +30,7 @@ int PlayAll(const std::string& tokens) {
     std::string word;
     int played = 0;
     while (words >> word) {
-        if (!PlayMoveText(Game, History, word)) break;
+        if (!PlayMoveText(Game, History, Pos, word)) break;
         ++played;
     }
     return played;
@@ -39,16 +40,16 @@ int PlayAll(const std::string& tokens) {
 
 TEST(PlayMoveText, RecordsTextClockAndPlyCount) {
     StartGame();
-    ASSERT_TRUE(PlayMoveText(Game, History, "e4"));
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "e4"));
     EXPECT_EQ(Game.PlyCount, 1);
     EXPECT_EQ(MoveTextOfPly(Game, 1), "e4");
     EXPECT_EQ(ClockAfterPly(Game, 1), 0);
-    ASSERT_TRUE(PlayMoveText(Game, History, "Nf6"));
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Nf6"));
     EXPECT_EQ(ClockAfterPly(Game, 2), 1);
 
     const PositionSnapshot before = Pos;
     ClockAfterPly(Game, 3) = -7;
-    EXPECT_FALSE(PlayMoveText(Game, History, "Ke3"));
+    EXPECT_FALSE(PlayMoveText(Game, History, Pos, "Ke3"));
     EXPECT_EQ(Game.PlyCount, 3);
     EXPECT_EQ(MoveTextOfPly(Game, 3), "Ke3");
     EXPECT_EQ(ClockAfterPly(Game, 3), -7);
@@ -57,11 +58,11 @@ TEST(PlayMoveText, RecordsTextClockAndPlyCount) {
 
 TEST(PlayMoveText, KeepsTenCharactersButReadsTheWholeToken) {
     StartGame();
-    ASSERT_TRUE(PlayMoveText(Game, History, "Nf3!!?!?!?!"));
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Nf3!!?!?!?!"));
     EXPECT_EQ(MoveTextOfPly(Game, 1), "Nf3!!?!?!?");
-    ASSERT_TRUE(PlayMoveText(Game, History, "Nf6+"));
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Nf6+"));
     EXPECT_EQ(MoveTextOfPly(Game, 2), "Nf6+");
-    EXPECT_FALSE(PlayMoveText(Game, History, "*"));
+    EXPECT_FALSE(PlayMoveText(Game, History, Pos, "*"));
     EXPECT_EQ(MoveTextOfPly(Game, 3), "*");
 }
 
@@ -79,21 +80,21 @@ TEST(PlayMoveText, FiftyMoveClaimNeedsAMoveForTheSideToMove) {
     StartGame();
     // Kings and rooks shuffle for fifty moves after the last capture.
     ASSERT_TRUE(SetPositionFromFen("7k/8/8/8/8/8/R7/K7 w - - 98"));
-    RecordPosition(History);
-    ASSERT_TRUE(PlayMoveText(Game, History, "Ra3"));
+    RecordPosition(History, Pos);
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Ra3"));
     EXPECT_EQ(Game.FiftyClaimPly, 0);
-    ASSERT_TRUE(PlayMoveText(Game, History, "Kg7"));
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Kg7"));
     EXPECT_EQ(Pos.HalfmoveClock, 100);
     EXPECT_EQ(Game.FiftyClaimPly, 2);
-    ASSERT_TRUE(PlayMoveText(Game, History, "Ra4"));
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Ra4"));
     EXPECT_EQ(Game.FiftyClaimPly, 2);
 
     // The hundredth ply stalemates: nothing is noted.
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("7k/8/5K2/6Q1/8/8/8/8 w - - 99"));
-    RecordPosition(History);
-    ASSERT_TRUE(PlayMoveText(Game, History, "Qg6"));
-    GenerateMoves();
+    RecordPosition(History, Pos);
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Qg6"));
+    GenerateMoves(Pos);
     EXPECT_EQ(Pos.MoveCount, 0);
     EXPECT_EQ(Game.FiftyClaimPly, 0);
 }
@@ -101,43 +102,43 @@ TEST(PlayMoveText, FiftyMoveClaimNeedsAMoveForTheSideToMove) {
 TEST(PlayMoveText, MaterialClaimOnKingAndMinorAgainstKing) {
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/1r6/B3K3 w - -"));
-    RecordPosition(History);
-    ASSERT_TRUE(PlayMoveText(Game, History, "Bxb2"));
+    RecordPosition(History, Pos);
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Bxb2"));
     EXPECT_EQ(Game.MaterialClaimPly, 1);
-    ASSERT_TRUE(PlayMoveText(Game, History, "Kd7"));
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Kd7"));
     EXPECT_EQ(Game.MaterialClaimPly, 1);
 
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/2r5/N3K1n1 w - -"));
-    RecordPosition(History);
-    ASSERT_TRUE(PlayMoveText(Game, History, "Nxc2"));
+    RecordPosition(History, Pos);
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Nxc2"));
     EXPECT_EQ(Game.MaterialClaimPly, 0);  // a knight each: 4 is not below 4
 
     // A promotion to a minor piece, and a later capture after quiet plies.
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("8/P3k3/8/8/8/8/8/4K3 w - -"));
-    RecordPosition(History);
-    ASSERT_TRUE(PlayMoveText(Game, History, "a8=N"));
+    RecordPosition(History, Pos);
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "a8=N"));
     EXPECT_EQ(Game.MaterialClaimPly, 1);
 
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/1r6/B3K3 w - -"));
-    RecordPosition(History);
+    RecordPosition(History, Pos);
     EXPECT_EQ(PlayAll("Kd1 Kd7 Kc1 Kd6 Bxb2"), 5);
     EXPECT_EQ(Game.MaterialClaimPly, 5);
 
     // Already too little on the board when the game starts.
     StartGame();
     ASSERT_TRUE(SetPositionFromFen("4k3/8/8/8/8/8/8/B3K3 w - -"));
-    RecordPosition(History);
-    ASSERT_TRUE(PlayMoveText(Game, History, "Kd1"));
+    RecordPosition(History, Pos);
+    ASSERT_TRUE(PlayMoveText(Game, History, Pos, "Kd1"));
     EXPECT_EQ(Game.MaterialClaimPly, 1);
 }
 
 TEST(PlayMoveText, GamesLongerThanAThousandPliesAreRecordedInFull) {
     StartGame();
     const char* cycle[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
-    for (int ply = 1; ply <= 1500; ++ply) ASSERT_TRUE(PlayMoveText(Game, History, cycle[(ply - 1) % 4])) << ply;
+    for (int ply = 1; ply <= 1500; ++ply) ASSERT_TRUE(PlayMoveText(Game, History, Pos, cycle[(ply - 1) % 4])) << ply;
     EXPECT_EQ(Game.PlyCount, 1500);
     EXPECT_EQ(MoveTextOfPly(Game, 1500), "Ng8");
     EXPECT_EQ(ClockAfterPly(Game, 1500), 1500);

@@ -8,6 +8,7 @@
 #include "notation/fen.h"
 #include "notation/move_writers.h"
 #include "support/set_position.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -22,17 +23,17 @@ struct Written {
 // and checks that the position is unchanged afterwards.
 Written Write(const char* fen, const char* from, const char* to, int promote = 0) {
     SetPositionFromFen(fen);
-    GenerateMoves();
+    GenerateMoves(Pos);
     const std::string fenBefore = FormatFen(Pos);
     std::uint8_t piecesBefore[32];
-    std::memcpy(piecesBefore, PieceSquare, sizeof piecesBefore);
+    std::memcpy(piecesBefore, Pos.PieceSquare, sizeof piecesBefore);
     const std::int32_t clockBefore = Pos.HalfmoveClock;
     for (int i = 0; i < Pos.MoveCount; ++i) {
         const Move move = Pos.MoveList[i];
         if (move.From != SquareOf(from) || move.To != SquareOf(to) || move.Promote != promote) continue;
-        Written written{FormatSan(move), FormatCoordinates(move)};
+        Written written{FormatSan(Pos, move), FormatCoordinates(Pos, move)};
         EXPECT_EQ(FormatFen(Pos), fenBefore);
-        EXPECT_EQ(std::memcmp(piecesBefore, PieceSquare, sizeof piecesBefore), 0);
+        EXPECT_EQ(std::memcmp(piecesBefore, Pos.PieceSquare, sizeof piecesBefore), 0);
         EXPECT_EQ(Pos.HalfmoveClock, clockBefore);
         return written;
     }

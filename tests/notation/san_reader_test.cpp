@@ -11,6 +11,7 @@
 #include "notation/san_reader.h"
 #include "support/set_position.h"
 #include "support/random_game.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ std::string SquareName(int square) {
 // The move the text reads as, "e2e4" or "e7e8=5", or "none".
 std::string Read(const char* fen, const char* text) {
     SetPositionFromFen(fen);
-    GenerateMoves();
-    const int index = ParseSan(text);
+    GenerateMoves(Pos);
+    const int index = ParseSan(Pos, text);
     if (index < 0) return "none";
     const Move& move = Pos.MoveList[index];
     std::string result = SquareName(move.From) + SquareName(move.To);
@@ -138,9 +139,9 @@ TEST(ParseSan, CommonShapesReadAsTheRuleSays) {
     const std::string letters = "KQRBNPkqrnp";
     std::mt19937 random(99);
     for (int game = 0; game < 8; ++game) {
-        SetStartPosition();
+        SetStartPosition(Pos);
         for (int ply = 0; ply < 80; ++ply) {
-            GenerateMoves();
+            GenerateMoves(Pos);
             if (Pos.MoveCount == 0) break;
             std::vector<int> targets = {0, 27, 36, 63};
             for (int i = 0; i < Pos.MoveCount; ++i) targets.push_back(Pos.MoveList[i].To);
@@ -164,8 +165,8 @@ TEST(ParseSan, CommonShapesReadAsTheRuleSays) {
                 }
                 for (const Token& token : tokens) {
                     const int expected = FirstMatch(token.Kind, to, token.FromFile, token.FromRow);
-                    ASSERT_EQ(ParseSan(token.Text), expected) << token.Text << " game " << game << " ply " << ply;
-                    ASSERT_EQ(ParseSan(token.Text + "+"), expected) << token.Text << "+";
+                    ASSERT_EQ(ParseSan(Pos, token.Text), expected) << token.Text << " game " << game << " ply " << ply;
+                    ASSERT_EQ(ParseSan(Pos, token.Text + "+"), expected) << token.Text << "+";
                 }
             }
             ASSERT_TRUE(PlayRandomMove(random, MOVE_PAWN));

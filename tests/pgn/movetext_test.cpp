@@ -122,7 +122,7 @@ TEST(ReadMovetext, NoMovetextBeforeTheNextGame) {
     ASSERT_TRUE(ReadTagSection(TestReading()));
     ReadMovetext(TestReading());
     EXPECT_EQ(TestReading().Game.PlyCount, 2);
-    EXPECT_EQ(FormatFen(Pos), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -");
+    EXPECT_EQ(FormatFen(TestReading().Pos), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -");
 }
 
 TEST(ReadMovetext, ALongTokenKeepsItsFirstCharacters) {

@@ -8,6 +8,7 @@
 #include "engine/move_generator.h"
 #include "engine/position.h"
 #include "notation/san_reader.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -56,14 +57,14 @@ bool SetPositionFromFen(std::string_view fen) {
     }
     Pos.HalfmoveClock = clock;
     Pos.MoveCount = 0;
-    SetCastlingLayout(StandardCastling);
+    SetCastlingLayout(Pos, StandardCastling);
 
     // Entries: kings, the rooks whose rights stand, pawns, then the start
     // entries of their kind, then free pawn entries.
     bool used[32] = {};
-    std::memset(PieceSquare, OFF_BOARD, sizeof PieceSquare);
+    std::memset(Pos.PieceSquare, OFF_BOARD, sizeof Pos.PieceSquare);
     auto place = [&](int entry, int at) {
-        PieceSquare[entry] = static_cast<std::uint8_t>(at);
+        Pos.PieceSquare[entry] = static_cast<std::uint8_t>(at);
         used[entry] = true;
     };
     bool placed[64] = {};
@@ -81,7 +82,7 @@ bool SetPositionFromFen(std::string_view fen) {
         const int base = piece > 0 ? 8 : 24;
         for (int entry = base; entry < base + 8; ++entry)
             if (TakeEntry(used, entry)) {
-                PieceSquare[entry] = static_cast<std::uint8_t>(s);
+                Pos.PieceSquare[entry] = static_cast<std::uint8_t>(s);
                 placed[s] = true;
                 break;
             }
@@ -113,8 +114,8 @@ bool SetPositionFromFen(std::string_view fen) {
             (FileOf(arrival) < 7 && Pos.Board[arrival + 1] == enemyPawn))
             Pos.EpSquare = static_cast<std::int8_t>(target);
     }
-    IndexPieceSquares();
-    Pos.SideInCheck = InCheck(Pos.Side);
+    IndexPieceSquares(Pos);
+    Pos.SideInCheck = InCheck(Pos, Pos.SideToMove());
     return true;
 }
 
@@ -123,9 +124,9 @@ bool PlaySanMoves(std::string_view moves) {
     std::string word;
     while (words >> word) {
         if (word.back() == '.') continue;
-        GenerateMoves();
-        const int index = ParseSan(word);
-        if (index < 0 || !MakeMove(Pos.MoveList[index])) return false;
+        GenerateMoves(Pos);
+        const int index = ParseSan(Pos, word);
+        if (index < 0 || !MakeMove(Pos, Pos.MoveList[index])) return false;
     }
     return true;
 }

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-// Sets Pos and PieceSquare from the first four FEN fields (the clock may
+#include "support/test_position.h"
+
+// Sets Pos and Pos.PieceSquare from the first four FEN fields (the clock may
 // follow) the way a game would have them: kings in entries 0 and 16, a
 // rook with a standing castling right in its corner's entry, pawns in pawn
 // entries, other pieces in their start entries or in free pawn entries.
