@@ -1,17 +1,15 @@
 #include "cli/command_line.h"
 
-#include <cstdio>
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <string_view>
 
-#include "common/whole_number.h"
-#include "output/output_paths.h"
+#include "cli/options.h"
+#include "cli/version.h"
+#include "common/quoted.h"
 #include "output/standard_output.h"
 
 namespace {
-
-constexpr int MAX_THREADS = 1024;
 
 // The usage text is kept as it always was, word for word ("verificates"
 // too): scripts and the manuals of match tools quote it.
@@ -30,26 +28,12 @@ const char* const USAGE_LINES[] = {
     "with all games which are with warning level higher than 2",
 };
 
-const char* const OPTION_LINES[] = {
-    "",
-    "Options (anywhere on the line; -- ends them):",
-    "  --setup             replay games with a FEN tag from that position",
-    "  --threads N         check on N threads (1: one thread; default: every core)",
-    "  --json FILE         write one JSON line for every game to FILE",
-    "  --summary[=csv]     print a table per player and per kind of finding",
-    "  --comments RULE     any: replay through every comment, as match runners write",
-    "                      them; winboard (the default): a text comment ends the moves",
-    "  --html FILE         write a page with a board for every reported game to FILE",
-    "  --max-plies N       stop replaying a game after N plies (default 1000000)",
-    "  --duplicates        report each game that repeats an earlier one, with a note",
-    "  --fail-on WHAT      exit with status 3 when a game is at or above a level (0 to 4)",
-    "                      or of a named finding (illegal_move,false_claim,...)",
-    "  --help              show this text",
-    "  --version           show the version line",
-};
+// The help's column of option names, and where their words begin.
+constexpr std::size_t HELP_INDENT = 2;
+constexpr std::size_t HELP_WORDS_AT = 22;
 
-void WriteLine(std::FILE* stream, const char* text) {
-    std::fputs(text, stream);
+void WriteLine(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
     std::fputs("\r\n", stream);
 }
 
@@ -60,45 +44,17 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-// A list of a level and finding names, by commas: "4", "illegal_move,
-// false_mate_claim", "3,time"; "false_claim" names the three false claims.
-bool ReadFailCondition(std::string_view text, FailCondition& condition) {
-    condition = FailCondition{};
-    if (text.empty()) return false;
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t comma = text.find(',', start);
-        if (comma == std::string_view::npos) comma = text.size();
-        const std::string_view item = text.substr(start, comma - start);
-        start = comma + 1;
-        FindingKind kind;
-        std::int64_t level;
-        if (ReadWholeNumber(item, 1, 0, 4, level)) {
-            condition.FromLevel = std::min<std::int16_t>(condition.FromLevel, static_cast<std::int16_t>(level));
-        } else if (item == "false_claim") {
-            for (const FindingKind claim : {FINDING_FALSE_MATE_CLAIM, FINDING_FALSE_DRAW_CLAIM, FINDING_FALSE_FORFEIT})
-                condition.Kinds |= 1u << claim;
-        } else if (FindingOfIdentifier(item, kind)) {
-            condition.Kinds |= 1u << kind;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 CommandLine ParseCommandLine(int count, char** arguments) {
     CommandLine line{COMMAND_RUN, RunSettings{}, {}, {}};
-    RunSettings& settings = line.Settings;
+    OptionSettings options;
     const auto fail = [&](std::string problem) {
         line.Action = COMMAND_BAD_OPTION;
-        line.Problem = std::move(problem);
+        line.Problem = "tarnwick: " + std::move(problem);
         return line;
     };
-    bool help = false, version = false, optionsEnded = false;
+    bool optionsEnded = false;
     for (int i = 0; i < count; ++i) {
         char* argument = arguments[i];
         const std::string_view text(argument);
@@ -115,66 +71,23 @@ CommandLine ParseCommandLine(int count, char** arguments) {
         const bool inlineValue = equals != std::string_view::npos;
         const char* value = inlineValue ? argument + equals + 1 : nullptr;
 
-        const bool takesValue = name == "--threads" || name == "--json" || name == "--html" ||
-                                name == "--max-plies" || name == "--comments" || name == "--fail-on";
-        const bool flag = name == "--setup" || name == "--help" || name == "--version" || name == "--duplicates";
-        if (!takesValue && !flag && name != "--summary") return fail("tarnwick: unknown option " + Quote(name));
-        if (flag && inlineValue) return fail("tarnwick: option " + Quote(name) + " takes no value");
-        if (takesValue && !inlineValue) {
-            if (i + 1 >= count) return fail("tarnwick: option " + Quote(name) + " needs a value");
+        const OptionRow* option = FindOption(name);
+        if (option == nullptr) return fail("unknown option " + Quoted(name));
+        if (option->Value == OptionValue::NONE && inlineValue)
+            return fail("option " + Quoted(name) + " takes no value");
+        if (option->Value == OptionValue::REQUIRED && !inlineValue) {
+            if (i + 1 >= count) return fail("option " + Quoted(name) + " needs a value");
             value = arguments[++i];
         }
-
-        std::int64_t number = 0;
-        if (name == "--setup") {
-            settings.Reading.SetUp = true;
-        } else if (name == "--duplicates") {
-            settings.NoteDuplicates = true;
-        } else if (name == "--help") {
-            help = true;
-        } else if (name == "--version") {
-            version = true;
-        } else if (name == "--summary") {
-            if (!inlineValue) {
-                settings.Summary = SUMMARY_TABLE;
-            } else if (std::strcmp(value, "csv") == 0) {
-                settings.Summary = SUMMARY_CSV;
-            } else {
-                return fail("tarnwick: option '--summary': bad value " + Quote(value) + " (the only value is csv)");
-            }
-        } else if (name == "--comments") {
-            if (std::strcmp(value, "any") == 0) {
-                settings.Reading.Comments = COMMENTS_ANY;
-            } else if (std::strcmp(value, "winboard") == 0) {
-                settings.Reading.Comments = COMMENTS_WINBOARD;
-            } else {
-                return fail("tarnwick: option '--comments': bad value " + Quote(value) + " (any or winboard)");
-            }
-        } else if (name == "--threads") {
-            if (!ReadWholeNumber(value, 18, 1, MAX_THREADS, number))
-                return fail("tarnwick: option '--threads': bad value " + Quote(value) + " (a whole number from 1 to " +
-                            std::to_string(MAX_THREADS) + ")");
-            settings.Pipeline.Threads = static_cast<int>(number);
-        } else if (name == "--max-plies") {
-            if (!ReadWholeNumber(value, 18, 1, 2000000000, number))
-                return fail("tarnwick: option '--max-plies': bad value " + Quote(value) +
-                            " (a whole number from 1 to 2000000000)");
-            settings.Reading.MaxPlies = static_cast<std::int32_t>(number);
-        } else if (name == "--fail-on") {
-            if (!ReadFailCondition(value, settings.FailOn))
-                return fail("tarnwick: option '--fail-on': bad value " + Quote(value) +
-                            " (a level from 0 to 4 and finding names, such as 4 or illegal_move,false_claim)");
-        } else if (*value == '\0') {
-            return fail("tarnwick: option " + Quote(name) + " needs a file name");
-        } else if (name == "--json") {
-            settings.JsonPath = value;
-        } else {
-            settings.HtmlPath = value;
-        }
+        if (option->NamesFile && *value == '\0') return fail("option " + Quoted(name) + " needs a file name");
+        std::string why;
+        if (!option->Apply(options, value, why))
+            return fail("option " + Quoted(name) + ": bad value " + Quoted(value) + " (" + why + ")");
     }
-    if (help) {
+    RunSettings& settings = line.Settings = options.Run;
+    if (options.Help) {
         line.Action = COMMAND_HELP;
-    } else if (version) {
+    } else if (options.Version) {
         line.Action = COMMAND_VERSION;
     } else if (line.Positional.size() < 2) {
         line.Action = COMMAND_USAGE;
@@ -187,25 +100,8 @@ CommandLine ParseCommandLine(int count, char** arguments) {
     return line;
 }
 
-bool ClaimStandardOutput(RunSettings& settings, std::string& problem) {
-    settings.ReportToStandardOutput = NamesStandardOutput(settings.ReportPath);
-    settings.JsonToStandardOutput = settings.JsonPath != nullptr && NamesStandardOutput(settings.JsonPath);
-    settings.HtmlToStandardOutput = settings.HtmlPath != nullptr && NamesStandardOutput(settings.HtmlPath);
-    const char* takers[4];
-    int count = 0;
-    if (settings.ReportToStandardOutput) takers[count++] = "the report";
-    if (settings.JsonToStandardOutput) takers[count++] = "the JSON record";
-    if (settings.HtmlToStandardOutput) takers[count++] = "the HTML page";
-    if (settings.Summary == SUMMARY_CSV) takers[count++] = "the CSV summary";
-    settings.StandardOutputTaken = count > 0;
-    if (count <= 1) return true;
-    problem = std::string("tarnwick: only one output may go to standard output, but ") + takers[0] + " and " +
-              takers[1] + " both do";
-    return false;
-}
-
 void WriteBanner(std::FILE* stream) {
-    WriteLine(stream, "Tarnwick v1.18 - result claim checker for Winboard PGN files");
+    WriteLine(stream, "Tarnwick v" TARNWICK_VERSION " - result claim checker for Winboard PGN files");
 }
 
 void WriteUsage() {
@@ -219,7 +115,21 @@ void WriteUsageToStandardError() {
 
 void WriteHelp() {
     WriteUsage();
-    for (const char* line : OPTION_LINES) WriteLine(stdout, line);
+    WriteLine(stdout, "");
+    WriteLine(stdout, "Options (anywhere on the line; -- ends them):");
+    for (const OptionRow& option : Options()) {
+        std::string line(HELP_INDENT, ' ');
+        line += option.Shown;
+        std::string_view words = option.Help;
+        for (bool first = true; first || !words.empty(); first = false) {
+            const std::size_t end = std::min(words.find('\n'), words.size());
+            line.resize(std::max(line.size() + 1, HELP_WORDS_AT), ' ');
+            line += words.substr(0, end);
+            WriteLine(stdout, line);
+            words.remove_prefix(std::min(end + 1, words.size()));
+            line.clear();
+        }
+    }
 }
 
 std::int16_t ParseWarningThreshold(const char* argument) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run.h"
+#include "run/run_settings.h"
 
 // What the command line asks for.
 enum CommandAction { COMMAND_RUN, COMMAND_USAGE, COMMAND_HELP, COMMAND_VERSION, COMMAND_BAD_OPTION };
@@ -25,10 +25,6 @@ struct CommandLine {
 // and every other argument ("-" and "-1" too) is positional. The settings
 // keep pointers into the arguments.
 CommandLine ParseCommandLine(int count, char** arguments);
-
-// For a run: which output goes to standard output ("-", or a path naming
-// it); false, with `problem` set, when more than one would.
-bool ClaimStandardOutput(RunSettings& settings, std::string& problem);
 
 // The banner line, on standard output unless an output goes there.
 void WriteBanner(std::FILE* stream);

@@ -21,14 +21,17 @@ int WithStandardOutputWritten(int status) {
 
 int main(int argc, char** argv) {
     CommandLine line = ParseCommandLine(argc - 1, argv + 1);
-    if (line.Action == COMMAND_RUN && !ClaimStandardOutput(line.Settings, line.Problem))
+    RunPlan plan;
+    if (line.Action == COMMAND_RUN && !PlanRun(line.Settings, plan, line.Problem)) {
         line.Action = COMMAND_BAD_OPTION;
+        line.Problem = "tarnwick: " + line.Problem;
+    }
     if (line.Action == COMMAND_BAD_OPTION) {
         std::fputs((line.Problem + "\n").c_str(), stderr);
         WriteUsageToStandardError();
         return 2;
     }
-    WriteBanner(line.Settings.StandardOutputTaken ? stderr : stdout);
+    WriteBanner(plan.StandardOutputTaken ? stderr : stdout);
     int status = 0;
     if (line.Action == COMMAND_HELP) {
         WriteHelp();
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
         WriteUsage();
     } else if (line.Action == COMMAND_RUN) {
         HoldStopSignalsDuringWrites();
-        status = CheckFile(line.Settings);
+        status = CheckFile(plan);
     }
     status = WithStandardOutputWritten(status);
     // A run that finished on a stopping signal ends by it now.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/quoted.h"
 #include "pgn/game_text.h"
 #include "pgn/input_stream.h"
 
@@ -24,12 +25,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::string Quoted(const char* path) {
-    return std::string("'") + path + "'";
-}
-
 std::string CannotCreate(const OutputRequest& output, const std::string& why) {
-    return std::string("tarnwick: cannot create ") + output.Kind + " file " + Quoted(output.Path) + ": " + why;
+    return std::string("cannot create ") + output.Kind + " file " + Quoted(output.Path) + ": " + why;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -144,7 +141,7 @@ bool CheckOutput(const OutputRequest* outputs, std::vector<PathFacts>& facts, st
         }
     }
     if (fact.RegularFile && HoldsGames(output.Path)) {
-        problem = std::string("tarnwick: refusing to write the ") + output.Noun + " over " + Quoted(output.Path) +
+        problem = std::string("refusing to write the ") + output.Noun + " over " + Quoted(output.Path) +
                   ": it holds PGN games";
         return false;
     }
@@ -234,7 +231,7 @@ bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::stri
         // Written to the file being read, the run would read its own report.
         struct stat standard;
         if (inputKnown && fstat(STDOUT_FILENO, &standard) == 0 && SameFile(standard, inputStatus)) {
-            problem = std::string("tarnwick: cannot write the ") + outputs[i].Noun +
+            problem = std::string("cannot write the ") + outputs[i].Noun +
                       " to standard output: it is the input file";
             return false;
         }

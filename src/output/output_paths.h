@@ -49,6 +49,6 @@ bool LooksLikeGames(const unsigned char* bytes, std::size_t count, std::string_v
 // device; its folder must exist and be writable; an existing regular file
 // that holds games is never replaced. Only when every check passes and
 // every file is open are the existing files emptied. False, with
-// `problem` set to the message line, when an output is refused or cannot
+// `problem` set to the message (without the program's name), when an output is refused or cannot
 // be opened; the files this call created are then removed again.
 bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::string& problem);

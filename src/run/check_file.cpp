@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/quoted.h"
 #include "output/output_paths.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
@@ -22,47 +23,37 @@ void Complain(const std::string& what, int error) {
     std::fputs(message.c_str(), stderr);
 }
 
-std::string Quoted(const char* name) {
-    return std::string("'") + name + "'";
-}
-
 // Checks and opens every output before any is created or emptied, and
 // makes the run's outputs on them; false, with the message written, when
 // one cannot be written.
 bool OpenAllOutputs(Run& run) {
-    const RunSettings& settings = run.Settings;
-    OutputRequest outputs[3];
-    std::size_t count = 0;
-    const auto request = [&](const char* kind, const char* noun, const char* path, bool toStandardOutput) {
-        OutputRequest& output = outputs[count++];
-        output.Kind = kind;
-        output.Noun = noun;
-        output.Path = path;
-        output.ToStandardOutput = toStandardOutput;
-        return &output;
-    };
-    request("report", "report", settings.ReportPath, settings.ReportToStandardOutput);
-    if (settings.JsonPath != nullptr) request("JSON", "JSON file", settings.JsonPath, settings.JsonToStandardOutput);
-    // The page is written when the run ends: whole, in place of the old one.
-    if (settings.HtmlPath != nullptr)
-        request("HTML", "HTML file", settings.HtmlPath, settings.HtmlToStandardOutput)->Replaces = true;
+    const std::vector<PlannedOutput>& planned = run.Plan.Outputs;
+    std::vector<OutputRequest> files;
+    for (const PlannedOutput& output : planned) {
+        if (output.Path == nullptr) continue;
+        OutputRequest& request = files.emplace_back();
+        request.Kind = output.FileKind;
+        request.Noun = output.Noun;
+        request.Path = output.Path;
+        request.ToStandardOutput = output.ToStandardOutput;
+        request.Replaces = output.Replaces;
+    }
     std::string problem;
-    if (!OpenOutputs(outputs, count, run.Input->Descriptor, problem)) {
-        Complain(problem.substr(std::string_view("tarnwick: ").size()), 0);
+    if (!OpenOutputs(files.data(), files.size(), run.Input->Descriptor, problem)) {
+        Complain(problem, 0);
         return false;
     }
-    std::size_t next = 1;
-    const int json = settings.JsonPath != nullptr ? outputs[next++].Descriptor : -1;
-    const int page = settings.HtmlPath != nullptr ? outputs[next++].Descriptor : -1;
-    // The table is for people; it keeps out of the way of an output that
-    // goes to standard output.
-    std::FILE* summary = settings.Summary == SUMMARY_TABLE && settings.StandardOutputTaken ? stderr : stdout;
-    MakeOutputs(run, outputs[0].Descriptor, json, page, summary);
-    // The file outputs were made in the order of the requests.
-    for (std::size_t i = 0; i < count; ++i) {
-        if (outputs[i].Emptying != nullptr) run.Outputs[i]->WaitForEmptying(std::move(outputs[i].Emptying));
-        if (!outputs[i].Replaces) continue;
-        run.Outputs[i]->ReplaceAtEnd(outputs[i].TemporaryPath, outputs[i].FinalPath);
+    // Each planned output with its file, in the plan's order.
+    std::vector<OutputRequest>::iterator file = files.begin();
+    for (const PlannedOutput& output : planned) {
+        OutputRequest* request = output.Path != nullptr ? &*file++ : nullptr;
+        run.Outputs.push_back(MakeOutput(run.Plan, output, request != nullptr ? request->Descriptor : -1,
+                                         output.ToStandardError ? stderr : stdout));
+        if (request == nullptr) continue;
+        GameOutput& made = *run.Outputs.back();
+        if (request->Emptying != nullptr) made.WaitForEmptying(std::move(request->Emptying));
+        if (!request->Replaces) continue;
+        made.ReplaceAtEnd(request->TemporaryPath, request->FinalPath);
         // A stopped run still gives that output whole: it ends between two
         // games, and a read that would wait for the input looks out for it.
         run.FinishOnStop = true;
@@ -74,8 +65,9 @@ bool OpenAllOutputs(Run& run) {
 
 }  // namespace
 
-int CheckFile(const RunSettings& settings) {
-    Run run(settings);
+int CheckFile(const RunPlan& plan) {
+    Run run(plan);
+    const RunSettings& settings = plan.Settings;
     const char* inputName = settings.InputName;
     InputStream& input = *run.Input;
     // xz input may be decoded on threads of its own unless the run keeps to one.

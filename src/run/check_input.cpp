@@ -12,15 +12,6 @@
 
 namespace {
 
-std::string Quoted(const char* name) { return std::string("'") + name + "'"; }
-
-// How the failure messages name an output: "report file 'r.res'", "the
-// JSON record to standard output".
-std::string OutputName(const char* kind, const char* noun, const char* path, bool toStandardOutput) {
-    if (toStandardOutput) return std::string("the ") + noun + " to standard output";
-    return std::string(kind) + " file " + Quoted(path);
-}
-
 // More than one thread to run on; the threaded run itself waits until
 // the input has yielded enough bytes to pay for its threads.
 bool UseAllCores(const PipelineSettings& pipeline) {
@@ -36,41 +27,27 @@ int AvailableCores() {
     return count > 0 ? count : 1;
 }
 
-void MakeOutputs(Run& run, int report, int json, int page, std::FILE* summaryStream) {
-    const RunSettings& settings = run.Settings;
-    // The record shows the tags of the record; it, the summary, the page
-    // and the report's note tell duplicates, by the players, the Round tag
-    // and the moves.
-    run.FindDuplicates = settings.JsonPath != nullptr || settings.HtmlPath != nullptr ||
-                         settings.Summary != SUMMARY_NONE || settings.NoteDuplicates;
-    ReadOptions& reading = run.Settings.Reading;
-    if (settings.JsonPath != nullptr) reading.RecordTags = JSON_RECORD_TAGS;
-    // The record, the summary and the page name the players by their own tags, read whole.
-    reading.WholeNames = settings.JsonPath != nullptr || settings.HtmlPath != nullptr || settings.Summary != SUMMARY_NONE;
-    if (run.FindDuplicates) {
-        reading.RecordTags |= DUPLICATE_KEY_TAGS;
-        reading.KeyMoves = true;
+std::unique_ptr<GameOutput> MakeOutput(const RunPlan& plan, const PlannedOutput& output, int descriptor,
+                                       std::FILE* stream) {
+    const RunSettings& settings = plan.Settings;
+    switch (output.Kind) {
+        case OUTPUT_REPORT:
+            return MakeReportOutput(descriptor, output.Name, settings.InputName, settings.Threshold,
+                                    settings.NoteDuplicates);
+        case OUTPUT_JSON: return MakeJsonOutput(descriptor, output.Name);
+        case OUTPUT_PAGE: return MakePageOutput(descriptor, output.Name, settings.InputName);
+        case OUTPUT_SUMMARY: return MakeSummaryOutput(settings.Summary, stream);
     }
-    run.Outputs.push_back(MakeReportOutput(
-        report, OutputName("report", "report", settings.ReportPath, settings.ReportToStandardOutput),
-        settings.InputName, settings.Threshold, settings.NoteDuplicates));
-    if (settings.JsonPath != nullptr)
-        run.Outputs.push_back(
-            MakeJsonOutput(json, OutputName("JSON", "JSON record", settings.JsonPath, settings.JsonToStandardOutput)));
-    if (settings.HtmlPath != nullptr)
-        run.Outputs.push_back(MakePageOutput(
-            page, OutputName("HTML", "HTML page", settings.HtmlPath, settings.HtmlToStandardOutput),
-            settings.InputName));
-    if (settings.Summary != SUMMARY_NONE) run.Outputs.push_back(MakeSummaryOutput(settings.Summary, summaryStream));
+    return nullptr;
 }
 
 bool CheckInputOnOneThread(Run& run) {
-    OpenCharSource(run.Reading->Source, *run.Input, run.Settings.WindowSize);
+    OpenCharSource(run.Reading->Source, *run.Input, run.Plan.Settings.WindowSize);
     if (!StartGames(run)) return FinishGames(run, false);
     bool paused;
     return FinishGames(run, CheckGamesUntil(run, INT64_MAX, paused));
 }
 
 bool CheckInput(Run& run) {
-    return UseAllCores(run.Settings.Pipeline) ? CheckInputOnThreads(run) : CheckInputOnOneThread(run);
+    return UseAllCores(run.Plan.Settings.Pipeline) ? CheckInputOnThreads(run) : CheckInputOnOneThread(run);
 }

@@ -7,7 +7,7 @@
 #include "pgn/tag_section.h"
 
 bool StartGames(Run& run) {
-    StartGameReading(*run.Reading, run.Settings.Reading);
+    StartGameReading(*run.Reading, run.Plan.Reading);
     run.GameNumber = 0;
     run.ReportedCount = 0;
     run.SettledCount = 0;
@@ -22,16 +22,16 @@ bool StartGames(Run& run) {
 void EmitGame(Run& run, CheckedGame& game) {
     game.Number = run.GameNumber;
     ++run.SettledCount;
-    if (run.FindDuplicates && game.MovesReplayed)
+    if (run.Plan.FindDuplicates && game.MovesReplayed)
         game.DuplicateOf = FindOrAddGame(run.Duplicates, DuplicateKey(game), game.Number);
     // With --duplicates a game saved twice is reported for that alone.
-    game.Settled = SettleReport(game.HeaderResult, game.MovetextResult, *game.Judged, run.Settings.Threshold,
-                                run.Settings.NoteDuplicates && game.DuplicateOf != 0);
+    game.Settled = SettleReport(game.HeaderResult, game.MovetextResult, *game.Judged, run.Plan.Settings.Threshold,
+                                run.Plan.Settings.NoteDuplicates && game.DuplicateOf != 0);
     if (game.Settled.Reported) ++run.ReportedCount;
     if (game.CommentCutReplay) ++run.CommentCutGames;
     if (game.FenTagNotRead) ++run.FenTagGamesNotSetUp;
     if (game.SwallowedNextTags && run.SwallowingGames++ == 0) run.FirstSwallowingGame = game.Number;
-    if (run.Settings.FailOn.Matches(game.Settled.Level, game.Judged->Kind)) run.FailOnMatched = true;
+    if (run.Plan.Settings.FailOn.Matches(game.Settled.Level, game.Judged->Kind)) run.FailOnMatched = true;
     for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->AddGame(game);
 }
 
@@ -77,7 +77,7 @@ bool FinishGames(Run& run, bool writing) {
     // A game cut short by a failed read is not one the outputs were given
     // (the threaded run never counts it): the games read are those settled.
     StoppedBySignal(run);
-    const RunEnd end{run.Settings.Threshold, run.SettledCount,       run.ReportedCount,
+    const RunEnd end{run.Plan.Settings.Threshold, run.SettledCount,       run.ReportedCount,
                      !run.Reading->Source.ReadFailed && !run.Stopped, !writing, run.Stopped};
     for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->Finish(end);
     writing = FlushOutputs(run, true) && writing;

@@ -80,7 +80,7 @@ bool YieldsAtLeast(const InputStream& input, std::int64_t bytes) {
 // size given (the tests' smallest rings) asks for the reading thread.
 std::int64_t FileEndForOffsets(const Run& run) {
     const CharSource& source = run.Reading->Source;
-    if (run.Settings.Pipeline.RingBytes != 0 || source.Memory != nullptr) return -1;
+    if (run.Plan.Settings.Pipeline.RingBytes != 0 || source.Memory != nullptr) return -1;
     if (PlainFileOffset(*run.Input) != source.WindowStart + source.ByteCount) return -1;
     const std::int64_t size = PlainFileSize(*run.Input);
     return size > InputOffset(source) ? size : -1;
@@ -125,9 +125,9 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* 
     pipeline.Shape = shape;
     pipeline.Ring = ring;
     pipeline.FileDescriptor = run.Input->Descriptor;
-    pipeline.Reading = run.Settings.Reading;
-    pipeline.Threshold = run.Settings.Threshold;
-    pipeline.AnyMayBeReported = run.Settings.NoteDuplicates;
+    pipeline.Reading = run.Plan.Reading;
+    pipeline.Threshold = run.Plan.Settings.Threshold;
+    pipeline.AnyMayBeReported = run.Plan.Settings.NoteDuplicates;
     // The reading thread begins with the bytes of the window not yet read.
     pipeline.Origin = InputOffset(source);
     pipeline.Input = run.Input.get();
@@ -175,10 +175,10 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* 
 
 bool CheckInputOnThreads(Run& run) {
     CharSource& source = run.Reading->Source;
-    OpenCharSource(source, *run.Input, run.Settings.WindowSize);
+    OpenCharSource(source, *run.Input, run.Plan.Settings.WindowSize);
     bool writing = StartGames(run);
 
-    const PipelineShape shape = ShapeOfPipeline(run.Settings.Pipeline);
+    const PipelineShape shape = ShapeOfPipeline(run.Plan.Settings.Pipeline);
     ByteRing ring{nullptr, shape.RingBytes, shape.MirrorBytes};
     std::vector<unsigned char> carried;  // bytes read on from memory by this thread
     // A file that surely yields that much goes to the threads after its

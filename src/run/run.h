@@ -18,58 +18,14 @@
 #include "pgn/input_stream.h"
 #include "run/duplicate_games.h"
 #include "run/progress.h"
-
-// How the threaded run cuts and reads the input. Zero fields take their
-// defaults: every core the process may use; 8 MB of input in flight;
-// 256 KB chunks; reads of 1 MB; a game that runs on more than 256 KB past
-// its chunk read on by the run's own thread; and the threads set to work
-// once the input has yielded 1 MB, at once for a file sure to yield that
-// much. Tests set small ones.
-struct PipelineSettings {
-    int Threads = 0;  // 1: one thread, no pipeline
-    std::int64_t RingBytes = 0;
-    std::int64_t ChunkBytes = 0;
-    std::int64_t ReadBytes = 0;
-    std::int64_t SerialFromBytes = 0;
-    std::int64_t ParallelFromBytes = 0;
-};
-
-// --fail-on: the games that make a run that has written all its outputs
-// end with status 3: those at or above a level, or of one of the kinds.
-struct FailCondition {
-    std::int16_t FromLevel = INT16_MAX;  // INT16_MAX: no level
-    std::uint32_t Kinds = 0;             // a bit (1 << kind) for each
-    bool Matches(std::int16_t level, FindingKind kind) const {
-        return level >= FromLevel || (Kinds >> kind & 1) != 0;
-    }
-};
-
-// Everything the command line says, parsed once.
-struct RunSettings {
-    const char* InputName = nullptr;   // "-": standard input
-    const char* ReportPath = nullptr;  // "-": standard output
-    std::int16_t Threshold = 0;        // a game is reported when its level exceeds it
-    ReadOptions Reading;
-    const char* JsonPath = nullptr;  // --json FILE, or null
-    const char* HtmlPath = nullptr;  // --html FILE, or null
-    SummaryForm Summary = SUMMARY_NONE;
-    bool NoteDuplicates = false;  // --duplicates: the report names a game's earlier copy
-    FailCondition FailOn;
-    // Which output, if any, goes to standard output ("-" or a path naming
-    // it); the banner and the summary table then go to standard error.
-    bool ReportToStandardOutput = false;
-    bool JsonToStandardOutput = false;
-    bool HtmlToStandardOutput = false;
-    bool StandardOutputTaken = false;
-    PipelineSettings Pipeline;
-    int WindowSize = 0;  // bytes a read of the input; 0: the largest
-};
+#include "run/run_plan.h"
+#include "run/run_settings.h"
 
 // The state one run owns, from the opened input to the last output.
 struct Run {
-    explicit Run(const RunSettings& settings) : Settings(settings) {}
+    explicit Run(const RunPlan& plan) : Plan(plan) {}
 
-    RunSettings Settings;
+    const RunPlan Plan;
     // Its buffers (128 KB) are not cleared: a run over a small input would
     // spend more on that than on its games.
     std::unique_ptr<InputStream> Input = std::make_unique_for_overwrite<InputStream>();
@@ -94,21 +50,19 @@ struct Run {
     bool Stopped = false;
     // A game matched the --fail-on condition.
     bool FailOnMatched = false;
-    // Whether an output needs to know which games repeat earlier ones (the
-    // JSON record, the summary, the page, the report's note), and the
-    // games seen so far for it.
-    bool FindDuplicates = false;
+    // The games seen so far, when an output needs to know which games
+    // repeat earlier ones (RunPlan::FindDuplicates).
     DuplicateTable Duplicates;
     Progress Shown;
 };
 
-// The whole run the settings describe, with its messages; the exit status.
-int CheckFile(const RunSettings& settings);
+// The whole run the plan describes, with its messages; the exit status.
+int CheckFile(const RunPlan& plan);
 
-// The outputs the settings ask for, on descriptors already open: the
-// report's, and the JSON record's and the page's (-1 when not asked for);
-// the summary prints on `summaryStream`.
-void MakeOutputs(Run& run, int report, int json, int page, std::FILE* summaryStream);
+// A planned output, on its descriptor (-1 for one held in memory or that
+// prints); one that prints does so on `stream`.
+std::unique_ptr<GameOutput> MakeOutput(const RunPlan& plan, const PlannedOutput& output, int descriptor,
+                                       std::FILE* stream);
 
 // The run over the opened input (Run::Input) into the outputs: every
 // game, and each output's end. On one thread, or on all cores once the

@@ -5,11 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/banner.h"
 #include "support/run_program.h"
 
 namespace {
-
-const std::string BANNER = "Tarnwick v1.18 - result claim checker for Winboard PGN files\r\n";
 
 const std::string USAGE = WithCrLf(
     "\n"

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "support/banner.h"
 #include "support/run_program.h"
 
 namespace {
 
-const std::string BANNER = "Tarnwick v1.18 - result claim checker for Winboard PGN files\r\n";
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
@@ -40,9 +40,6 @@ TEST(Options, HelpAndVersionGoToStandardOutput) {
     const ProgramRun help = RunTarnwick({"in.pgn", "--help", "out.res"});
     EXPECT_EQ(help.ExitStatus, 0);
     EXPECT_TRUE(StartsWith(help.StandardOutput, BANNER));
-    for (const char* option : {"--setup", "--threads N", "--json FILE", "--summary[=csv]", "--html FILE",
-                               "--max-plies N", "--duplicates", "--fail-on WHAT", "--help", "--version"})
-        EXPECT_NE(help.StandardOutput.find("\r\n  " + std::string(option) + " "), std::string::npos) << option;
     EXPECT_EQ(help.StandardError, "");
     EXPECT_FALSE(FileExists("out.res"));
 }

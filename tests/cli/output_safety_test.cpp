@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "support/banner.h"
 #include "support/run_program.h"
 
 namespace {
 
-const std::string BANNER = "Tarnwick v1.18 - result claim checker for Winboard PGN files\r\n";
 
 // Every regular file under the folder, by its name there, with its bytes.
 std::map<std::string, std::string> FilesIn(const std::string& directory) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/banner.h"
 #include "support/json_lines.h"
 #include "support/run_program.h"
 
@@ -249,7 +250,7 @@ TEST(JsonRecord, APathThatNamesTheInputOrTheReportIsRefused) {
 
 TEST(Summary, TablesOfAFixtureWorkedOutByHand) {
     const std::string directory = MakeScratchDirectory();
-    const std::string banner = "Tarnwick v1.18 - result claim checker for Winboard PGN files\r\n";
+    const std::string& banner = BANNER;
     const ProgramRun csv = RunTarnwick({FixturePath("summary/seven_games.pgn"), "a.res", "--summary=csv"}, directory);
     ASSERT_EQ(csv.ExitStatus, 0);
     // Standard output holds the CSV alone; the banner goes to standard error.

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/banner.h"
 #include "support/run_program.h"
 
 namespace {
 
-const std::string BANNER = "Tarnwick v1.18 - result claim checker for Winboard PGN files\r\n";
 
 // The report of the fixture run in a folder of its own, with the options;
 // standard error holds `error` (without --setup, the hint that it would

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "support/banner.h"
 #include "support/run_program.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST(Progress, ShownOnATerminalAndClearedAtTheEnd) {
     EXPECT_NE(seen.find("\rtarnwick: "), std::string::npos) << seen;
     EXPECT_NE(seen.find(" games, 0 reported, "), std::string::npos) << seen;
     // The banner, the progress lines, and last the clearing of the line.
-    EXPECT_EQ(seen.rfind("Tarnwick v1.18", 0), 0u) << seen;
+    EXPECT_EQ(seen.rfind(BANNER.substr(0, BANNER.size() - 2), 0), 0u) << seen;
     EXPECT_TRUE(seen.ends_with("\r\033[K")) << seen;
     EXPECT_TRUE(ReadWholeFile(report).ends_with("\r\nNo warnings/errors found\r\n"));
 }

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "support/banner.h"
 #include "support/run_program.h"
 
 namespace {
 
-const std::string BANNER = "Tarnwick v1.18 - result claim checker for Winboard PGN files\r\n";
 
 // The value of the report line that begins with `start`, in each block.
 std::vector<std::string> LinesStarting(const std::string& report, const std::string& start) {

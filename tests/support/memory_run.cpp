@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "support/memory_file.h"
 
@@ -9,21 +10,24 @@ MemoryRun RunInMemory(const std::string& bytes, const RunSettings& settings, boo
     RunSettings named = settings;
     if (named.InputName == nullptr) named.InputName = "in.pgn";
     if (named.ReportPath == nullptr) named.ReportPath = "out.res";
-    Run run(named);
+    RunPlan plan;
+    std::string problem;
+    if (!PlanRun(named, plan, problem)) throw std::invalid_argument(problem);
+    Run run(plan);
     const int input = MemoryFile("input", bytes.data(), bytes.size());
     char* summaryText = nullptr;
     std::size_t summarySize = 0;
     std::FILE* summary = open_memstream(&summaryText, &summarySize);
     OpenInputStream(*run.Input, input, named.Pipeline.Threads != 1);
-    // The file outputs are held in memory, in the order they are made:
-    // the report, then the JSON record and the page where asked for.
-    MakeOutputs(run, -1, -1, -1, summary);
+    // The file outputs are held in memory.
     MemoryRun result;
-    std::string* held[] = {&result.Report, &result.Records, &result.Page};
-    std::size_t next = 0;
-    for (const std::unique_ptr<GameOutput>& output : run.Outputs) {
-        if (next == 1 && named.JsonPath == nullptr) ++next;
-        if (next < std::size(held)) output->HoldInMemory(*held[next++]);
+    for (const PlannedOutput& output : plan.Outputs) {
+        run.Outputs.push_back(MakeOutput(plan, output, -1, summary));
+        std::string* held = output.Kind == OUTPUT_REPORT ? &result.Report
+                            : output.Kind == OUTPUT_JSON ? &result.Records
+                            : output.Kind == OUTPUT_PAGE ? &result.Page
+                                                         : nullptr;
+        if (held != nullptr) run.Outputs.back()->HoldInMemory(*held);
     }
     result.Written = threads ? CheckInputOnThreads(run) : CheckInputOnOneThread(run);
     result.ReadFailed = run.Reading->Source.ReadFailed;
