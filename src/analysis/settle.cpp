@@ -8,14 +8,14 @@ void SettleClaims(const GameRecord& game, Verdict& verdict) {
     if (game.NotReplayedWhy != REPLAYED) return;
 
     // A mate named in the comment but not on the board turns against the
-    // side that claimed it, unless an arbiter awarded the game. The rule
-    // is the analysis text's: any text with "mate" in it (a mate, a
-    // stalemate, too little material) keeps it from applying.
-    // Under the runners' rule a mate is named by the kind of the reason.
+    // side that claimed it, unless an arbiter awarded the game, or the
+    // board already answered whether a mate stands (a mate, a stalemate,
+    // too little material). Under the runners' rule a mate is named by
+    // the kind of the reason.
     const bool namesMate = game.RunnerReason
                                ? game.Reason == REASON_MATE
                                : TextContains(game.ResultComment, "mates") || TextContains(game.ResultComment, "Mates");
-    if (game.MovetextResult != RESULT_DRAW && game.IllegalPly == 0 && !TextContains(verdict.AnalysisText, "mate") &&
+    if (game.MovetextResult != RESULT_DRAW && game.IllegalPly == 0 && !FindingOf(verdict.Kind).BoardAnswersMate &&
         namesMate) {
         if (TextContains(game.ResultComment, "award")) {
             verdict.Level = 1;

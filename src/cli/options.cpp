@@ -26,8 +26,8 @@ bool ReadFailCondition(std::string_view text, FailCondition& condition) {
         if (ReadWholeNumber(item, 1, 0, 4, level)) {
             condition.FromLevel = std::min<std::int16_t>(condition.FromLevel, static_cast<std::int16_t>(level));
         } else if (item == "false_claim") {
-            for (const FindingKind claim : {FINDING_FALSE_MATE_CLAIM, FINDING_FALSE_DRAW_CLAIM, FINDING_FALSE_FORFEIT})
-                condition.Kinds |= 1u << claim;
+            for (const FindingRow& row : FINDINGS)
+                if (row.FalseClaim) condition.Kinds |= 1u << row.Kind;
         } else if (FindingOfIdentifier(item, kind)) {
             condition.Kinds |= 1u << kind;
         } else {

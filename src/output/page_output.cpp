@@ -39,21 +39,6 @@ constexpr const char* STYLE =
 // bytes: a file of very long games cannot make the page unbounded.
 constexpr std::size_t HELD_SECTION_BYTES = 256u << 20;
 
-// The filter's kinds: the summary's rows, but the false claims, which
-// are one kind there.
-const char* PageKindIdentifier(SummaryRow row) {
-    switch (row) {
-        case FINDING_FALSE_MATE_CLAIM:
-        case FINDING_FALSE_DRAW_CLAIM:
-        case FINDING_FALSE_FORFEIT: return "false_claim";
-        default: return FindingIdentifier(row);
-    }
-}
-
-const char* PageKindName(SummaryRow row) {
-    return PageKindIdentifier(row) == std::string_view("false_claim") ? "false claim" : SUMMARY_ROW_NAMES[row];
-}
-
 void AppendResultCell(std::string& out, const char* label, std::string_view value) {
     out += "<tr><th>";
     out += label;
@@ -94,19 +79,18 @@ void AppendFilter(std::string& out, const bool (&kindShown)[SUMMARY_ROW_COUNT], 
                NumberText(level) + "</label> ";
     }
     out += "</fieldset><fieldset><legend>finding</legend>";
-    bool falseClaimListed = false;
     for (int kind = 0; kind < SUMMARY_ROW_COUNT; ++kind) {
-        const auto row = static_cast<SummaryRow>(kind);
         if (!kindShown[kind]) continue;
-        const std::string_view identifier = PageKindIdentifier(row);
-        if (identifier == "false_claim") {
-            if (falseClaimListed) continue;
-            falseClaimListed = true;
-        }
+        // A group of kinds (the false claims) has one box, where its first shown kind stands.
+        const FindingRow& row = FINDINGS[kind];
+        bool listed = false;
+        for (int before = 0; before < kind && !listed; ++before)
+            listed = kindShown[before] && FINDINGS[before].GroupIdentifier == row.GroupIdentifier;
+        if (listed) continue;
         out += "<label><input type=\"checkbox\" name=\"kind\" value=\"";
-        out += identifier;
+        out += row.GroupIdentifier;
         out += "\" checked> ";
-        out += PageKindName(row);
+        out += row.GroupName;
         out += "</label> ";
     }
     out += "</fieldset><p>games shown: <span id=\"shown\">" + NumberText(sections) + " of " + NumberText(sections) +
@@ -149,9 +133,9 @@ void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
     out += "\" data-level=\"";
     out += NumberText(level);
     out += "\" data-kind=\"";
-    out += PageKindIdentifier(row);
+    out += FINDINGS[row].GroupIdentifier;
     out += "\" data-finding=\"";
-    out += FindingIdentifier(row);
+    out += FINDINGS[row].Identifier;
     out += "\"><h2>Game ";
     out += NumberText(game.Number);
     out += ": ";

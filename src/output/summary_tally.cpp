@@ -5,28 +5,10 @@
 #include "notation/number_text.h"
 #include "output/utf8_text.h"
 
-const char* const SUMMARY_ROW_NAMES[SUMMARY_ROW_COUNT] = {
-    "mates",          "stalemates",        "resignations",        "time",
-    "agreement",      "fifty moves",       "repetition",          "insufficient material",
-    "blocked position", "adjudication",    "abandoned",           "illegal move",        "invalid FEN",
-    "variant not checked", "game too long", "unknown reason",      "unfinished",
-    "false mate claim", "false draw claim", "false forfeit",
-};
-
 SummaryRow RowOfGame(const Verdict& verdict) {
-    switch (verdict.Kind) {
-        case FINDING_ILLEGAL_MOVE:
-        case FINDING_INVALID_FEN:
-        case FINDING_VARIANT:
-        case FINDING_TOO_LONG:
-        case FINDING_FALSE_MATE_CLAIM:
-        case FINDING_FALSE_DRAW_CLAIM:
-        case FINDING_FALSE_FORFEIT: return verdict.Kind;
-        default: return verdict.Analysed == RESULT_UNFINISHED ? FINDING_UNFINISHED : verdict.Kind;
-    }
+    const bool unfinished = verdict.Analysed == RESULT_UNFINISHED;
+    return unfinished && !FindingOf(verdict.Kind).KeepsRowWhenUnfinished ? FINDING_UNFINISHED : verdict.Kind;
 }
-
-const char* SummaryRowIdentifier(SummaryRow row) { return FindingIdentifier(row); }
 
 namespace {
 
@@ -263,12 +245,12 @@ std::string SummaryTableText(const SummaryTally& summary) {
     out += "\n";
     const std::vector<TotalLine> totals = TotalLines(summary);
     std::size_t kindWidth = 0;
-    for (const char* name : SUMMARY_ROW_NAMES) kindWidth = std::max(kindWidth, std::string_view(name).size());
+    for (const FindingRow& row : FINDINGS) kindWidth = std::max(kindWidth, row.RowName.size());
     for (const TotalLine& total : totals) kindWidth = std::max(kindWidth, std::string_view(total.Name).size());
     PadRight(out, "finding", kindWidth);
     out += "  games\n";
     for (int kind = 0; kind < SUMMARY_ROW_COUNT; ++kind) {
-        PadRight(out, SUMMARY_ROW_NAMES[kind], kindWidth);
+        PadRight(out, FINDINGS[kind].RowName, kindWidth);
         out += "  ";
         PadLeft(out, NumberText(summary.RowCounts[kind]), 5);
         out += "\n";
@@ -301,7 +283,7 @@ std::string SummaryCsvText(const SummaryTally& summary) {
     }
     // A finding's row has its count of games and no other figure.
     const std::string emptyCells(PLAYER_COLUMNS - 1, ',');
-    const auto findingRow = [&](const char* name, std::int64_t count) {
+    const auto findingRow = [&](std::string_view name, std::int64_t count) {
         out += "finding,";
         out += name;
         out += ',';
@@ -310,7 +292,7 @@ std::string SummaryCsvText(const SummaryTally& summary) {
         out += "\r\n";
     };
     for (int kind = 0; kind < SUMMARY_ROW_COUNT; ++kind)
-        findingRow(SummaryRowIdentifier(static_cast<SummaryRow>(kind)), summary.RowCounts[kind]);
+        findingRow(FINDINGS[kind].Identifier, summary.RowCounts[kind]);
     for (const TotalLine& total : TotalLines(summary)) findingRow(total.Identifier, total.Count);
     return out;
 }

@@ -16,16 +16,11 @@
 using SummaryRow = FindingKind;
 inline constexpr int SUMMARY_ROW_COUNT = FINDING_KIND_COUNT;
 
-// The row names, as the summary and the page write them.
-extern const char* const SUMMARY_ROW_NAMES[SUMMARY_ROW_COUNT];
-
 // The row a settled game counts in: its kind, except that a game whose
-// analysed result is "*" counts as unfinished unless it was not replayed
-// at all or its claim was found false.
+// analysed result is "*" counts as unfinished unless its kind keeps its
+// row (FindingRow::KeepsRowWhenUnfinished). The rows' names, in the table
+// and the CSV, are the kinds' (FINDINGS).
 SummaryRow RowOfGame(const Verdict& verdict);
-
-// The rows as the CSV names them: the JSON record's names of the kinds.
-const char* SummaryRowIdentifier(SummaryRow row);
 
 struct PlayerTally {
     std::int64_t Games;

@@ -1,5 +1,5 @@
 // The help, the manual page and the README describe the options of the
-// table, all of them and no other.
+// table and the findings of theirs, all of them and no other.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "analysis/finding.h"
 #include "cli/options.h"
 #include "support/banner.h"
 #include "support/run_program.h"
@@ -45,7 +46,7 @@ std::set<std::string> TableNames() {
 
 }  // namespace
 
-TEST(DocumentedOptions, TheManualPageListsEveryOptionOfTheTable) {
+TEST(Documentation, TheManualPageListsEveryOptionOfTheTable) {
     const std::string options = Section(SourceFile("man/tarnwick.1.in"), ".SH OPTIONS", ".SH ");
     ASSERT_FALSE(options.empty());
     // Each option's paragraph begins with a .TP line; the line after it
@@ -57,7 +58,7 @@ TEST(DocumentedOptions, TheManualPageListsEveryOptionOfTheTable) {
     EXPECT_EQ(OptionNamesIn(named), TableNames()) << named;
 }
 
-TEST(DocumentedOptions, TheReadmeTableListsEveryOptionOfTheTable) {
+TEST(Documentation, TheReadmeTableListsEveryOptionOfTheTable) {
     const std::string commandLine = Section(SourceFile("README.md"), "## Command line", "## ");
     ASSERT_FALSE(commandLine.empty());
     // The first cell of each row of its table of options.
@@ -68,7 +69,7 @@ TEST(DocumentedOptions, TheReadmeTableListsEveryOptionOfTheTable) {
     EXPECT_EQ(OptionNamesIn(named), TableNames()) << named;
 }
 
-TEST(DocumentedOptions, TheHelpShowsEachRowInItsColumns) {
+TEST(Documentation, TheHelpShowsEachRowInItsColumns) {
     const ProgramRun help = RunTarnwick({"--help"});
     ASSERT_EQ(help.ExitStatus, 0);
     const std::string& text = help.StandardOutput;
@@ -84,4 +85,33 @@ TEST(DocumentedOptions, TheHelpShowsEachRowInItsColumns) {
     for (const OptionRow& option : Options())
         EXPECT_NE(text.find("\r\n  " + std::string(option.Shown) + " "), std::string::npos) << option.Name;
     EXPECT_TRUE(text.ends_with("  --version           show the version line\r\n"));
+}
+
+TEST(Documentation, TheReadmeNamesEveryFindingOfTheTable) {
+    const std::string readme = SourceFile("README.md");
+    const std::size_t row = readme.find("\n| `finding` | string |");
+    ASSERT_NE(row, std::string::npos);
+    const std::string line = readme.substr(row + 1, readme.find('\n', row + 1) - row - 1);
+    std::set<std::string> named, table;
+    const std::regex identifier("`([a-z_]+)`");
+    for (std::sregex_iterator it(line.begin(), line.end(), identifier), end; it != end; ++it)
+        if ((*it)[1] != "finding") named.insert((*it)[1]);
+    for (const FindingRow& finding : FINDINGS) table.insert(std::string(finding.Identifier));
+    EXPECT_EQ(named, table);
+}
+
+TEST(Documentation, TheFindingRowsAgreeAmongThemselves) {
+    std::set<std::string_view> identifiers, rowNames;
+    for (const FindingRow& finding : FINDINGS) {
+        EXPECT_TRUE(identifiers.insert(finding.Identifier).second) << finding.Identifier;
+        EXPECT_TRUE(rowNames.insert(finding.RowName).second) << finding.RowName;
+        FindingKind kind;
+        ASSERT_TRUE(FindingOfIdentifier(finding.Identifier, kind));
+        EXPECT_EQ(kind, finding.Kind);
+        // A group's identifier is a kind's own, or the false claims' one name.
+        EXPECT_EQ(finding.GroupIdentifier == finding.Identifier, !finding.FalseClaim) << finding.Identifier;
+        EXPECT_FALSE(finding.Words.empty());
+    }
+    FindingKind kind;
+    EXPECT_FALSE(FindingOfIdentifier("false_claim", kind));
 }
