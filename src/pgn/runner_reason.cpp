@@ -246,3 +246,44 @@ TagReason ReasonOfTermination(std::string_view value, ResultCode result) {
     }
     return {REASON_NONE, {}};
 }
+
+namespace {
+
+// How much a reason says: a specific kind beats an adjudication (which may
+// name its rule elsewhere), that lichess's "Normal", that a text of no
+// known kind, that none.
+int ReasonWeight(ReasonKind kind) {
+    switch (kind) {
+        case REASON_NONE: return 0;
+        case REASON_OTHER: return 1;
+        case REASON_NORMAL: return 2;
+        case REASON_ADJUDICATION: return 3;
+        default: return 4;
+    }
+}
+
+}  // namespace
+
+// Under the runners' rule, once the movetext is read: the reason of the
+// last comment after the last move, or of the Termination tags where they
+// say more, is the game's result comment, and its kind the game's reason.
+void SetRunnerReason(GameRecord& game) {
+    game.RunnerReason = true;
+    const GivenReason fromComment = ReasonOfComment(TextView(game.LastComment));
+    ReasonKind kind = fromComment.Kind;
+    std::string_view reason = fromComment.Text;
+    TagReason fromTag;
+    for (const RecordTag tag : {TAG_TERMINATION, TAG_TERMINATION_DETAILS}) {
+        if (!game.HasRecordTag[tag]) continue;
+        TagReason given = ReasonOfTermination(TextView(game.RecordTags[tag]), game.MovetextResult);
+        if (ReasonWeight(given.Kind) <= ReasonWeight(kind)) continue;
+        fromTag = std::move(given);
+        kind = fromTag.Kind;
+        reason = fromTag.Text;
+    }
+    game.Reason = kind;
+    if (reason.empty()) return;
+    StoreText(game.ResultComment, "{");
+    AppendToText(game.ResultComment, reason);
+    AppendCharToText(game.ResultComment, '}');
+}

@@ -52,3 +52,8 @@ struct TagReason {
     std::string Text;
 };
 TagReason ReasonOfTermination(std::string_view value, ResultCode result);
+
+// Under the runners' rule, once the movetext is read: the reason of the
+// last comment after the last move, or of the Termination tags where they
+// say more, is the game's result comment, and its kind the game's reason.
+void SetRunnerReason(GameRecord& game);
