@@ -3,6 +3,9 @@
 // call as if it were the code under test comparing the input.
 #pragma once
 
+#include <string.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -27,13 +30,26 @@ inline std::size_t FindText(std::string_view text, std::string_view word, std::s
     return std::string_view::npos;
 }
 
-// The last place of `word` that starts before `before`, or npos.
+// The last place of `word` that starts before `before`, or npos: searched
+// backwards from there, so that a check over every block of a report
+// stays linear in its size.
 inline std::size_t FindTextBefore(std::string_view text, std::string_view word, std::size_t before) {
-    std::size_t found = std::string_view::npos;
-    for (std::size_t at = FindText(text, word); at != std::string_view::npos && at < before;
-         at = FindText(text, word, at + 1))
-        found = at;
-    return found;
+    if (word.empty() || word.size() > text.size() || before == 0) return std::string_view::npos;
+    std::size_t anchor = 0;
+    while (anchor < word.size() && !(word[anchor] >= 'A' && word[anchor] <= 'Z')) ++anchor;
+    if (anchor == word.size()) anchor = 0;
+    // Starts from `last` down to 0; `end` is one past the last start still to try.
+    std::size_t end = std::min(before - 1, text.size() - word.size()) + 1;
+    while (end > 0) {
+        const void* found = memrchr(text.data() + anchor, word[anchor], end);
+        if (found == nullptr) return std::string_view::npos;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) - anchor;
+        std::size_t i = 0;
+        while (i < word.size() && text[at + i] == word[i]) ++i;
+        if (i == word.size()) return at;
+        end = at;
+    }
+    return std::string_view::npos;
 }
 
 inline bool TextStartsWith(std::string_view text, std::string_view word) { return FindText(text.substr(0, word.size()), word) == 0; }
