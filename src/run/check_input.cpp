@@ -8,7 +8,6 @@
 #include "output/page_output.h"
 #include "output/report_output.h"
 #include "run/game_loop.h"
-#include "run/parallel_run.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "run/parallel_run.h"
+// The run over large inputs on several threads (pipeline.h), with the
+// outputs of the one-thread run, byte for byte: CheckInputOnThreads.
+#include "run/run.h"
 
 #include <malloc.h>
 #include <pthread.h>
@@ -88,16 +90,12 @@ std::int64_t FileEndForOffsets(const Run& run) {
 
 // The workers' allocators grow and give back their heaps a chunk's games
 // at a time; each step changes the process's mappings, which stops every
-// thread's page faults for its while. Heaps grown a megabyte at a time (and
-// blocks up to 32 MB taken from them, not mapped one by one) made 100 MB
-// 7 % faster on 15 cores, for 1 to 5 MB more memory at the peak. They
-// give memory back only past 4 MB free, not after every chunk: each giving
-// back stops every core for a moment (82 times at 100 MB, 15 now, 6 %
-// faster). Threads get stacks of 1 MB, not the 8 MB of the main thread's
-// limit: glibc keeps up to 40 MB of ended threads' stacks and unmaps the
-// rest as they are joined, which also stops every core (eleven stacks,
-// most of the 2 ms the run's end waited for its threads). The workers'
-// deepest calls take a few kilobytes.
+// thread's page faults for its while. So heaps grow a megabyte at a time
+// (blocks up to 32 MB taken from them, not mapped one by one) and give
+// memory back only past 4 MB free. Threads get stacks of 1 MB, not the
+// 8 MB of the main thread's limit: glibc unmaps ended threads' stacks as
+// they are joined, which also stops every core. The workers' deepest
+// calls take a few kilobytes. What each of these saved: bench/README.md.
 void TuneProcessForThreads() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TOP_PAD, 1 << 20);

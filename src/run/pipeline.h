@@ -88,9 +88,8 @@ inline constexpr std::int64_t LOOK_BACK_BYTES = 4096;
 // replayed. A game keeps about 1.1 KB, and its list's spare room up to as
 // much again; engine games are 1 to 5 KB long, and a game of 100 bytes
 // (three tags and ten moves) keeps 22 bytes a byte at most. The rest of a
-// chunk on the run's own thread is slower than one thread throughout
-// (a bound of 1 MB alone did that to 430-byte games, one of 2 MB to
-// 150-byte ones).
+// chunk on the run's own thread is slower than one thread throughout, so
+// the bound grows with the chunk (bench/README.md).
 inline constexpr std::size_t KEPT_BYTES_A_CHUNK = 1 << 20;
 inline constexpr std::size_t KEPT_BYTES_AN_INPUT_BYTE = 24;
 // No new chunk is handed out while the chunks done and not yet settled
