@@ -27,13 +27,14 @@ std::uint64_t WithPart(std::uint64_t key, std::uint64_t part) {
     return (mixed << 29) | (mixed >> 35);
 }
 
-std::uint64_t MovesKeyOf(const GameRecord& record) {
+// The key of plies 1 to `plies`.
+std::uint64_t KeyOfPlies(const GameRecord& record, std::int32_t plies) {
     std::uint64_t key = 0;
-    if (record.PlyCount == 0) return key;
-    for (std::int32_t first = 0; first <= record.PlyCount; first += PLY_BLOCK) {
+    if (plies == 0) return key;
+    for (std::int32_t first = 0; first <= plies; first += PLY_BLOCK) {
         const PlyText* block = record.MoveText[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
         const std::int32_t from = first == 0 ? 1 : 0;
-        const std::int32_t to = std::min(PLY_BLOCK - 1, record.PlyCount - first);
+        const std::int32_t to = std::min(PLY_BLOCK - 1, plies - first);
         for (std::int32_t i = from; i <= to; ++i) {
             std::uint32_t move;
             static_assert(sizeof move == sizeof(Move));
@@ -41,6 +42,12 @@ std::uint64_t MovesKeyOf(const GameRecord& record) {
             key = WithPart(key, move);
         }
     }
+    return key;
+}
+
+std::uint64_t MovesKeyOf(const GameRecord& record) {
+    std::uint64_t key = KeyOfPlies(record, record.PlyCount);
+    if (record.PlyCount == 0) return key;
     if (record.RejectedLastToken) {
         std::uint64_t token = 0xCBF29CE484222325ull;
         for (const char c : MoveTextOfPly(record, record.PlyCount))
@@ -101,6 +108,15 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.MovesReplayed = record.NotReplayedWhy == REPLAYED || record.NotReplayedWhy == NOT_REPLAYED_TOO_LONG;
     game.MovesKey = reading.Options.KeyMoves && game.MovesReplayed ? MovesKeyOf(record) : 0;
     game.DuplicateOf = 0;
+    // Where the game started from, when that is known: its set-up position
+    // and the moves its runner's book played.
+    game.StartKey = 0;
+    const std::int32_t bookPlies = std::min(record.BookPlies, record.PlyCount);
+    if (!game.StartFen.empty() || bookPlies > 0) {
+        std::uint64_t fen = 0xCBF29CE484222325ull;
+        for (const char c : game.StartFen) fen = (fen ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        game.StartKey = WithPart(WithPart(fen, KeyOfPlies(record, bookPlies)), static_cast<std::uint64_t>(bookPlies)) | 1;
+    }
     return game;
 }
 

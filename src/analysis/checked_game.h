@@ -70,6 +70,10 @@ struct CheckedGame {
     // The earlier game of the run it repeats, 0 for none (or when the run
     // does not look for duplicates).
     std::int64_t DuplicateOf;
+    // The key of where the game started from (its FEN tag as set up and its
+    // runner's book moves), by which runners' game pairs are told; 0 when
+    // neither is known.
+    std::uint64_t StartKey;
 };
 
 // The game just replayed and analysed on this thread, with the tags in

@@ -69,6 +69,27 @@ bool ApplySummary(OptionSettings& settings, const char* value, std::string& why)
     return true;
 }
 
+bool ApplyRatings(OptionSettings& settings, const char* value, std::string& why) {
+    if (value == nullptr) {
+        settings.Run.Ratings = RATINGS_TABLE;
+    } else if (std::strcmp(value, "csv") == 0) {
+        settings.Run.Ratings = RATINGS_CSV;
+    } else {
+        why = "the only value is csv";
+        return false;
+    }
+    return true;
+}
+
+bool ApplyAnchor(OptionSettings& settings, const char* value, std::string& why) {
+    if (*value == '\0') {
+        why = "a player's name";
+        return false;
+    }
+    settings.Run.Anchor = value;
+    return true;
+}
+
 bool ApplyComments(OptionSettings& settings, const char* value, std::string& why) {
     if (std::strcmp(value, "any") == 0) {
         settings.Run.Reading.Comments = COMMENTS_ANY;
@@ -125,6 +146,12 @@ constexpr OptionRow OPTIONS[] = {
     {"--json", OptionValue::REQUIRED, true, "--json FILE", "write one JSON line for every game to FILE", ApplyJson},
     {"--summary", OptionValue::OPTIONAL, false, "--summary[=csv]", "print a table per player and per kind of finding",
      ApplySummary},
+    {"--ratings", OptionValue::OPTIONAL, false, "--ratings[=csv]",
+     "print Elo by player pairs and a rating list, by the analysed\n"
+     "results and by the Result tags",
+     ApplyRatings},
+    {"--anchor", OptionValue::REQUIRED, false, "--anchor NAME", "hold NAME at 0 in the rating list (default: the mean)",
+     ApplyAnchor},
     {"--comments", OptionValue::REQUIRED, false, "--comments RULE",
      "any: replay through every comment, as match runners write\n"
      "them; winboard (the default): a text comment ends the moves",

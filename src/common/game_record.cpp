@@ -19,6 +19,7 @@ void ResetMovetextFields(GameRecord& game) {
     game.RunnerReason = false;
     game.Reason = REASON_NONE;
     ClearText(game.LastComment);
+    game.BookPlies = 0;
     game.UnclosedComment = false;
     game.PlyCount = 0;
     game.FiftyClaimPly = 0;

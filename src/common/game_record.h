@@ -149,6 +149,9 @@ struct GameRecord {
     bool RunnerReason;
     ReasonKind Reason;
     Text LastComment;
+    // Under the runners' rule: the first plies, each with a "{book}"
+    // comment, that the runner played from its opening book.
+    std::int32_t BookPlies;
     // A comment ran into a blank line and the next game's "[Event " line:
     // under the runners' rule it ends there; under the Winboard rule it
     // swallows that game's tags, as Winboard reads it.

@@ -8,6 +8,7 @@
 #include "output/page_board.h"
 #include "output/page_moves.h"
 #include "output/page_script.h"
+#include "output/ratings_tally.h"
 #include "output/summary_tally.h"
 #include "output/utf8_text.h"
 
@@ -69,6 +70,41 @@ void AppendPlayerTable(std::string& out, const SummaryTally& tally) {
         out += "</tr>";
     }
     out += "</table>\n";
+}
+
+// One of the ratings' tables, its first `leftColumns` cells names.
+void AppendCellTable(std::string& out, const char* caption, const std::vector<std::string>& headers,
+                     const std::vector<std::vector<std::string>>& rows, std::size_t leftColumns) {
+    out += "<table class=\"players\"><caption>";
+    out += caption;
+    out += "</caption><tr>";
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        out += i < leftColumns ? "<th>" : "<th class=\"n\">";
+        AppendHtmlText(out, headers[i]);
+        out += "</th>";
+    }
+    out += "</tr>";
+    for (const std::vector<std::string>& row : rows) {
+        out += "<tr>";
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            out += i < leftColumns ? "<td>" : "<td class=\"n\">";
+            AppendHtmlText(out, row[i]);
+            out += "</td>";
+        }
+        out += "</tr>";
+    }
+    out += "</table>\n";
+}
+
+void AppendRatingsTables(std::string& out, const RatingsTables& tables) {
+    AppendCellTable(out, "Pairs: by the analysed results, then by the Result tags", tables.PairHeaders,
+                    tables.PairRows, 2);
+    if (!tables.GamePairRows.empty())
+        AppendCellTable(out, "Game pairs (one start, the colours reversed): by the analysed results, then by the "
+                        "Result tags", tables.GamePairHeaders, tables.GamePairRows, 2);
+    const std::string caption = "Rating list (maximum likelihood, " + tables.ListNote +
+                                "): by the analysed results, then by the Result tags";
+    AppendCellTable(out, caption.c_str(), tables.ListHeaders, tables.ListRows, 1);
 }
 
 // The kinds are those of the sections on the page, in the rows' order.
@@ -198,7 +234,8 @@ struct HeldSection {
 
 class PageOutput final : public FileOutput {
 public:
-    PageOutput(int descriptor, std::string name, std::string_view inputName) : FileOutput(descriptor, std::move(name)) {
+    PageOutput(int descriptor, std::string name, std::string_view inputName, bool ratings, std::string anchor)
+        : FileOutput(descriptor, std::move(name)), ShowsRatings(ratings), Anchor(std::move(anchor)) {
         std::string& out = File.Pending;
         out +=
             "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
@@ -220,6 +257,7 @@ public:
     // latest of that level; the others are only counted.
     void AddGame(const CheckedGame& game) override {
         TallyGame(Tally, game);
+        if (ShowsRatings) TallyRatings(Ratings, game);
         if (!game.Settled.Reported) return;
         const int level = LevelIndex(game.Settled.Level);
         if (HeldCount >= HTML_SECTION_LIMIT && level <= LeastHeldLevel()) {
@@ -279,6 +317,7 @@ public:
                 "missing.</p>\n";
         AppendLeftOut(out, end.GamesReported);
         AppendPlayerTable(out, Tally);
+        if (ShowsRatings) AppendRatingsTables(out, MakeRatingsTables(Ratings, Anchor));
         AppendFilter(out, kindShown, HeldCount);
         out +=
             "</div>\n<template id=\"steps\"><div class=\"steps\">"
@@ -325,6 +364,9 @@ private:
     }
 
     SummaryTally Tally;
+    bool ShowsRatings;
+    std::string Anchor;
+    RatingsTally Ratings;
     bool StoppedRun = false;
     std::vector<HeldSection> Held[5];  // by level, each in input order
     std::int64_t HeldCount = 0;
@@ -368,6 +410,7 @@ void AppendHtmlText(std::string& out, std::string_view text) {
     }
 }
 
-std::unique_ptr<GameOutput> MakePageOutput(int descriptor, std::string name, std::string_view inputName) {
-    return std::make_unique<PageOutput>(descriptor, std::move(name), inputName);
+std::unique_ptr<GameOutput> MakePageOutput(int descriptor, std::string name, std::string_view inputName,
+                                           bool ratings, std::string anchor) {
+    return std::make_unique<PageOutput>(descriptor, std::move(name), inputName, ratings, std::move(anchor));
 }

@@ -20,5 +20,7 @@ inline constexpr std::int64_t HTML_SECTION_LIMIT = 10000;
 // `text` from the input, escaped for HTML and made valid UTF-8.
 void AppendHtmlText(std::string& out, std::string_view text);
 
-// The page on the open descriptor, its head held to be written out.
-std::unique_ptr<GameOutput> MakePageOutput(int descriptor, std::string name, std::string_view inputName);
+// The page on the open descriptor, its head held to be written out; with
+// `ratings`, its overview also shows the ratings' tables.
+std::unique_ptr<GameOutput> MakePageOutput(int descriptor, std::string name, std::string_view inputName,
+                                           bool ratings = false, std::string anchor = {});

@@ -71,10 +71,6 @@ inline constexpr int PLAYER_COLUMNS = 18;
 extern const char* const PLAYER_HEADERS[PLAYER_COLUMNS];
 std::vector<std::string> PlayerCells(const PlayerTally& tally);
 
-// The columns a name takes on a terminal: none for a combining mark, two
-// for a wide (East Asian) character, one for any other.
-std::size_t DisplayWidth(std::string_view utf8);
-
 // The lines after the rows of findings: their names, as the text and the
 // CSV write them, and counts.
 struct TotalLine {

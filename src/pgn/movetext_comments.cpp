@@ -69,9 +69,25 @@
     ReadRestOfGame(r);
 }
 
+namespace {
+
+// "{book}" (blanks around it, any case) after each of the first plies: the
+// runner's opening book played them.
+void CountBookPly(GameRecord& game, std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.size() != 4 || game.PlyCount != game.BookPlies + 1) return;
+    for (int i = 0; i < 4; ++i)
+        if ((text[i] | 0x20) != "book"[i]) return;
+    game.BookPlies = game.PlyCount;
+}
+
+}  // namespace
+
 // Under the runners' rule, a comment's text kept as the last comment: its
 // last TEXT_MAX characters, where a long one's reason stands.
 [[gnu::noinline]] void KeepLastComment(GameRecord& game, const unsigned char* text, std::int32_t length) {
+    if (length <= 8) CountBookPly(game, std::string_view(reinterpret_cast<const char*>(text), length));
     const std::int32_t from = length > TEXT_MAX ? length - TEXT_MAX : 0;
     StoreText(game.LastComment,
               std::string_view(reinterpret_cast<const char*>(text) + from, static_cast<std::size_t>(length - from)));
@@ -112,6 +128,7 @@
         ++whole;
     }
     const std::size_t from = length > TEXT_MAX ? length - TEXT_MAX : 0;
+    if (whole <= 8) CountBookPly(r.Game, std::string_view(tail, length));
     if (whole == length && IsScoreComment(reinterpret_cast<const unsigned char*>(tail), length))
         r.Game.LastComment.Length = 0;
     else

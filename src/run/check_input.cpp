@@ -6,6 +6,7 @@
 
 #include "output/json_output.h"
 #include "output/page_output.h"
+#include "output/ratings_output.h"
 #include "output/report_output.h"
 #include "run/game_loop.h"
 
@@ -34,8 +35,12 @@ std::unique_ptr<GameOutput> MakeOutput(const RunPlan& plan, const PlannedOutput&
             return MakeReportOutput(descriptor, output.Name, settings.InputName, settings.Threshold,
                                     settings.NoteDuplicates);
         case OUTPUT_JSON: return MakeJsonOutput(descriptor, output.Name);
-        case OUTPUT_PAGE: return MakePageOutput(descriptor, output.Name, settings.InputName);
+        case OUTPUT_PAGE:
+            return MakePageOutput(descriptor, output.Name, settings.InputName, settings.Ratings != RATINGS_NONE,
+                                  settings.Anchor != nullptr ? settings.Anchor : "");
         case OUTPUT_SUMMARY: return MakeSummaryOutput(settings.Summary, stream);
+        case OUTPUT_RATINGS:
+            return MakeRatingsOutput(settings.Ratings, settings.Anchor != nullptr ? settings.Anchor : "", stream);
     }
     return nullptr;
 }

@@ -25,6 +25,7 @@ const char* StandardOutputTaker(const PlannedOutput& output) {
         case OUTPUT_JSON: return "the JSON record";
         case OUTPUT_PAGE: return "the HTML page";
         case OUTPUT_SUMMARY: return "the CSV summary";
+        case OUTPUT_RATINGS: return "the CSV ratings";
     }
     return "";
 }
@@ -51,6 +52,17 @@ bool PlanRun(const RunSettings& settings, RunPlan& plan, std::string& problem) {
         summary.Name = "the summary";
         outputs.push_back(summary);
     }
+    // After the summary, and where it goes.
+    if (settings.Ratings != RATINGS_NONE) {
+        PlannedOutput ratings;
+        ratings.Kind = OUTPUT_RATINGS;
+        ratings.ToStandardOutput = settings.Ratings == RATINGS_CSV;
+        ratings.Name = "the ratings";
+        outputs.push_back(ratings);
+    } else if (settings.Anchor != nullptr) {
+        problem = "option '--anchor' needs --ratings";
+        return false;
+    }
 
     const char* takers[2];
     int taken = 0;
@@ -63,13 +75,15 @@ bool PlanRun(const RunSettings& settings, RunPlan& plan, std::string& problem) {
     }
     plan.StandardOutputTaken = taken > 0;
     for (PlannedOutput& output : outputs)
-        if (output.Kind == OUTPUT_SUMMARY && !output.ToStandardOutput) output.ToStandardError = plan.StandardOutputTaken;
+        if ((output.Kind == OUTPUT_SUMMARY || output.Kind == OUTPUT_RATINGS) && !output.ToStandardOutput)
+            output.ToStandardError = plan.StandardOutputTaken;
 
     // The record shows the tags of the record; it, the summary, the page
     // and the report's note tell duplicates, by the players, the Round tag
     // and the moves.
     const bool json = settings.JsonPath != nullptr;
-    const bool namesPlayers = json || settings.HtmlPath != nullptr || settings.Summary != SUMMARY_NONE;
+    const bool namesPlayers =
+        json || settings.HtmlPath != nullptr || settings.Summary != SUMMARY_NONE || settings.Ratings != RATINGS_NONE;
     plan.FindDuplicates = namesPlayers || settings.NoteDuplicates;
     plan.Reading = settings.Reading;
     if (json) plan.Reading.RecordTags = JSON_RECORD_TAGS;

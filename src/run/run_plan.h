@@ -10,7 +10,7 @@
 #include "pgn/game_reading.h"
 #include "run/run_settings.h"
 
-enum OutputKind { OUTPUT_REPORT, OUTPUT_JSON, OUTPUT_PAGE, OUTPUT_SUMMARY };
+enum OutputKind { OUTPUT_REPORT, OUTPUT_JSON, OUTPUT_PAGE, OUTPUT_SUMMARY, OUTPUT_RATINGS };
 
 struct PlannedOutput {
     OutputKind Kind = OUTPUT_REPORT;
@@ -40,5 +40,5 @@ struct RunPlan {
 
 // The plan of the settings; false, with `problem` set to the message
 // (without the program's name), when more than one output would go to
-// standard output.
+// standard output, or --anchor is given without --ratings.
 bool PlanRun(const RunSettings& settings, RunPlan& plan, std::string& problem);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "analysis/finding.h"
+#include "output/ratings_output.h"
 #include "output/summary_output.h"
 #include "pgn/game_reading.h"
 
@@ -41,6 +42,8 @@ struct RunSettings {
     const char* JsonPath = nullptr;  // --json FILE, or null
     const char* HtmlPath = nullptr;  // --html FILE, or null
     SummaryForm Summary = SUMMARY_NONE;
+    RatingsForm Ratings = RATINGS_NONE;
+    const char* Anchor = nullptr;  // --anchor NAME: the rating list's player at 0
     bool NoteDuplicates = false;  // --duplicates: the report names a game's earlier copy
     FailCondition FailOn;
     PipelineSettings Pipeline;
