@@ -108,6 +108,9 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.MovesReplayed = record.NotReplayedWhy == REPLAYED || record.NotReplayedWhy == NOT_REPLAYED_TOO_LONG;
     game.MovesKey = reading.Options.KeyMoves && game.MovesReplayed ? MovesKeyOf(record) : 0;
     game.DuplicateOf = 0;
+    game.Text = record.ReadText;
+    const std::int64_t tagsAt = record.Offset - record.ReadTextOffset;
+    game.TagsAt = tagsAt < 0 ? 0 : std::min(static_cast<std::size_t>(tagsAt), game.Text.size());
     // Where the game started from, when that is known: its set-up position
     // and the moves its runner's book played.
     game.StartKey = 0;

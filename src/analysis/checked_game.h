@@ -74,6 +74,11 @@ struct CheckedGame {
     // runner's book moves), by which runners' game pairs are told; 0 when
     // neither is known.
     std::uint64_t StartKey;
+    // The game's bytes as read, when the run keeps them (--write-pgn): from
+    // where the reading of the game before ended; those before TagsAt (up
+    // to its first tag line) the readers passed over after that game.
+    std::string_view Text;
+    std::size_t TagsAt;
 };
 
 // The game just replayed and analysed on this thread, with the tags in

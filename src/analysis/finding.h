@@ -104,5 +104,15 @@ inline const FindingRow& FindingOf(FindingKind kind) { return FINDINGS[kind]; }
 // The kind as its identifier ("mate", "illegal_move").
 inline std::string_view FindingIdentifier(FindingKind kind) { return FINDINGS[kind].Identifier; }
 
+// Games by their level or kind (--fail-on, --select): those at or above a
+// level, or of one of the kinds.
+struct GameCondition {
+    std::int16_t FromLevel = INT16_MAX;  // INT16_MAX: no level
+    std::uint32_t Kinds = 0;             // a bit (1 << kind) for each
+    bool Matches(std::int16_t level, FindingKind kind) const {
+        return level >= FromLevel || (Kinds >> kind & 1) != 0;
+    }
+};
+
 // The kind an identifier names; false for none.
 bool FindingOfIdentifier(std::string_view identifier, FindingKind& kind);

@@ -13,8 +13,8 @@ constexpr std::int64_t MOST_PLIES = 2000000000;
 
 // A list of a level and finding names, by commas: "4", "illegal_move,
 // false_mate_claim", "3,time"; "false_claim" names the three false claims.
-bool ReadFailCondition(std::string_view text, FailCondition& condition) {
-    condition = FailCondition{};
+bool ReadGameCondition(std::string_view text, GameCondition& condition) {
+    condition = GameCondition{};
     if (text.empty()) return false;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t comma = text.find(',', start);
@@ -123,7 +123,19 @@ bool ApplyDuplicates(OptionSettings& settings, const char*, std::string&) {
 }
 
 bool ApplyFailOn(OptionSettings& settings, const char* value, std::string& why) {
-    if (ReadFailCondition(value, settings.Run.FailOn)) return true;
+    if (ReadGameCondition(value, settings.Run.FailOn)) return true;
+    why = "a level from 0 to 4 and finding names, such as 4 or illegal_move,false_claim";
+    return false;
+}
+
+bool ApplyWritePgn(OptionSettings& settings, const char* value, std::string&) {
+    settings.Run.PgnPath = value;
+    return true;
+}
+
+bool ApplySelect(OptionSettings& settings, const char* value, std::string& why) {
+    settings.Run.SelectsGames = true;
+    if (ReadGameCondition(value, settings.Run.Select)) return true;
     why = "a level from 0 to 4 and finding names, such as 4 or illegal_move,false_claim";
     return false;
 }
@@ -166,6 +178,12 @@ constexpr OptionRow OPTIONS[] = {
      "exit with status 3 when a game is at or above a level (0 to 4)\n"
      "or of a named finding (illegal_move,false_claim,...)",
      ApplyFailOn},
+    {"--write-pgn", OptionValue::REQUIRED, true, "--write-pgn FILE",
+     "write every game once to FILE, with its finding, the results\n"
+     "the analysis decides and the claims kept in tags",
+     ApplyWritePgn},
+    {"--select", OptionValue::REQUIRED, false, "--select WHAT",
+     "write only the games of a level or finding (as --fail-on)", ApplySelect},
     {"--help", OptionValue::NONE, false, "--help", "show this text", ApplyHelp},
     {"--version", OptionValue::NONE, false, "--version", "show the version line", ApplyVersion},
 };

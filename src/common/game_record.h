@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/move.h"
@@ -159,6 +160,11 @@ struct GameRecord {
     // Without set-up games read: the game has a FEN tag, so its moves are
     // played from the standard start though they were not.
     bool FenTagNotRead;
+
+    // The game's bytes as read, from where the game before ended, when the
+    // run keeps them (--write-pgn), and the input offset of the first.
+    std::string ReadText;
+    std::int64_t ReadTextOffset;
 
     // Move-token step. Only the clocks after the last two plies are ever
     // read: entry p % 2 holds the clock after ply p for the newest ply p

@@ -4,9 +4,25 @@
 
 namespace {
 
+// Keeps the window's bytes not yet captured before they go.
+void CaptureWindow(CharSource& source) {
+    if (source.CaptureFrom < source.ByteCount)
+        source.Capture->append(reinterpret_cast<const char*>(source.Window) + source.CaptureFrom,
+                               static_cast<std::size_t>(source.ByteCount - source.CaptureFrom));
+    source.CaptureFrom = 0;
+}
+
+// A source opened or moved captures afresh from its first new window.
+void RestartCapture(CharSource& source) {
+    if (source.Capture != nullptr) source.Capture->clear();
+    source.CaptureFrom = 0;
+    source.ByteCount = 0;
+}
+
 // Fills the window from slot 0; a failed read counts as the end of input
 // and is remembered so that the run can report it.
 void FillWindow(CharSource& source) {
+    if (source.Capture != nullptr) CaptureWindow(source);
     if (source.Memory != nullptr) {
         // Memory mode: the window moves on over the rest of the memory.
         const std::int64_t used = static_cast<std::int64_t>(source.Window - source.Memory) + source.ByteCount;
@@ -49,7 +65,21 @@ void StartMemory(CharSource& source, const unsigned char* bytes, std::int64_t si
 
 }  // namespace
 
+std::int64_t TakeCapturedText(CharSource& source, std::string& text) {
+    text.clear();
+    if (source.Capture == nullptr) return InputOffset(source);
+    const std::int32_t upTo = source.EndOfInput ? source.ByteCount : source.ReadIndex;
+    if (source.CaptureFrom < upTo)
+        source.Capture->append(reinterpret_cast<const char*>(source.Window) + source.CaptureFrom,
+                               static_cast<std::size_t>(upTo - source.CaptureFrom));
+    source.CaptureFrom = upTo;
+    text.swap(*source.Capture);
+    source.Capture->clear();
+    return source.WindowStart + upTo - static_cast<std::int64_t>(text.size());
+}
+
 void OpenCharSource(CharSource& source, InputStream& input, int windowSize) {
+    RestartCapture(source);
     source.Input = &input;
     source.WindowSize = windowSize <= 0 || windowSize > WINDOW_CAPACITY ? WINDOW_CAPACITY : windowSize;
     source.Memory = nullptr;
@@ -63,17 +93,20 @@ void OpenCharSource(CharSource& source, InputStream& input, int windowSize) {
 
 void OpenMemoryCharSource(CharSource& source, const unsigned char* bytes, std::int64_t size,
                           std::int64_t baseOffset) {
+    RestartCapture(source);
     source.Input = nullptr;
     source.ReadFailed = false;
     StartMemory(source, bytes, size, baseOffset);
 }
 
 void ContinueFromMemory(CharSource& source, const unsigned char* bytes, std::int64_t size, std::int64_t baseOffset) {
+    RestartCapture(source);
     source.ReadFailed = false;
     StartMemory(source, bytes, size, baseOffset);
 }
 
 void ContinueFromInput(CharSource& source, std::int64_t offset) {
+    RestartCapture(source);
     source.ReadFailed = false;
     source.Memory = nullptr;
     source.WindowStart = offset;

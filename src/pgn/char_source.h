@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,7 +32,16 @@ struct CharSource {
     bool EndOfLine;            // the current character is CR or LF
     bool ReadFailed;           // the input ended by a failed read or bad data
     char Line[LINE_TEXT_MAX];  // the text that ReadLine returns
+    // When not null, every byte read is kept here, from slot CaptureFrom of
+    // the window on (the bytes before it already are), until taken.
+    std::string* Capture = nullptr;
+    std::int32_t CaptureFrom = 0;
 };
+
+// The bytes read since the last take (or since the source was opened or
+// moved), into `text`: what the readers passed over of one game. The
+// input offset of the first of them.
+std::int64_t TakeCapturedText(CharSource& source, std::string& text);
 
 // Reads the stream from its start, `windowSize` bytes a read (0: the
 // largest window).

@@ -43,6 +43,8 @@ struct ReadOptions {
     // Read the White and Black values whole, escapes and all, as the JSON
     // record and the summary show them.
     bool WholeNames = false;
+    // Keep the bytes of each game as read (GameRecord::Text).
+    bool KeepText = false;
 };
 
 struct GameReading {
@@ -51,6 +53,8 @@ struct GameReading {
     Position Pos;
     PositionHistory History;
     ReadOptions Options;
+    // What the source captures of the game being read, with KeepText.
+    std::string Captured;
 };
 
 // Ready for the first game of a run: the record cleared, the history made.

@@ -193,4 +193,10 @@ void ReadMoves(GameReading& r) {
 void ReadMovetext(GameReading& r) {
     ReadMoves(r);
     if (r.Options.Comments == COMMENTS_ANY) SetRunnerReason(r.Game);
+    if (r.Source.Capture != nullptr) {
+        // What the next tag section's search would pass over is this game's
+        // too: the lines up to the next one that begins with "[".
+        while (!r.Source.EndOfInput && CurrentChar(r.Source) != '[') ReadLine(r.Source);
+        r.Game.ReadTextOffset = TakeCapturedText(r.Source, r.Game.ReadText);
+    }
 }

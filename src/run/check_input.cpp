@@ -6,6 +6,7 @@
 
 #include "output/json_output.h"
 #include "output/page_output.h"
+#include "output/pgn_output.h"
 #include "output/ratings_output.h"
 #include "output/report_output.h"
 #include "run/game_loop.h"
@@ -38,6 +39,8 @@ std::unique_ptr<GameOutput> MakeOutput(const RunPlan& plan, const PlannedOutput&
         case OUTPUT_PAGE:
             return MakePageOutput(descriptor, output.Name, settings.InputName, settings.Ratings != RATINGS_NONE,
                                   settings.Anchor != nullptr ? settings.Anchor : "");
+        case OUTPUT_PGN:
+            return MakePgnOutput(descriptor, output.Name, settings.SelectsGames ? &settings.Select : nullptr);
         case OUTPUT_SUMMARY: return MakeSummaryOutput(settings.Summary, stream);
         case OUTPUT_RATINGS:
             return MakeRatingsOutput(settings.Ratings, settings.Anchor != nullptr ? settings.Anchor : "", stream);

@@ -36,6 +36,7 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     kept.ResultComment = std::string(kept.Game.ResultComment);
     kept.StartFen = std::string(kept.Game.StartFen);
     kept.RefusedFen = std::string(kept.Game.RefusedFen);
+    kept.Text = record.ReadText;
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
         if (kept.Game.HasTag[tag]) kept.Tags[tag] = std::string(kept.Game.Tags[tag]);
     kept.Judged = verdict;
@@ -51,7 +52,8 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
 std::size_t KeptBytes(const KeptGame& kept) {
     std::size_t bytes = sizeof(KeptGame) + kept.White.capacity() + kept.Black.capacity() + kept.WhiteTag.capacity() +
                         kept.BlackTag.capacity() +
-                        kept.ResultComment.capacity() + kept.StartFen.capacity() + kept.RefusedFen.capacity();
+                        kept.ResultComment.capacity() + kept.StartFen.capacity() + kept.RefusedFen.capacity() +
+                        kept.Text.capacity();
     for (const std::string& tag : kept.Tags) bytes += tag.capacity();
     if (kept.MovesKept) bytes += sizeof(PlyText) * static_cast<std::size_t>(kept.Game.PlyCount + 1);
     return bytes;
@@ -82,6 +84,7 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags) {
     game.ResultComment = kept.ResultComment;
     game.StartFen = kept.StartFen;
     game.RefusedFen = kept.RefusedFen;
+    game.Text = kept.Text;
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) game.Tags[tag] = kept.Tags[tag];
     game.Judged = &kept.Judged;
     game.Moves = kept.MovesKept ? &kept.Moves : nullptr;

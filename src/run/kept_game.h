@@ -19,6 +19,7 @@ struct KeptGame {
     std::string ResultComment;
     std::string StartFen;
     std::string RefusedFen;
+    std::string Text;  // the game as read, when the run keeps it
     std::string Tags[RECORD_TAG_COUNT];  // the record's, when it has them
     Verdict Judged;
     // The ply texts, kept only when an output may show them: when the

@@ -24,6 +24,7 @@ const char* StandardOutputTaker(const PlannedOutput& output) {
         case OUTPUT_REPORT: return "the report";
         case OUTPUT_JSON: return "the JSON record";
         case OUTPUT_PAGE: return "the HTML page";
+        case OUTPUT_PGN: return "the PGN file";
         case OUTPUT_SUMMARY: return "the CSV summary";
         case OUTPUT_RATINGS: return "the CSV ratings";
     }
@@ -42,6 +43,14 @@ bool PlanRun(const RunSettings& settings, RunPlan& plan, std::string& problem) {
     if (settings.HtmlPath != nullptr) {
         outputs.push_back(PlannedFile(OUTPUT_PAGE, settings.HtmlPath, "HTML", "HTML file", "HTML page"));
         outputs.back().Replaces = true;
+    }
+    // Written whole, in place of the old file, like the page.
+    if (settings.PgnPath != nullptr) {
+        outputs.push_back(PlannedFile(OUTPUT_PGN, settings.PgnPath, "PGN", "PGN file", "PGN file"));
+        outputs.back().Replaces = true;
+    } else if (settings.SelectsGames) {
+        problem = "option '--select' needs --write-pgn";
+        return false;
     }
     if (settings.Summary != SUMMARY_NONE) {
         PlannedOutput summary;
@@ -89,6 +98,11 @@ bool PlanRun(const RunSettings& settings, RunPlan& plan, std::string& problem) {
     if (json) plan.Reading.RecordTags = JSON_RECORD_TAGS;
     // The record, the summary and the page name the players by their own tags, read whole.
     plan.Reading.WholeNames = namesPlayers;
+    // The PGN written leaves duplicates out, and holds each game as read.
+    if (settings.PgnPath != nullptr) {
+        plan.FindDuplicates = true;
+        plan.Reading.KeepText = true;
+    }
     if (plan.FindDuplicates) {
         plan.Reading.RecordTags |= DUPLICATE_KEY_TAGS;
         plan.Reading.KeyMoves = true;

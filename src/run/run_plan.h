@@ -10,7 +10,7 @@
 #include "pgn/game_reading.h"
 #include "run/run_settings.h"
 
-enum OutputKind { OUTPUT_REPORT, OUTPUT_JSON, OUTPUT_PAGE, OUTPUT_SUMMARY, OUTPUT_RATINGS };
+enum OutputKind { OUTPUT_REPORT, OUTPUT_JSON, OUTPUT_PAGE, OUTPUT_PGN, OUTPUT_SUMMARY, OUTPUT_RATINGS };
 
 struct PlannedOutput {
     OutputKind Kind = OUTPUT_REPORT;
@@ -40,5 +40,6 @@ struct RunPlan {
 
 // The plan of the settings; false, with `problem` set to the message
 // (without the program's name), when more than one output would go to
-// standard output, or --anchor is given without --ratings.
+// standard output, or --anchor is given without --ratings, or --select
+// without --write-pgn.
 bool PlanRun(const RunSettings& settings, RunPlan& plan, std::string& problem);

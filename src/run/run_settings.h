@@ -23,15 +23,6 @@ struct PipelineSettings {
     std::int64_t ParallelFromBytes = 0;
 };
 
-// --fail-on: the games that make a run that has written all its outputs
-// end with status 3: those at or above a level, or of one of the kinds.
-struct FailCondition {
-    std::int16_t FromLevel = INT16_MAX;  // INT16_MAX: no level
-    std::uint32_t Kinds = 0;             // a bit (1 << kind) for each
-    bool Matches(std::int16_t level, FindingKind kind) const {
-        return level >= FromLevel || (Kinds >> kind & 1) != 0;
-    }
-};
 
 // Everything the command line says, parsed once.
 struct RunSettings {
@@ -45,7 +36,10 @@ struct RunSettings {
     RatingsForm Ratings = RATINGS_NONE;
     const char* Anchor = nullptr;  // --anchor NAME: the rating list's player at 0
     bool NoteDuplicates = false;  // --duplicates: the report names a game's earlier copy
-    FailCondition FailOn;
+    GameCondition FailOn;  // a run that has written all its outputs ends with status 3 for these
+    const char* PgnPath = nullptr;  // --write-pgn FILE, or null
+    bool SelectsGames = false;      // --select WHAT: the PGN written holds only these games
+    GameCondition Select;
     PipelineSettings Pipeline;
     int WindowSize = 0;  // bytes a read of the input; 0: the largest
 };
