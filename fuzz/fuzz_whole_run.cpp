@@ -16,6 +16,7 @@ struct RunOutcome {
     std::string Text;
     std::string Records;
     std::string Page;
+    std::string Pgn;
     std::string Summary;
     bool ReadFailed;
     bool operator==(const RunOutcome&) const = default;
@@ -25,7 +26,7 @@ struct RunOutcome {
 RunOutcome RunOver(const std::string& bytes, RunSettings settings, bool parallel) {
     const MemoryRun run = RunInMemory(bytes, settings, parallel);
     if (!run.Written) std::abort();
-    return RunOutcome{run.Report, run.Records, run.Page, run.Summary, run.ReadFailed};
+    return RunOutcome{run.Report, run.Records, run.Page, run.Pgn, run.Summary, run.ReadFailed};
 }
 
 }  // namespace
@@ -45,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.HtmlPath = "fuzz.html";
         settings.Summary = SUMMARY_CSV;
         settings.NoteDuplicates = true;
+    }
+    // The games written as read, and the ratings, with the JSON record.
+    if (size > 3 && (data[3] & 2) != 0) {
+        settings.PgnPath = "fuzz.out.pgn";
+        settings.Ratings = RATINGS_CSV;
+        if (settings.Summary == SUMMARY_CSV) settings.Ratings = RATINGS_TABLE;
     }
     // Small windows make every boundary of the character source reachable.
     RunSettings serialSettings = settings;

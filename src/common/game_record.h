@@ -161,11 +161,6 @@ struct GameRecord {
     // played from the standard start though they were not.
     bool FenTagNotRead;
 
-    // The game's bytes as read, from where the game before ended, when the
-    // run keeps them (--write-pgn), and the input offset of the first.
-    std::string ReadText;
-    std::int64_t ReadTextOffset;
-
     // Move-token step. Only the clocks after the last two plies are ever
     // read: entry p % 2 holds the clock after ply p for the newest ply p
     // of each parity.
@@ -175,6 +170,11 @@ struct GameRecord {
     std::int32_t FiftyClaimPly;
     std::int32_t RepetitionClaimPly;
     std::int32_t MaterialClaimPly;
+
+    // The game's bytes as read, from where the game before ended, when the
+    // run keeps them (--write-pgn), and the input offset of the first.
+    std::string ReadText;
+    std::int64_t ReadTextOffset;
 };
 
 // The number of ply `ply` of the game counted from the standard start.

@@ -76,7 +76,7 @@ void AppendPlayerTable(std::string& out, const SummaryTally& tally) {
 void AppendCellTable(std::string& out, const char* caption, const std::vector<std::string>& headers,
                      const std::vector<std::vector<std::string>>& rows, std::size_t leftColumns) {
     out += "<table class=\"players\"><caption>";
-    out += caption;
+    AppendHtmlText(out, caption);
     out += "</caption><tr>";
     for (std::size_t i = 0; i < headers.size(); ++i) {
         out += i < leftColumns ? "<th>" : "<th class=\"n\">";

@@ -27,6 +27,7 @@ std::string RunOver(const std::string& bytes, bool parallel, std::int16_t thresh
     if (settings.JsonPath != nullptr) text += "--- records\n" + run.Records;
     if (settings.Summary != SUMMARY_NONE) text += "--- summary\n" + run.Summary;
     if (settings.HtmlPath != nullptr) text += "--- page\n" + run.Page;
+    if (settings.PgnPath != nullptr) text += "--- games\n" + run.Pgn;
     return text;
 }
 
@@ -90,6 +91,22 @@ TEST(ParallelRun, DuplicatesRecordTagsAndThePageAreTheOneThreadOnes) {
     ExpectSameReports(records + ReadWholeFile(FixturePath("html/stepping.pgn")) + records +
                           ReadWholeFile(FixturePath("summary/seven_games.pgn")) + records,
                       "duplicates, records and page");
+    TestSettings = RunSettings{};
+}
+
+// The games written whole, each with what the readers passed over after
+// it, and the ratings, whatever the chunks cut.
+TEST(ParallelRun, TheGamesWrittenAndTheRatingsAreTheOneThreadOnes) {
+    TestSettings.PgnPath = "games.pgn";
+    TestSettings.Ratings = RATINGS_CSV;
+    for (const CommentRule rule : {COMMENTS_WINBOARD, COMMENTS_ANY}) {
+        TestSettings.Reading.Comments = rule;
+        TestSettings.Reading.SetUp = true;
+        const std::string records = ReadWholeFile(FixturePath("records/records.pgn"));
+        ExpectSameReports("% a line before the first game\n" + records + ReadWholeFile(FixturePath("verdicts.pgn")) +
+                              records + ReadWholeFile(FixturePath("runners/cutechess.pgn")) + "trailing text\n",
+                          rule == COMMENTS_ANY ? "games written, runners' rule" : "games written, Winboard rule");
+    }
     TestSettings = RunSettings{};
 }
 

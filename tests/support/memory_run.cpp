@@ -26,6 +26,7 @@ MemoryRun RunInMemory(const std::string& bytes, const RunSettings& settings, boo
         std::string* held = output.Kind == OUTPUT_REPORT ? &result.Report
                             : output.Kind == OUTPUT_JSON ? &result.Records
                             : output.Kind == OUTPUT_PAGE ? &result.Page
+                            : output.Kind == OUTPUT_PGN  ? &result.Pgn
                                                          : nullptr;
         if (held != nullptr) run.Outputs.back()->HoldInMemory(*held);
     }

@@ -10,7 +10,8 @@ struct MemoryRun {
     std::string Report;
     std::string Records;  // the JSON record, when the settings ask for it
     std::string Page;     // the page, when the settings ask for it
-    std::string Summary;  // the summary, when the settings ask for it
+    std::string Pgn;      // the games written (--write-pgn), when the settings ask for them
+    std::string Summary;  // the summary and the ratings, when the settings ask for them
     bool Written;         // no write that stops the run failed
     bool ReadFailed;      // the input ended by a failed read or bad data
     std::int64_t Games;   // games found, the one cut short by a failed read too
