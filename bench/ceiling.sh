@@ -5,6 +5,9 @@
 # (default 5), medians: one thread, the processes on parts (the ceiling),
 # the threaded run; then the threaded run's share of the ceiling.
 #   bench/ceiling.sh [SIZE_MB... ]   (default: 400 100)
+# OPTIONS="--json /dev/null" checks every run with those options (an
+# output named there should be /dev/null: each process writes it), and
+# LEVEL=-1 at that warning level (default 0).
 # COMPRESSED=1 adds zstd, xz and gzip copies against their decoders.
 # The games are ../shared/samples/*.pgn repeated, or PGN=FILE's.
 set -euo pipefail
@@ -12,6 +15,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(400 100)
 runs="${RUNS:-5}"
+level="${LEVEL:-0}"
+read -r -a options <<< "${OPTIONS:-}"
 cores="$(nproc)"
 if [ -n "${PGN:-}" ]; then sources=("$PGN"); else sources=("$root"/../shared/samples/*.pgn); fi
 [ -e "${sources[0]}" ] || { echo "ceiling.sh: no games: name a file with PGN=FILE" >&2; exit 1; }
@@ -36,12 +41,13 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 cat > "$work/on_parts" <<SCRIPT
 #!/usr/bin/env bash
 for part in "$work"/part-*.pgn; do
-    "$tarnwick" --threads=1 "\$part" "\$part.res" >/dev/null 2>&1 &
+    "$tarnwick" --threads=1 ${OPTIONS:-} "\$part" "\$part.res" $level >/dev/null 2>&1 &
 done
 wait
 SCRIPT
 chmod +x "$work/on_parts"
 
+echo "options: ${OPTIONS:-none}, level $level"
 printf '%-8s %12s %22s %22s %8s\n' "input" "one thread" "ceiling ($cores parts)" "threaded run" "share"
 for size in "${sizes[@]}"; do
     python3 "$root/bench/make_input.py" "$work/input.pgn" "$size" "${sources[@]}" >/dev/null
@@ -61,9 +67,9 @@ for size in "${sizes[@]}"; do
     cat "$work/input.pgn" "$work"/part-* >/dev/null  # the page cache warm
     one=() ceiling=() threaded=()
     for _ in $(seq "$runs"); do
-        one+=("$(seconds "$tarnwick" --threads=1 "$work/input.pgn" "$work/one.res")")
+        one+=("$(seconds "$tarnwick" --threads=1 "${options[@]}" "$work/input.pgn" "$work/one.res" "$level")")
         ceiling+=("$(seconds "$work/on_parts")")
-        threaded+=("$(seconds "$tarnwick" "$work/input.pgn" "$work/all.res")")
+        threaded+=("$(seconds "$tarnwick" "${options[@]}" "$work/input.pgn" "$work/all.res" "$level")")
     done
     a=$(printf '%s\n' "${one[@]}" | median)
     b=$(printf '%s\n' "${ceiling[@]}" | median)

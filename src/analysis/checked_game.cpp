@@ -109,6 +109,7 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.MovesKey = reading.Options.KeyMoves && game.MovesReplayed ? MovesKeyOf(record) : 0;
     game.DuplicateOf = 0;
     game.Text = record.ReadText;
+    game.Prepared = nullptr;
     const std::int64_t tagsAt = record.Offset - record.ReadTextOffset;
     game.TagsAt = tagsAt < 0 ? 0 : std::min(static_cast<std::size_t>(tagsAt), game.Text.size());
     // Where the game started from, when that is known: its set-up position
@@ -134,18 +135,30 @@ int LoserSide(const CheckedGame& game) {
     return winner < 0 ? -1 : 1 - winner;
 }
 
-void AppendFinalPosition(std::string& out, const CheckedGame& game) {
-    char text[FEN_TEXT_MAX + 48];
-    char* end = text;
-    if (game.RefusedFen.empty()) {
-        end = WriteFen(text, *game.FinalPosition, *game.Castling);
-    } else {
-        out += game.RefusedFen;
-    }
+namespace {
+
+// The clock and the move number after the position's fields.
+char* WriteClocks(char* end, const CheckedGame& game) {
     *end++ = ' ';
     end = std::to_chars(end, end + 20, game.FinalHalfmoveClock).ptr;
     *end++ = ' ';
-    end = std::to_chars(end, end + 20, (AbsolutePly(game, game.PlyCount) + 2) / 2).ptr;
+    return std::to_chars(end, end + 20, (AbsolutePly(game, game.PlyCount) + 2) / 2).ptr;
+}
+
+}  // namespace
+
+char* WriteFinalPosition(char* out, const CheckedGame& game) {
+    return WriteClocks(WriteFen(out, *game.FinalPosition, *game.Castling), game);
+}
+
+void AppendFinalPosition(std::string& out, const CheckedGame& game) {
+    char text[FEN_TEXT_MAX + 48];
+    char* end = text;
+    if (game.RefusedFen.empty())
+        end = WriteFen(text, *game.FinalPosition, *game.Castling);
+    else
+        out += game.RefusedFen;
+    end = WriteClocks(end, game);
     out.append(text, static_cast<std::size_t>(end - text));
 }
 

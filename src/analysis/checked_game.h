@@ -16,6 +16,18 @@
 #include "engine/position.h"
 #include "pgn/game_reading.h"
 
+// What the outputs write of a game that does not depend on the games
+// before it, made ahead on a worker of the threaded run, so that the
+// run's thread, which settles the games in order, only puts it together.
+struct PreparedTexts {
+    bool HasReport = false;           // the two report parts, for a game that may be reported
+    std::string_view ReportMoves;     // the move list
+    std::string_view ReportPosition;  // the final position, the analysis and the notes
+    bool HasJson = false;
+    std::string_view JsonHead;  // from ,"offset" to the analysis
+    std::string_view JsonTail;  // from ,"plies" to the illegal move
+};
+
 struct CheckedGame {
     std::int64_t Number;  // in input order, from 1, reported or not
     std::int64_t Offset;  // of its first tag line in the decoded input
@@ -79,6 +91,8 @@ struct CheckedGame {
     // to its first tag line) the readers passed over after that game.
     std::string_view Text;
     std::size_t TagsAt;
+    // Made ahead, or null.
+    const PreparedTexts* Prepared;
 };
 
 // The game just replayed and analysed on this thread, with the tags in
@@ -109,6 +123,9 @@ std::string_view FirstFourFields(std::string_view fen);
 // The six fields of the "Final position:" line.
 std::string FinalPositionText(const CheckedGame& game);
 void AppendFinalPosition(std::string& out, const CheckedGame& game);
+// The same at `out`, which has room for FEN_TEXT_MAX + 48 characters, for
+// a game whose FEN tag was not refused; past the last one written.
+char* WriteFinalPosition(char* out, const CheckedGame& game);
 
 // The notes on draws that could have been claimed, each the text of its
 // line, in the report's order; none when the verdict is a draw. The notes

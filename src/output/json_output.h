@@ -16,4 +16,10 @@ void AppendJsonString(std::string& out, std::string_view text);
 // The game's line, ending with LF.
 void AppendJsonLine(std::string& out, const CheckedGame& game);
 
+// The parts of the line that depend on the game alone, which a worker of
+// the threaded run makes ahead (PreparedTexts): from ,"offset" to the
+// analysis, and from ,"plies" to the illegal move.
+void AppendJsonHead(std::string& out, const CheckedGame& game);
+void AppendJsonTail(std::string& out, const CheckedGame& game);
+
 std::unique_ptr<GameOutput> MakeJsonOutput(int descriptor, std::string name);

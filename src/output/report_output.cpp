@@ -79,22 +79,9 @@ std::unique_ptr<GameOutput> MakeReportOutput(int descriptor, std::string name, s
     return std::make_unique<ReportOutput>(descriptor, std::move(name), inputName, threshold, noteDuplicates);
 }
 
-void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplicates) {
-    out += "Game ";
-    out += NumberText(game.Number);
-    out += ": ";
-    out += game.White;
-    out += "-";
-    AppendLine(out, game.Black);
-    out += "\r\n";
-    AppendMoveList(out, game);
-    out += "\r\n";
-    out += "Result  :";
-    out += ResultText(game.MovetextResult);
-    out += " ";
-    AppendLine(out, game.ResultComment);
-    out += "Warning level :";
-    AppendLine(out, NumberText(game.Settled.Level));
+void AppendReportMoves(std::string& out, const CheckedGame& game) { AppendMoveList(out, game); }
+
+void AppendReportPosition(std::string& out, const CheckedGame& game) {
     out += "Final position: ";
     AppendFinalPosition(out, game);
     out += "\r\n";
@@ -104,6 +91,31 @@ void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplica
     out += TextView(game.Judged->AnalysisText);
     AppendLine(out, "}");
     for (const std::string& note : ClaimNotes(game)) AppendLine(out, note);
+}
+
+void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplicates) {
+    out += "Game ";
+    out += NumberText(game.Number);
+    out += ": ";
+    out += game.White;
+    out += "-";
+    AppendLine(out, game.Black);
+    out += "\r\n";
+    if (game.Prepared != nullptr && game.Prepared->HasReport)
+        out += game.Prepared->ReportMoves;
+    else
+        AppendMoveList(out, game);
+    out += "\r\n";
+    out += "Result  :";
+    out += ResultText(game.MovetextResult);
+    out += " ";
+    AppendLine(out, game.ResultComment);
+    out += "Warning level :";
+    AppendLine(out, NumberText(game.Settled.Level));
+    if (game.Prepared != nullptr && game.Prepared->HasReport)
+        out += game.Prepared->ReportPosition;
+    else
+        AppendReportPosition(out, game);
     if (game.HeaderResult != game.MovetextResult) {
         out += "Inconsistent header result :";
         AppendLine(out, ResultText(game.HeaderResult));

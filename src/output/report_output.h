@@ -19,5 +19,11 @@ inline constexpr std::string_view RULE_LINE =
 std::unique_ptr<GameOutput> MakeReportOutput(int descriptor, std::string name, std::string_view inputName,
                                              std::int16_t threshold, bool noteDuplicates = false);
 
+// The parts of a game's block that depend on the game alone, which a
+// worker of the threaded run makes ahead (PreparedTexts): its move list,
+// and its final position, analysis and notes.
+void AppendReportMoves(std::string& out, const CheckedGame& game);
+void AppendReportPosition(std::string& out, const CheckedGame& game);
+
 // The block of a reported game, as the report writes it.
 void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplicates = false);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "analysis/settle.h"
+#include "output/json_output.h"
+#include "output/report_output.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ PlyTextBlocks CopyPlyTexts(const PlyTextBlocks& from, std::int32_t count) {
 
 }  // namespace
 
-KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported) {
+KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported,
+                  const Preparing& preparing, std::string& prepared) {
     const GameRecord& record = reading.Game;
     KeptGame kept;
     kept.Game = DescribeGame(reading, verdict);
@@ -46,6 +49,19 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     if (kept.MovesKept) kept.Moves = CopyPlyTexts(record.MoveText, record.PlyCount);
     kept.FinalPosition = *kept.Game.FinalPosition;
     kept.Castling = *kept.Game.Castling;
+    // The game's views still point into the reading state here.
+    std::size_t* at = kept.PreparedAt;
+    at[0] = prepared.size();
+    kept.PreparedReport = preparing.Report && kept.MovesKept;
+    if (kept.PreparedReport) AppendReportMoves(prepared, kept.Game);
+    at[1] = prepared.size();
+    if (kept.PreparedReport) AppendReportPosition(prepared, kept.Game);
+    at[2] = prepared.size();
+    kept.PreparedJson = preparing.Json;
+    if (kept.PreparedJson) AppendJsonHead(prepared, kept.Game);
+    at[3] = prepared.size();
+    if (kept.PreparedJson) AppendJsonTail(prepared, kept.Game);
+    at[4] = prepared.size();
     return kept;
 }
 
@@ -56,6 +72,7 @@ std::size_t KeptBytes(const KeptGame& kept) {
                         kept.Text.capacity();
     for (const std::string& tag : kept.Tags) bytes += tag.capacity();
     if (kept.MovesKept) bytes += sizeof(PlyText) * static_cast<std::size_t>(kept.Game.PlyCount + 1);
+    bytes += kept.PreparedAt[4] - kept.PreparedAt[0];
     return bytes;
 }
 
@@ -70,7 +87,7 @@ void OwnTagsInForce(TagsInForce& tags) {
     }
 }
 
-CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags) {
+CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, std::string_view prepared) {
     if (kept.HasWhite) tags.White = kept.White;
     if (kept.HasBlack) tags.Black = kept.Black;
     if (kept.HasResult) tags.Header = kept.Game.HeaderResult;
@@ -90,5 +107,9 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags) {
     game.Moves = kept.MovesKept ? &kept.Moves : nullptr;
     game.FinalPosition = &kept.FinalPosition;
     game.Castling = &kept.Castling;
+    const std::size_t* at = kept.PreparedAt;
+    const auto part = [&](int i) { return prepared.substr(at[i], at[i + 1] - at[i]); };
+    kept.Prepared = PreparedTexts{kept.PreparedReport, part(0), part(1), kept.PreparedJson, part(2), part(3)};
+    game.Prepared = &kept.Prepared;
     return game;
 }

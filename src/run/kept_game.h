@@ -29,6 +29,18 @@ struct KeptGame {
     bool MovesKept;
     PositionSnapshot FinalPosition;
     CastlingLayout Castling;
+    // The texts made ahead, in the chunk's text of them: where each part
+    // begins, and the last one's end (the report's two, the record's two).
+    bool PreparedReport = false, PreparedJson = false;
+    std::size_t PreparedAt[5] = {};
+    PreparedTexts Prepared;  // pointed at them when the game is settled
+};
+
+// Which outputs' texts the workers make ahead: the report's parts of a
+// game that may be reported, the JSON record's of every game.
+struct Preparing {
+    bool Report = false;
+    bool Json = false;
 };
 
 // The tags a game lacks take from the game before, as results are settled.
@@ -49,11 +61,13 @@ void OwnTagsInForce(TagsInForce& tags);
 
 // The game just replayed, analysed and settled on this thread, as the
 // worker keeps it; the threshold tells whether it may be reported (any
-// game may, when the report notes duplicates: `anyMayBeReported`).
-KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported);
+// game may, when the report notes duplicates: `anyMayBeReported`), and
+// the texts made ahead (appended to `prepared`, the chunk's).
+KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported,
+                  const Preparing& preparing, std::string& prepared);
 
 // The kept game with the tags in force (updated from its own first),
 // for the outputs: its record, its views pointed at what it keeps, in
 // place (a copy for every game would cost the settling, which every
 // worker waits for); number and settlement still to be set.
-CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags);
+CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, std::string_view prepared);

@@ -126,6 +126,10 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* 
     pipeline.Reading = run.Plan.Reading;
     pipeline.Threshold = run.Plan.Settings.Threshold;
     pipeline.AnyMayBeReported = run.Plan.Settings.NoteDuplicates;
+    for (const PlannedOutput& output : run.Plan.Outputs) {
+        if (output.Kind == OUTPUT_REPORT) pipeline.Prepare.Report = true;
+        if (output.Kind == OUTPUT_JSON) pipeline.Prepare.Json = true;
+    }
     // The reading thread begins with the bytes of the window not yet read.
     pipeline.Origin = InputOffset(source);
     pipeline.Input = run.Input.get();

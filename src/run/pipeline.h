@@ -60,6 +60,7 @@ enum ChunkEnding { CHUNK_LANDED, CHUNK_INPUT_ENDED, CHUNK_NEEDS_MORE };
 struct ChunkResult {
     std::int64_t Start;  // where the replay began; -1: the chunk holds no likely game start
     std::vector<KeptGame> Games;
+    std::string Prepared;  // the outputs' texts of its games made ahead (KeptGame::PreparedAt)
     ChunkEnding Ending;
     std::int64_t Landing;   // CHUNK_LANDED: the tag line where the next game starts, at or past the chunk's end
     std::int64_t ResumeAt;  // CHUNK_NEEDS_MORE: where the reading of the unfinished game began
@@ -111,6 +112,7 @@ struct Pipeline {
     ReadOptions Reading;     // how the workers read games
     std::int16_t Threshold;  // the run's level of warnings, for the workers
     bool AnyMayBeReported;   // the report notes duplicates: any game may be in it
+    Preparing Prepare;       // the outputs' texts the workers make ahead
     std::int64_t Origin;     // input offset of the first chunk's start, a true game start
     // The reading thread's: the input, and the run's character source,
     // whose window bytes not yet read come first.

@@ -51,7 +51,8 @@ bool KeptPastBound(std::size_t kept, std::int64_t replayed) {
 // one-thread loop does, until the next game's tag line lies at or past
 // `end`, the input ends (`final`: it ends with these bytes, `failed`: by a
 // failed read) or the bytes run out before it does.
-void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeReported, const unsigned char* bytes,
+void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeReported, const Preparing& preparing,
+                const unsigned char* bytes,
                 std::int64_t start,
                 std::int64_t end, std::int64_t memoryEnd, bool final, bool failed, ChunkResult& out) {
     CharSource& source = reading.Source;
@@ -110,7 +111,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeRepor
         }
         Verdict verdict = AnalyseGame(reading.Game, reading.History, reading.Pos);
         SettleClaims(reading.Game, verdict);
-        out.Games.push_back(KeepGame(reading, verdict, threshold, anyMayBeReported));
+        out.Games.push_back(KeepGame(reading, verdict, threshold, anyMayBeReported, preparing, out.Prepared));
         keptBytes += KeptBytes(out.Games.back());
     }
     out.KeptBytes = keptBytes + SpareSlotBytes(out.Games);
@@ -191,8 +192,8 @@ void ReplayChunks(Pipeline& pipeline) {
             start = begin < scanEnd ? LikelyGameStart(bytesAt(low), low, begin, scanEnd) : -1;
         }
         if (start >= 0) {
-            ReplayFrom(reading, pipeline.Threshold, pipeline.AnyMayBeReported, bytesAt(start), start, end, memoryEnd,
-                       final, failed, result);
+            ReplayFrom(reading, pipeline.Threshold, pipeline.AnyMayBeReported, pipeline.Prepare, bytesAt(start), start,
+                       end, memoryEnd, final, failed, result);
         } else {
             result.Start = -1;
         }

@@ -40,7 +40,7 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
             ChunkResult& result = slot.Result;
             for (KeptGame& kept : result.Games) {
                 ++run.GameNumber;
-                EmitGame(run, DescribeKeptGame(kept, tags));
+                EmitGame(run, DescribeKeptGame(kept, tags, result.Prepared));
             }
             // The outputs go out a chunk at a time: a write for every
             // game would make this thread the one the others wait for.
