@@ -188,15 +188,18 @@ void ReadMoves(GameReading& r) {
     }
 }
 
+// The game's bytes as read, with the lines the next tag section's search
+// would pass over: those up to the next line that begins with "[" are
+// this game's too. Kept out of line: most runs keep no text.
+[[gnu::noinline]] void KeepGameText(GameReading& r) {
+    while (!r.Source.EndOfInput && CurrentChar(r.Source) != '[') ReadLine(r.Source);
+    r.Game.ReadTextOffset = TakeCapturedText(r.Source, r.Game.ReadText);
+}
+
 }  // namespace
 
 void ReadMovetext(GameReading& r) {
     ReadMoves(r);
     if (r.Options.Comments == COMMENTS_ANY) SetRunnerReason(r.Game);
-    if (r.Source.Capture != nullptr) {
-        // What the next tag section's search would pass over is this game's
-        // too: the lines up to the next one that begins with "[".
-        while (!r.Source.EndOfInput && CurrentChar(r.Source) != '[') ReadLine(r.Source);
-        r.Game.ReadTextOffset = TakeCapturedText(r.Source, r.Game.ReadText);
-    }
+    if (r.Source.Capture != nullptr) KeepGameText(r);
 }
