@@ -57,28 +57,23 @@ bool ApplyJson(OptionSettings& settings, const char* value, std::string&) {
     return true;
 }
 
-bool ApplySummary(OptionSettings& settings, const char* value, std::string& why) {
-    if (value == nullptr) {
-        settings.Run.Summary = SUMMARY_TABLE;
-    } else if (std::strcmp(value, "csv") == 0) {
-        settings.Run.Summary = SUMMARY_CSV;
-    } else {
+// A table for people, or with "=csv" one for spreadsheets.
+template <typename Form>
+bool ReadTableForm(const char* value, Form table, Form csv, Form& form, std::string& why) {
+    if (value != nullptr && std::strcmp(value, "csv") != 0) {
         why = "the only value is csv";
         return false;
     }
+    form = value == nullptr ? table : csv;
     return true;
 }
 
+bool ApplySummary(OptionSettings& settings, const char* value, std::string& why) {
+    return ReadTableForm(value, SUMMARY_TABLE, SUMMARY_CSV, settings.Run.Summary, why);
+}
+
 bool ApplyRatings(OptionSettings& settings, const char* value, std::string& why) {
-    if (value == nullptr) {
-        settings.Run.Ratings = RATINGS_TABLE;
-    } else if (std::strcmp(value, "csv") == 0) {
-        settings.Run.Ratings = RATINGS_CSV;
-    } else {
-        why = "the only value is csv";
-        return false;
-    }
-    return true;
+    return ReadTableForm(value, RATINGS_TABLE, RATINGS_CSV, settings.Run.Ratings, why);
 }
 
 bool ApplyAnchor(OptionSettings& settings, const char* value, std::string& why) {

@@ -1,39 +1,25 @@
 #include "output/ratings_output.h"
 
+#include "output/printed_output.h"
 #include "output/ratings_tally.h"
-#include "output/standard_output.h"
 
 namespace {
 
-class RatingsOutput final : public GameOutput {
+class RatingsOutput final : public PrintedOutput {
 public:
     RatingsOutput(RatingsForm form, std::string anchor, std::FILE* stream)
-        : Form(form), Anchor(std::move(anchor)), Stream(stream) {}
+        : PrintedOutput(stream, "the ratings"), Form(form), Anchor(std::move(anchor)) {}
 
     void AddGame(const CheckedGame& game) override { TallyRatings(Tally, game); }
-    bool Flush(bool) override { return true; }
-    void Finish(const RunEnd&) override {}
-
-    // Ratings of a run cut short would look complete.
-    bool Close(bool runSucceeded, int& error) override {
-        error = 0;
-        if (!runSucceeded) return true;
-        std::fputs((Form == RATINGS_CSV ? RatingsCsvText(Tally, Anchor) : RatingsTableText(Tally, Anchor)).c_str(),
-                   Stream);
-        if (Stream == stdout) FlushStandardOutput();
-        return true;
-    }
-
-    bool WriteFailed() const override { return false; }
-    int WriteError() const override { return 0; }
-    const std::string& Name() const override { return Label; }
 
 private:
+    std::string Text() const override {
+        return Form == RATINGS_CSV ? RatingsCsvText(Tally, Anchor) : RatingsTableText(Tally, Anchor);
+    }
+
     RatingsForm Form;
     std::string Anchor;
-    std::FILE* Stream;
     RatingsTally Tally;
-    std::string Label = "the ratings";
 };
 
 }  // namespace
