@@ -27,6 +27,13 @@ std::uint64_t WithPart(std::uint64_t key, std::uint64_t part) {
     return (mixed << 29) | (mixed >> 35);
 }
 
+// A short text's key (FNV-1a).
+std::uint64_t TextHash(std::string_view text) {
+    std::uint64_t key = 0xCBF29CE484222325ull;
+    for (const char c : text) key = (key ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return key;
+}
+
 // The key of plies 1 to `plies`.
 std::uint64_t KeyOfPlies(const GameRecord& record, std::int32_t plies) {
     std::uint64_t key = 0;
@@ -49,10 +56,7 @@ std::uint64_t MovesKeyOf(const GameRecord& record) {
     std::uint64_t key = KeyOfPlies(record, record.PlyCount);
     if (record.PlyCount == 0) return key;
     if (record.RejectedLastToken) {
-        std::uint64_t token = 0xCBF29CE484222325ull;
-        for (const char c : MoveTextOfPly(record, record.PlyCount))
-            token = (token ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-        key = WithPart(key, token);
+        key = WithPart(key, TextHash(MoveTextOfPly(record, record.PlyCount)));
     }
     return key;
 }
@@ -116,9 +120,8 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     // and the moves its runner's book played.
     game.StartKey = 0;
     const std::int32_t bookPlies = std::min(record.BookPlies, record.PlyCount);
-    if (!game.StartFen.empty() || bookPlies > 0) {
-        std::uint64_t fen = 0xCBF29CE484222325ull;
-        for (const char c : game.StartFen) fen = (fen ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    if (reading.Options.KeyStarts && (!game.StartFen.empty() || bookPlies > 0)) {
+        const std::uint64_t fen = TextHash(game.StartFen);
         game.StartKey = WithPart(WithPart(fen, KeyOfPlies(record, bookPlies)), static_cast<std::uint64_t>(bookPlies)) | 1;
     }
     return game;

@@ -84,7 +84,7 @@ struct CheckedGame {
     std::int64_t DuplicateOf;
     // The key of where the game started from (its FEN tag as set up and its
     // runner's book moves), by which runners' game pairs are told; 0 when
-    // neither is known.
+    // neither is known, or the run does not ask for them (--ratings).
     std::uint64_t StartKey;
     // The game's bytes as read, when the run keeps them (--write-pgn): from
     // where the reading of the game before ended; those before TagsAt (up

@@ -117,10 +117,15 @@ bool ApplyDuplicates(OptionSettings& settings, const char*, std::string&) {
     return true;
 }
 
-bool ApplyFailOn(OptionSettings& settings, const char* value, std::string& why) {
-    if (ReadGameCondition(value, settings.Run.FailOn)) return true;
+// --fail-on and --select name their games alike.
+bool ReadGameConditionValue(const char* value, GameCondition& condition, std::string& why) {
+    if (ReadGameCondition(value, condition)) return true;
     why = "a level from 0 to 4 and finding names, such as 4 or illegal_move,false_claim";
     return false;
+}
+
+bool ApplyFailOn(OptionSettings& settings, const char* value, std::string& why) {
+    return ReadGameConditionValue(value, settings.Run.FailOn, why);
 }
 
 bool ApplyWritePgn(OptionSettings& settings, const char* value, std::string&) {
@@ -130,9 +135,7 @@ bool ApplyWritePgn(OptionSettings& settings, const char* value, std::string&) {
 
 bool ApplySelect(OptionSettings& settings, const char* value, std::string& why) {
     settings.Run.SelectsGames = true;
-    if (ReadGameCondition(value, settings.Run.Select)) return true;
-    why = "a level from 0 to 4 and finding names, such as 4 or illegal_move,false_claim";
-    return false;
+    return ReadGameConditionValue(value, settings.Run.Select, why);
 }
 
 bool ApplyHelp(OptionSettings& settings, const char*, std::string&) {

@@ -37,6 +37,7 @@ void ResetGameRecord(GameRecord& game) {
     game.HasFenTag = game.HasVariantTag = false;
     std::memset(game.HasRecordTag, 0, sizeof game.HasRecordTag);
     game.Offset = 0;
+    game.ReadText = {};
     game.ReadTextOffset = 0;
     ResetMovetextFields(game);
 }

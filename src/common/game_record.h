@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/move.h"
@@ -172,8 +172,9 @@ struct GameRecord {
     std::int32_t MaterialClaimPly;
 
     // The game's bytes as read, from where the game before ended, when the
-    // run keeps them (--write-pgn), and the input offset of the first.
-    std::string ReadText;
+    // run keeps them (--write-pgn), and the input offset of the first: a
+    // view into the reading state, good until it reads on.
+    std::string_view ReadText;
     std::int64_t ReadTextOffset;
 };
 

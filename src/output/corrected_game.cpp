@@ -1,19 +1,9 @@
 #include "output/corrected_game.h"
 
-#include <vector>
 
 #include "analysis/finding.h"
 
 namespace {
-
-std::string_view ResultToken(ResultCode result) {
-    switch (result) {
-        case RESULT_WHITE_WINS: return "1-0";
-        case RESULT_BLACK_WINS: return "0-1";
-        case RESULT_DRAW: return "1/2-1/2";
-        default: return "*";
-    }
-}
 
 bool IsResultToken(std::string_view token) {
     return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
@@ -30,22 +20,40 @@ std::string TagValue(std::string_view value) {
     return escaped;
 }
 
-struct Line {
-    std::size_t Start, End;  // End: past its line end
-    std::string_view Text;   // without the line end
+// The tag section: the lines beginning with "[" from the first such line
+// on. Only these lines are looked at; the movetext is searched only when
+// its result is set.
+struct TagSection {
+    std::size_t First = 0;  // where its first line begins
+    std::size_t End = 0;    // past its last line's end; First when there is none
+    std::size_t ResultValue = std::string_view::npos;  // the Result tag's value, between its quotes
+    std::size_t ResultValueEnd = 0;
 };
 
-std::vector<Line> LinesOf(std::string_view text) {
-    std::vector<Line> lines;
+TagSection FindTagSection(std::string_view text) {
+    TagSection section;
+    bool found = false;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view body = text.substr(at, end - at);
-        while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.remove_suffix(1);
-        lines.push_back({at, end, body});
+        const std::string_view line = text.substr(at, end - at);
+        if (line.starts_with("[")) {
+            if (!found) section.First = at;
+            found = true;
+            section.End = end;
+            if (line.starts_with("[Result ")) {
+                const std::size_t open = line.find('"'), close = line.rfind('"');
+                if (open != std::string_view::npos && close > open) {
+                    section.ResultValue = at + open + 1;
+                    section.ResultValueEnd = at + close;
+                }
+            }
+        } else if (found) {
+            break;
+        }
         at = end;
     }
-    return lines;
+    return section;
 }
 
 // Where the movetext's result token stands, and the comment just before
@@ -163,45 +171,30 @@ void AppendCorrectedGame(std::string& out, const GameToCorrect& game) {
         analysed != RESULT_UNFINISHED && (game.HeaderResult != analysed || game.MovetextResult != analysed);
     const std::string_view eol = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
 
-    // The tag section: the lines beginning with "[" from the first on.
-    const std::vector<Line> lines = LinesOf(text);
-    std::size_t first = 0;
-    while (first < lines.size() && !lines[first].Text.starts_with("[")) ++first;
-    std::size_t last = first;
-    while (last < lines.size() && lines[last].Text.starts_with("[")) ++last;
-    const std::size_t movetextFrom = last < lines.size() ? lines[last].Start : text.size();
-    std::size_t resultLine = lines.size();
-    for (std::size_t i = first; i < last; ++i)
-        if (lines[i].Text.starts_with("[Result ")) resultLine = i;
-
-    const ResultPlace place = correct ? FindResult(text, movetextFrom) : ResultPlace{};
-    const std::string_view newResult = ResultToken(analysed);
+    const TagSection tags = FindTagSection(text);
+    const ResultPlace place = correct ? FindResult(text, tags.End) : ResultPlace{};
+    const std::string_view newResult = ResultText(analysed);
 
     std::size_t at = 0;
     const auto copyTo = [&](std::size_t to) {
         if (to > at) out.append(text.substr(at, to - at));
         at = std::max(at, to);
     };
-    if (correct && resultLine < lines.size()) {
-        // The Result tag's value between its quotes.
-        const Line& line = lines[resultLine];
-        const std::size_t open = line.Text.find('"'), close = line.Text.rfind('"');
-        if (open != std::string_view::npos && close > open) {
-            copyTo(line.Start + open + 1);
-            out += newResult;
-            at = line.Start + close;
-        }
+    if (correct && tags.ResultValue != std::string_view::npos) {
+        copyTo(tags.ResultValue);
+        out += newResult;
+        at = tags.ResultValueEnd;
     }
     // The new tags after the section's last line; a game without a tag
     // section (never found so) gets them first.
-    const std::size_t tagsEnd = last > first ? lines[last - 1].End : (first < lines.size() ? lines[first].Start : 0);
-    copyTo(tagsEnd);
-    if (last > first && !text.substr(0, tagsEnd).ends_with("\n")) out += eol;
-    if (correct && resultLine == lines.size()) out += "[Result \"" + std::string(newResult) + "\"]" + std::string(eol);
+    copyTo(tags.End);
+    if (tags.End > tags.First && !text.substr(0, tags.End).ends_with("\n")) out += eol;
+    if (correct && tags.ResultValue == std::string_view::npos)
+        out += "[Result \"" + std::string(newResult) + "\"]" + std::string(eol);
     out += "[Finding \"" + std::string(FindingIdentifier(verdict.Kind)) + "\"]" + std::string(eol);
     if (correct) {
         const std::string_view claimed =
-            game.HasResultTag ? ResultToken(game.HeaderResult) : ResultToken(game.MovetextResult);
+            game.HasResultTag ? ResultText(game.HeaderResult) : ResultText(game.MovetextResult);
         out += "[ClaimedResult \"" + std::string(claimed) + "\"]" + std::string(eol);
         std::string_view comment = game.ResultComment;
         if (comment.starts_with('{')) comment.remove_prefix(1);

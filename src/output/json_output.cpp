@@ -98,17 +98,7 @@ public:
             if (i == text.size()) break;
             const auto c = static_cast<unsigned char>(text[i]);
             if (c >= 0x80) {
-                const std::size_t length = Utf8SequenceLength(text.substr(i));
-                if (length > 0) {
-                    std::memcpy(At, text.data() + i, length);
-                    At += length;
-                    i += length;
-                } else {
-                    // Latin-1.
-                    Char(static_cast<char>(0xC0 | (c >> 6)));
-                    Char(static_cast<char>(0x80 | (c & 0x3F)));
-                    ++i;
-                }
+                i += WriteNonAsciiChar(At, text.substr(i));
                 continue;
             }
             Char('\\');
@@ -163,11 +153,6 @@ public:
 };
 
 }  // namespace
-
-void AppendJsonString(std::string& out, std::string_view text) {
-    LineWriter line(out, 6 * text.size() + 2);
-    line.String(text);
-}
 
 void AppendJsonHead(std::string& out, const CheckedGame& game) {
     const Verdict& verdict = *game.Judged;

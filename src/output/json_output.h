@@ -8,12 +8,9 @@
 
 #include "output/game_output.h"
 
-// Appends `text` as a JSON string. Valid UTF-8 is copied; any other byte is
-// taken as the Latin-1 character of the same number, so every line is
-// valid UTF-8 whatever the input holds.
-void AppendJsonString(std::string& out, std::string_view text);
-
-// The game's line, ending with LF.
+// The game's line, ending with LF. In its strings valid UTF-8 is copied
+// and any other byte taken as the Latin-1 character of the same number,
+// so every line is valid UTF-8 whatever the input holds.
 void AppendJsonLine(std::string& out, const CheckedGame& game);
 
 // The parts of the line that depend on the game alone, which a worker of

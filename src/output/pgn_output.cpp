@@ -28,7 +28,8 @@ public:
         }
         HasHeld = true;
         HeldWritten = game.DuplicateOf == 0 && (All || Selection.Matches(game.Settled.Level, game.Judged->Kind));
-        Held = GameToCorrectOf(game);
+        // A game left out is not copied: the bytes after it go with it.
+        if (HeldWritten) Held = GameToCorrectOf(game);
     }
 
     bool Flush(bool all) override {
@@ -50,6 +51,7 @@ public:
 private:
     void WriteHeld() {
         if (HeldWritten) AppendCorrectedGame(File.Pending, Held);
+        Held.Text.clear();
     }
 
     bool All;

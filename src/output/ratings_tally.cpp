@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "output/table_text.h"
-#include "output/utf8_text.h"
 
 namespace {
 
@@ -12,13 +11,11 @@ namespace {
 // without a tag of its own.
 std::int32_t PlayerOf(RatingsTally& tally, bool hasTag, std::string_view name) {
     if (!hasTag) return -1;
-    std::string key = Utf8Text(name);
-    const auto found = tally.Index.find(key);
-    if (found != tally.Index.end()) return found->second;
-    const auto index = static_cast<std::int32_t>(tally.Names.size());
-    tally.Names.push_back(key);
-    tally.Index.emplace(std::move(key), index);
-    return index;
+    std::string converted;
+    const std::string key(PlayerKey(name, converted));
+    const auto [found, added] = tally.Index.try_emplace(key, static_cast<std::int32_t>(tally.Names.size()));
+    if (added) tally.Names.push_back(key);
+    return found->second;
 }
 
 // White's half points of a result; -1 for "*".
@@ -64,16 +61,12 @@ std::string Optional(const std::optional<double>& value, int decimals, const cha
 
 std::string Number(std::int64_t value) { return std::to_string(value); }
 
-// A player's games and points in one basis.
-struct PlayerGames {
-    Trinomial Games;
-};
-
-std::vector<PlayerGames> GamesOfPlayers(const RatingsBasis& basis, std::size_t players) {
-    std::vector<PlayerGames> totals(players);
+// Each player's games in one basis.
+std::vector<Trinomial> GamesOfPlayers(const RatingsBasis& basis, std::size_t players) {
+    std::vector<Trinomial> totals(players);
     for (const RatedGame& game : basis.Games) {
-        Trinomial& white = totals[game.White].Games;
-        Trinomial& black = totals[game.Black].Games;
+        Trinomial& white = totals[game.White];
+        Trinomial& black = totals[game.Black];
         if (game.WhiteHalves == 2) ++white.Won, ++black.Lost;
         if (game.WhiteHalves == 1) ++white.Drawn, ++black.Drawn;
         if (game.WhiteHalves == 0) ++white.Lost, ++black.Won;
@@ -91,7 +84,7 @@ struct Figures {
     std::vector<Pair> Pairs;
     bool AnyGamePairs = false;
     std::vector<PlayerRating> AnalysisList, TagsList;
-    std::vector<PlayerGames> AnalysisGames, TagsGames;
+    std::vector<Trinomial> AnalysisGames, TagsGames;
     std::vector<std::int32_t> ListOrder;
     std::int32_t Anchor = -1;
 };
@@ -114,14 +107,15 @@ Figures MakeFigures(const RatingsTally& tally, const std::string& anchorName) {
     std::sort(figures.Pairs.begin(), figures.Pairs.end(), byNames);
 
     const auto players = static_cast<std::int32_t>(tally.Names.size());
-    const auto anchor = tally.Index.find(Utf8Text(anchorName));
+    std::string converted;
+    const auto anchor = tally.Index.find(std::string(PlayerKey(anchorName, converted)));
     figures.Anchor = anchorName.empty() || anchor == tally.Index.end() ? -1 : anchor->second;
     figures.AnalysisList = FitRatings(players, tally.ByAnalysis.Games, figures.Anchor);
     figures.TagsList = FitRatings(players, tally.ByTags.Games, figures.Anchor);
     figures.AnalysisGames = GamesOfPlayers(tally.ByAnalysis, tally.Names.size());
     figures.TagsGames = GamesOfPlayers(tally.ByTags, tally.Names.size());
     for (std::int32_t p = 0; p < players; ++p)
-        if (figures.AnalysisGames[p].Games.Games() + figures.TagsGames[p].Games.Games() > 0) figures.ListOrder.push_back(p);
+        if (figures.AnalysisGames[p].Games() + figures.TagsGames[p].Games() > 0) figures.ListOrder.push_back(p);
     // Highest by the analysis first; players without a rating last; then by name.
     std::sort(figures.ListOrder.begin(), figures.ListOrder.end(), [&](std::int32_t a, std::int32_t b) {
         const std::optional<double>& ea = figures.AnalysisList[a].Elo;
@@ -153,8 +147,11 @@ std::vector<std::string> PentanomialCells(const MeetingTally* meeting, int decim
     return cells;
 }
 
-std::string ListNote(const RatingsTally& tally, const Figures& figures) {
-    return figures.Anchor >= 0 ? PrintableName(tally.Names[figures.Anchor]) + " at 0" : "each group's mean 0";
+std::string ListNote(const RatingsTally& tally, const Figures& figures, const std::string& anchorName) {
+    if (figures.Anchor >= 0) return PrintableName(tally.Names[figures.Anchor]) + " at 0";
+    // An anchor that played no game here is said, not passed over.
+    if (!anchorName.empty()) return "each group's mean 0: no player " + PrintableName(anchorName);
+    return "each group's mean 0";
 }
 
 // Aligned columns: the first `leftColumns` padded on the right, the rest
@@ -231,12 +228,12 @@ RatingsTables MakeRatingsTables(const RatingsTally& tally, const std::string& an
         const PlayerRating& tagged = figures.TagsList[p];
         std::string worth = "-";
         if (analysed.Elo && tagged.Elo) worth = Fixed(*analysed.Elo - *tagged.Elo, 1);
-        tables.ListRows.push_back({PrintableName(tally.Names[p]), Number(figures.AnalysisGames[p].Games.Games()),
+        tables.ListRows.push_back({PrintableName(tally.Names[p]), Number(figures.AnalysisGames[p].Games()),
                                    Optional(analysed.Elo, 1, "-"), Optional(analysed.Error, 1, "-"),
-                                   Number(figures.TagsGames[p].Games.Games()), Optional(tagged.Elo, 1, "-"),
+                                   Number(figures.TagsGames[p].Games()), Optional(tagged.Elo, 1, "-"),
                                    Optional(tagged.Error, 1, "-"), worth});
     }
-    tables.ListNote = ListNote(tally, figures);
+    tables.ListNote = ListNote(tally, figures, anchor);
     return tables;
 }
 
@@ -286,9 +283,9 @@ std::string RatingsCsvText(const RatingsTally& tally, const std::string& anchor)
             out += ",,\r\n";
         }
         const std::vector<PlayerRating>& list = basis == 0 ? figures.AnalysisList : figures.TagsList;
-        const std::vector<PlayerGames>& played = basis == 0 ? figures.AnalysisGames : figures.TagsGames;
+        const std::vector<Trinomial>& played = basis == 0 ? figures.AnalysisGames : figures.TagsGames;
         for (const std::int32_t p : figures.ListOrder) {
-            const Trinomial& games = played[p].Games;
+            const Trinomial& games = played[p];
             if (games.Games() == 0) continue;
             const EloEstimate estimate = EstimateFromGames(games);
             std::string worth;

@@ -4,7 +4,6 @@
 
 #include "notation/number_text.h"
 #include "output/table_text.h"
-#include "output/utf8_text.h"
 
 SummaryRow RowOfGame(const Verdict& verdict) {
     const bool unfinished = verdict.Analysed == RESULT_UNFINISHED;
@@ -48,12 +47,8 @@ constexpr int SCORE_COLUMN = 12;
 // without a tag of its own.
 PlayerTally* TallyOfPlayer(SummaryTally& summary, bool hasTag, std::string_view name) {
     if (!hasTag) return nullptr;
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     std::string converted;
-    if (!ascii) {
-        converted = Utf8Text(name);
-        name = converted;
-    }
+    name = PlayerKey(name, converted);
     auto found = summary.Players.find(name);
     if (found == summary.Players.end()) found = summary.Players.emplace(std::string(name), PlayerTally{}).first;
     return &found->second;

@@ -61,6 +61,15 @@ std::string PrintableName(std::string_view name) {
     return text;
 }
 
+std::string_view PlayerKey(std::string_view name, std::string& converted) {
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x80) continue;
+        converted = Utf8Text(name);
+        return converted;
+    }
+    return name;
+}
+
 std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
     for (std::size_t at = 0; at < text.size();) {

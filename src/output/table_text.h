@@ -11,6 +11,11 @@
 // terminal.
 std::string PrintableName(std::string_view name);
 
+// A player's key, as the summary and the ratings tell players: the name
+// in UTF-8 (its Latin-1 and UTF-8 spellings one player); `converted`
+// holds it when it is not the name itself.
+std::string_view PlayerKey(std::string_view name, std::string& converted);
+
 // The columns a name takes on a terminal: none for a combining mark, two
 // for a wide (East Asian) character, one for any other.
 std::size_t DisplayWidth(std::string_view utf8);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,19 +13,30 @@
 // valid.
 std::size_t Utf8SequenceLength(std::string_view text);
 
-// For `text` starting with a byte of 128 or more: appends the valid UTF-8
-// character it starts, or else that byte as the Latin-1 character of its
-// number; returns the bytes taken.
-inline std::size_t AppendNonAsciiChar(std::string& out, std::string_view text) {
+// For `text` starting with a byte of 128 or more: writes at `at` (room
+// for four bytes) the valid UTF-8 character it starts, or else that byte
+// as the Latin-1 character of its number, and moves `at` past it; returns
+// the bytes taken.
+inline std::size_t WriteNonAsciiChar(char*& at, std::string_view text) {
     const std::size_t length = Utf8SequenceLength(text);
     if (length > 0) {
-        out.append(text.substr(0, length));
+        std::memcpy(at, text.data(), length);
+        at += length;
         return length;
     }
     const auto byte = static_cast<unsigned char>(text[0]);
-    out += static_cast<char>(0xC0 | (byte >> 6));
-    out += static_cast<char>(0x80 | (byte & 0x3F));
+    *at++ = static_cast<char>(0xC0 | (byte >> 6));
+    *at++ = static_cast<char>(0x80 | (byte & 0x3F));
     return 1;
+}
+
+// The same appended to `out`.
+inline std::size_t AppendNonAsciiChar(std::string& out, std::string_view text) {
+    char character[4];
+    char* end = character;
+    const std::size_t taken = WriteNonAsciiChar(end, text);
+    out.append(character, static_cast<std::size_t>(end - character));
+    return taken;
 }
 
 // The whole text with every byte outside valid UTF-8 read as Latin-1.

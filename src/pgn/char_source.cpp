@@ -4,12 +4,12 @@
 
 namespace {
 
-// Keeps the window's bytes not yet captured before they go.
-void CaptureWindow(CharSource& source) {
-    if (source.CaptureFrom < source.ByteCount)
+// Keeps the window's bytes from CaptureFrom up to slot `upTo`.
+void CaptureUpTo(CharSource& source, std::int32_t upTo) {
+    if (source.CaptureFrom < upTo)
         source.Capture->append(reinterpret_cast<const char*>(source.Window) + source.CaptureFrom,
-                               static_cast<std::size_t>(source.ByteCount - source.CaptureFrom));
-    source.CaptureFrom = 0;
+                               static_cast<std::size_t>(upTo - source.CaptureFrom));
+    source.CaptureFrom = upTo;
 }
 
 // A source opened or moved captures afresh from its first new window.
@@ -22,7 +22,11 @@ void RestartCapture(CharSource& source) {
 // Fills the window from slot 0; a failed read counts as the end of input
 // and is remembered so that the run can report it.
 void FillWindow(CharSource& source) {
-    if (source.Capture != nullptr) CaptureWindow(source);
+    // The window's bytes not yet captured, before they go.
+    if (source.Capture != nullptr) {
+        CaptureUpTo(source, source.ByteCount);
+        source.CaptureFrom = 0;
+    }
     if (source.Memory != nullptr) {
         // Memory mode: the window moves on over the rest of the memory.
         const std::int64_t used = static_cast<std::int64_t>(source.Window - source.Memory) + source.ByteCount;
@@ -65,17 +69,24 @@ void StartMemory(CharSource& source, const unsigned char* bytes, std::int64_t si
 
 }  // namespace
 
-std::int64_t TakeCapturedText(CharSource& source, std::string& text) {
-    text.clear();
-    if (source.Capture == nullptr) return InputOffset(source);
+std::string_view TakeCapturedText(CharSource& source, std::string& spill, std::int64_t& offset) {
     const std::int32_t upTo = source.EndOfInput ? source.ByteCount : source.ReadIndex;
-    if (source.CaptureFrom < upTo)
-        source.Capture->append(reinterpret_cast<const char*>(source.Window) + source.CaptureFrom,
-                               static_cast<std::size_t>(upTo - source.CaptureFrom));
-    source.CaptureFrom = upTo;
-    text.swap(*source.Capture);
+    if (source.Capture == nullptr) {
+        offset = source.WindowStart + upTo;
+        return {};
+    }
+    if (source.Capture->empty()) {
+        const std::int32_t from = source.CaptureFrom < upTo ? source.CaptureFrom : upTo;
+        source.CaptureFrom = upTo;
+        offset = source.WindowStart + from;
+        return std::string_view(reinterpret_cast<const char*>(source.Window) + from,
+                                static_cast<std::size_t>(upTo - from));
+    }
+    CaptureUpTo(source, upTo);
+    spill.swap(*source.Capture);
     source.Capture->clear();
-    return source.WindowStart + upTo - static_cast<std::int64_t>(text.size());
+    offset = source.WindowStart + upTo - static_cast<std::int64_t>(spill.size());
+    return spill;
 }
 
 void OpenCharSource(CharSource& source, InputStream& input, int windowSize) {

@@ -39,9 +39,11 @@ struct CharSource {
 };
 
 // The bytes read since the last take (or since the source was opened or
-// moved), into `text`: what the readers passed over of one game. The
-// input offset of the first of them.
-std::int64_t TakeCapturedText(CharSource& source, std::string& text);
+// moved): what the readers passed over of one game, and in `offset` the
+// input offset of the first of them. Bytes all in the window are a view
+// of it, good until the source reads on; those of several windows are
+// moved into `spill`, good until the next take.
+std::string_view TakeCapturedText(CharSource& source, std::string& spill, std::int64_t& offset);
 
 // Reads the stream from its start, `windowSize` bytes a read (0: the
 // largest window).

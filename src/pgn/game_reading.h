@@ -43,8 +43,10 @@ struct ReadOptions {
     // Read the White and Black values whole, escapes and all, as the JSON
     // record and the summary show them.
     bool WholeNames = false;
-    // Keep the bytes of each game as read (GameRecord::Text).
+    // Keep the bytes of each game as read (GameRecord::ReadText).
     bool KeepText = false;
+    // Key where each game started from, by which runners' game pairs are told.
+    bool KeyStarts = false;
 };
 
 struct GameReading {
@@ -53,8 +55,9 @@ struct GameReading {
     Position Pos;
     PositionHistory History;
     ReadOptions Options;
-    // What the source captures of the game being read, with KeepText.
-    std::string Captured;
+    // What the source captures of the game being read, with KeepText, and
+    // the text of a game read over several windows.
+    std::string Captured, CapturedGame;
 };
 
 // Ready for the first game of a run: the record cleared, the history made.

@@ -193,7 +193,7 @@ void ReadMoves(GameReading& r) {
 // this game's too. Kept out of line: most runs keep no text.
 [[gnu::noinline]] void KeepGameText(GameReading& r) {
     while (!r.Source.EndOfInput && CurrentChar(r.Source) != '[') ReadLine(r.Source);
-    r.Game.ReadTextOffset = TakeCapturedText(r.Source, r.Game.ReadText);
+    r.Game.ReadText = TakeCapturedText(r.Source, r.CapturedGame, r.Game.ReadTextOffset);
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     kept.ResultComment = std::string(kept.Game.ResultComment);
     kept.StartFen = std::string(kept.Game.StartFen);
     kept.RefusedFen = std::string(kept.Game.RefusedFen);
-    kept.Text = record.ReadText;
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
         if (kept.Game.HasTag[tag]) kept.Tags[tag] = std::string(kept.Game.Tags[tag]);
     kept.Judged = verdict;
@@ -62,17 +61,18 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     at[3] = prepared.size();
     if (kept.PreparedJson) AppendJsonTail(prepared, kept.Game);
     at[4] = prepared.size();
+    prepared += record.ReadText;
+    at[5] = prepared.size();
     return kept;
 }
 
 std::size_t KeptBytes(const KeptGame& kept) {
     std::size_t bytes = sizeof(KeptGame) + kept.White.capacity() + kept.Black.capacity() + kept.WhiteTag.capacity() +
                         kept.BlackTag.capacity() +
-                        kept.ResultComment.capacity() + kept.StartFen.capacity() + kept.RefusedFen.capacity() +
-                        kept.Text.capacity();
+                        kept.ResultComment.capacity() + kept.StartFen.capacity() + kept.RefusedFen.capacity();
     for (const std::string& tag : kept.Tags) bytes += tag.capacity();
     if (kept.MovesKept) bytes += sizeof(PlyText) * static_cast<std::size_t>(kept.Game.PlyCount + 1);
-    bytes += kept.PreparedAt[4] - kept.PreparedAt[0];
+    bytes += kept.PreparedAt[5] - kept.PreparedAt[0];
     return bytes;
 }
 
@@ -101,7 +101,6 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, std::string_vie
     game.ResultComment = kept.ResultComment;
     game.StartFen = kept.StartFen;
     game.RefusedFen = kept.RefusedFen;
-    game.Text = kept.Text;
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) game.Tags[tag] = kept.Tags[tag];
     game.Judged = &kept.Judged;
     game.Moves = kept.MovesKept ? &kept.Moves : nullptr;
@@ -110,6 +109,7 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, std::string_vie
     const std::size_t* at = kept.PreparedAt;
     const auto part = [&](int i) { return prepared.substr(at[i], at[i + 1] - at[i]); };
     kept.Prepared = PreparedTexts{kept.PreparedReport, part(0), part(1), kept.PreparedJson, part(2), part(3)};
+    game.Text = part(4);
     game.Prepared = &kept.Prepared;
     return game;
 }

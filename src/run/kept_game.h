@@ -19,7 +19,6 @@ struct KeptGame {
     std::string ResultComment;
     std::string StartFen;
     std::string RefusedFen;
-    std::string Text;  // the game as read, when the run keeps it
     std::string Tags[RECORD_TAG_COUNT];  // the record's, when it has them
     Verdict Judged;
     // The ply texts, kept only when an output may show them: when the
@@ -30,9 +29,10 @@ struct KeptGame {
     PositionSnapshot FinalPosition;
     CastlingLayout Castling;
     // The texts made ahead, in the chunk's text of them: where each part
-    // begins, and the last one's end (the report's two, the record's two).
+    // begins, and the last one's end (the report's two, the record's two,
+    // and the game as read when the run keeps it).
     bool PreparedReport = false, PreparedJson = false;
-    std::size_t PreparedAt[5] = {};
+    std::size_t PreparedAt[6] = {};
     PreparedTexts Prepared;  // pointed at them when the game is settled
 };
 

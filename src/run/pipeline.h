@@ -136,8 +136,12 @@ struct Pipeline {
     std::size_t KeptInFlight = 0;  // by the chunks done and not yet settled
     bool Stopping;
     std::vector<ChunkSlot> Slots;
-    // Games of settled chunks, for a worker to free.
-    std::vector<std::vector<KeptGame>> Spent;
+    // Games of settled chunks and their texts made ahead, for a worker to free.
+    struct SpentChunk {
+        std::vector<KeptGame> Games;
+        std::string Prepared;
+    };
+    std::vector<SpentChunk> Spent;
 };
 
 inline std::int64_t ChunkBegin(const Pipeline& pipeline, std::int64_t chunk) {

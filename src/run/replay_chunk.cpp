@@ -69,6 +69,10 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeRepor
         if (tooLongFrom == INT64_MAX) tooLongFrom = start;
     }
     OpenMemoryCharSource(source, bytes, memoryEnd - start, start);
+    // The games' texts kept (--write-pgn) go into the chunk's text whole:
+    // room for the chunk's bytes at once, not grown step by step (each
+    // step new pages, faulted in while every worker waits).
+    if (reading.Options.KeepText) out.Prepared.reserve(static_cast<std::size_t>(end - start) + (64 << 10));
     CreatePositionHistory(reading.History);
     std::size_t keptBytes = 0;
     for (;;) {
@@ -153,10 +157,10 @@ void ReplayChunks(Pipeline& pipeline) {
             // The games of the last chunks settled, freed on every worker
             // at once rather than after them on the run's thread.
             while (!pipeline.Spent.empty()) {
-                std::vector<KeptGame> games = std::move(pipeline.Spent.back());
+                Pipeline::SpentChunk spent = std::move(pipeline.Spent.back());
                 pipeline.Spent.pop_back();
                 lock.unlock();
-                games.clear();
+                spent = Pipeline::SpentChunk{};
                 lock.lock();
             }
             break;
@@ -171,7 +175,7 @@ void ReplayChunks(Pipeline& pipeline) {
         const bool final = pipeline.InputEnded && memoryEnd == pipeline.Written;
         const bool failed = final && pipeline.ReadFailed;
         ChunkResult& result = SlotOf(pipeline, chunk).Result;
-        std::vector<std::vector<KeptGame>> spent;
+        std::vector<Pipeline::SpentChunk> spent;
         spent.swap(pipeline.Spent);
         const bool more = ChunkToTake(pipeline);
         lock.unlock();

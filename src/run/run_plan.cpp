@@ -18,6 +18,16 @@ PlannedOutput PlannedFile(OutputKind kind, const char* path, const char* fileKin
     return output;
 }
 
+// An output that prints after the run. A spreadsheet's table is the data
+// of standard output; a table for people only prints there.
+PlannedOutput PlannedPrint(OutputKind kind, bool csv, const char* name) {
+    PlannedOutput output;
+    output.Kind = kind;
+    output.ToStandardOutput = csv;
+    output.Name = name;
+    return output;
+}
+
 // How the problem names an output that would go to standard output.
 const char* StandardOutputTaker(const PlannedOutput& output) {
     switch (output.Kind) {
@@ -52,22 +62,11 @@ bool PlanRun(const RunSettings& settings, RunPlan& plan, std::string& problem) {
         problem = "option '--select' needs --write-pgn";
         return false;
     }
-    if (settings.Summary != SUMMARY_NONE) {
-        PlannedOutput summary;
-        summary.Kind = OUTPUT_SUMMARY;
-        // A spreadsheet's table is the data of standard output; the table
-        // for people only prints there.
-        summary.ToStandardOutput = settings.Summary == SUMMARY_CSV;
-        summary.Name = "the summary";
-        outputs.push_back(summary);
-    }
+    if (settings.Summary != SUMMARY_NONE)
+        outputs.push_back(PlannedPrint(OUTPUT_SUMMARY, settings.Summary == SUMMARY_CSV, "the summary"));
     // After the summary, and where it goes.
     if (settings.Ratings != RATINGS_NONE) {
-        PlannedOutput ratings;
-        ratings.Kind = OUTPUT_RATINGS;
-        ratings.ToStandardOutput = settings.Ratings == RATINGS_CSV;
-        ratings.Name = "the ratings";
-        outputs.push_back(ratings);
+        outputs.push_back(PlannedPrint(OUTPUT_RATINGS, settings.Ratings == RATINGS_CSV, "the ratings"));
     } else if (settings.Anchor != nullptr) {
         problem = "option '--anchor' needs --ratings";
         return false;
@@ -98,6 +97,7 @@ bool PlanRun(const RunSettings& settings, RunPlan& plan, std::string& problem) {
     if (json) plan.Reading.RecordTags = JSON_RECORD_TAGS;
     // The record, the summary and the page name the players by their own tags, read whole.
     plan.Reading.WholeNames = namesPlayers;
+    plan.Reading.KeyStarts = settings.Ratings != RATINGS_NONE;
     // The PGN written leaves duplicates out, and holds each game as read.
     if (settings.PgnPath != nullptr) {
         plan.FindDuplicates = true;

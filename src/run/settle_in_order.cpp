@@ -62,7 +62,7 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         // The chunk's games go; a worker frees them, not this thread, which
         // every worker waits for. The names in force are kept first.
         OwnTagsInForce(tags);
-        std::vector<KeptGame> spent = std::move(slot.Result.Games);
+        Pipeline::SpentChunk spent{std::move(slot.Result.Games), std::move(slot.Result.Prepared)};
         const std::size_t keptBytes = slot.Result.KeptBytes;
         slot.Result = ChunkResult{};
 

@@ -66,4 +66,10 @@ TEST(Ratings, AnAnchorHoldsItsPlayerAtZero) {
     EXPECT_NE(run.StandardOutput.find("\r\nanalysis,Alpha,,4,2,1,1,0.6250,88.74,351.65,"), std::string::npos)
         << run.StandardOutput;
     EXPECT_NE(run.StandardOutput.find("\r\nanalysis,Beta,,4,1,1,2,0.3750,0.00,0.00,"), std::string::npos);
+    // A name no game has: the mean, and the table says why.
+    const ProgramRun missing = RunTarnwick(
+        {"--setup", "--ratings", "--anchor=Nobody", FixturePath("ratings/pairs.pgn"), "a.res"}, MakeScratchDirectory());
+    EXPECT_NE(missing.StandardOutput.find("\nRating list (maximum likelihood, each group's mean 0: no player Nobody)"),
+              std::string::npos)
+        << missing.StandardOutput;
 }
