@@ -84,7 +84,7 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
     game.ResultComment = TextView(record.ResultComment);
     game.Judged = &verdict;
     game.Settled = Settlement{false, verdict.Level};
-    game.Moves = &record.MoveText;
+    game.Moves = MoveTexts{&record.MoveText, nullptr};
     game.PlyCount = record.PlyCount;
     game.IllegalPly = record.IllegalPly;
     game.RejectedLastToken = record.RejectedLastToken;

@@ -28,6 +28,16 @@ struct PreparedTexts {
     std::string_view JsonTail;  // from ,"plies" to the illegal move
 };
 
+// A game's ply texts from 1 (entry 0 unused): in the reading state's
+// blocks, or in one run where a kept game has them; neither when they
+// were not kept, for a game no output shows the moves of.
+struct MoveTexts {
+    const PlyTextBlocks* Blocks = nullptr;
+    const PlyText* Run = nullptr;
+    bool Kept() const { return Blocks != nullptr || Run != nullptr; }
+    const PlyText& At(std::int32_t ply) const { return Run != nullptr ? Run[ply] : PlyTextAt(*Blocks, ply); }
+};
+
 struct CheckedGame {
     std::int64_t Number;  // in input order, from 1, reported or not
     std::int64_t Offset;  // of its first tag line in the decoded input
@@ -45,10 +55,9 @@ struct CheckedGame {
     std::string_view ResultComment;  // with its braces, as read; empty when none
     const Verdict* Judged;
     Settlement Settled;
-    // The moves: the ply texts from 1 (null when not kept, for a game no
-    // output shows the moves of), the number of plies handed to the move
-    // step (a rejected last one included), and how ply numbers count.
-    const PlyTextBlocks* Moves;
+    // The moves: their texts, the number of plies handed to the move step
+    // (a rejected last one included), and how ply numbers count.
+    MoveTexts Moves;
     std::int32_t PlyCount;
     std::int32_t IllegalPly;  // 0 for none
     bool RejectedLastToken;
@@ -105,7 +114,7 @@ inline std::int64_t AbsolutePly(const CheckedGame& game, std::int32_t ply) {
 }
 
 inline std::string_view MoveTextOfPly(const CheckedGame& game, std::int32_t ply) {
-    return PlyTextView(PlyTextAt(*game.Moves, ply));
+    return PlyTextView(game.Moves.At(ply));
 }
 
 // Plies replayed: an illegal move or a "*" token is not counted.

@@ -188,8 +188,8 @@ void AppendJsonTail(std::string& out, const CheckedGame& game) {
     const bool hasNotes = game.FiftyClaimPly != 0 || game.RepetitionClaimPly != 0 || game.MaterialClaimPly != 0;
     const std::vector<std::string> notes = hasNotes ? ClaimNotes(game) : std::vector<std::string>{};
     std::string_view illegalMove;
-    const bool hasIllegalMove = (game.IllegalPly != 0 && game.Moves != nullptr) || verdict.ForfeitMoveLength != 0;
-    if (game.IllegalPly != 0 && game.Moves != nullptr)
+    const bool hasIllegalMove = (game.IllegalPly != 0 && game.Moves.Kept()) || verdict.ForfeitMoveLength != 0;
+    if (game.IllegalPly != 0 && game.Moves.Kept())
         illegalMove = MoveTextOfPly(game, game.IllegalPly);
     else if (verdict.ForfeitMoveLength != 0)
         illegalMove = game.ResultComment.substr(verdict.ForfeitMoveAt, verdict.ForfeitMoveLength);

@@ -3,7 +3,7 @@
 void AppendPageMoves(std::string& out, const CheckedGame& game) {
     const std::int32_t played = PliesPlayed(game);
     for (std::int32_t ply = 1; ply <= played; ++ply) {
-        const PlyText& text = PlyTextAt(*game.Moves, ply);
+        const PlyText& text = game.Moves.At(ply);
         int kind = PAGE_MOVE_PLAIN;
         int to = text.Played.To;
         if (text.Played.Flags & MOVE_CASTLE) {

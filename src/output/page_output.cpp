@@ -139,7 +139,7 @@ void AppendFilter(std::string& out, const bool (&kindShown)[SUMMARY_ROW_COUNT], 
 void AppendFigure(std::string& out, const CheckedGame& game) {
     const std::string fen = FinalPositionText(game);
     out += "<figure";
-    if (game.MovesReplayed && game.Moves != nullptr) {
+    if (game.MovesReplayed && game.Moves.Kept()) {
         out += " data-moves=\"";
         AppendPageMoves(out, game);
         out += '"';

@@ -1,7 +1,6 @@
 #include "run/kept_game.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "analysis/settle.h"
 #include "output/json_output.h"
@@ -9,71 +8,74 @@
 
 namespace {
 
-// The texts of plies 1 to `count`, in blocks no larger than they need.
-PlyTextBlocks CopyPlyTexts(const PlyTextBlocks& from, std::int32_t count) {
-    PlyTextBlocks copy;
-    if (count == 0) return copy;
-    for (std::int32_t first = 0; first <= count; first += PLY_BLOCK) {
-        const std::int32_t size = std::min(PLY_BLOCK, count + 1 - first);
-        copy.emplace_back(new PlyText[static_cast<std::size_t>(size)]);
-        std::memcpy(copy.back().get(), from[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get(),
-                    sizeof(PlyText) * static_cast<std::size_t>(size));
+StoredText Store(std::string& text, std::string_view value) {
+    StoredText stored{text.size(), value.size()};
+    text += value;
+    return stored;
+}
+
+std::string_view Stored(const ChunkStore& store, StoredText text) {
+    return std::string_view(store.Text).substr(text.At, text.Length);
+}
+
+// Plies 0 to `count` of the reading state's blocks, onto the store's run.
+std::size_t StorePlyTexts(std::vector<PlyText>& run, const PlyTextBlocks& from, std::int32_t count) {
+    const std::size_t at = run.size();
+    run.push_back(PlyText{});  // ply 0, unused
+    for (std::int32_t first = 0; count > 0 && first <= count; first += PLY_BLOCK) {
+        const PlyText* block = from[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
+        run.insert(run.end(), block + (first == 0 ? 1 : 0), block + std::min(PLY_BLOCK, count + 1 - first));
     }
-    return copy;
+    return at;
 }
 
 }  // namespace
 
 KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported,
-                  const Preparing& preparing, std::string& prepared) {
+                  const Preparing& preparing, ChunkStore& store) {
     const GameRecord& record = reading.Game;
+    std::string& text = store.Text;
+    const std::size_t textBefore = text.size(), movesBefore = store.Moves.size();
     KeptGame kept;
     kept.Game = DescribeGame(reading, verdict);
     kept.HasWhite = record.HasWhiteTag;
     kept.HasBlack = record.HasBlackTag;
     kept.HasResult = record.HasResultTag;
-    if (kept.HasWhite) kept.White = std::string(kept.Game.White);
-    if (kept.HasBlack) kept.Black = std::string(kept.Game.Black);
-    if (record.WhiteEscaped) kept.WhiteTag = std::string(kept.Game.WhiteTag);
-    if (record.BlackEscaped) kept.BlackTag = std::string(kept.Game.BlackTag);
-    kept.ResultComment = std::string(kept.Game.ResultComment);
-    kept.StartFen = std::string(kept.Game.StartFen);
-    kept.RefusedFen = std::string(kept.Game.RefusedFen);
+    if (kept.HasWhite) kept.White = Store(text, kept.Game.White);
+    if (kept.HasBlack) kept.Black = Store(text, kept.Game.Black);
+    kept.WhiteEscaped = record.WhiteEscaped;
+    kept.BlackEscaped = record.BlackEscaped;
+    if (record.WhiteEscaped) kept.WhiteTag = Store(text, kept.Game.WhiteTag);
+    if (record.BlackEscaped) kept.BlackTag = Store(text, kept.Game.BlackTag);
+    kept.ResultComment = Store(text, kept.Game.ResultComment);
+    kept.StartFen = Store(text, kept.Game.StartFen);
+    kept.RefusedFen = Store(text, kept.Game.RefusedFen);
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
-        if (kept.Game.HasTag[tag]) kept.Tags[tag] = std::string(kept.Game.Tags[tag]);
+        if (kept.Game.HasTag[tag]) kept.Tags[tag] = Store(text, kept.Game.Tags[tag]);
     kept.Judged = verdict;
     const bool notes = record.FiftyClaimPly != 0 || record.RepetitionClaimPly != 0 || record.MaterialClaimPly != 0;
     kept.MovesKept = notes || record.IllegalPly != 0 || anyMayBeReported ||
                      MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
-    if (kept.MovesKept) kept.Moves = CopyPlyTexts(record.MoveText, record.PlyCount);
+    kept.MovesAt = kept.MovesKept ? StorePlyTexts(store.Moves, record.MoveText, record.PlyCount) : 0;
     kept.FinalPosition = *kept.Game.FinalPosition;
     kept.Castling = *kept.Game.Castling;
     // The game's views still point into the reading state here.
     std::size_t* at = kept.PreparedAt;
-    at[0] = prepared.size();
+    at[0] = text.size();
     kept.PreparedReport = preparing.Report && kept.MovesKept;
-    if (kept.PreparedReport) AppendReportMoves(prepared, kept.Game);
-    at[1] = prepared.size();
-    if (kept.PreparedReport) AppendReportPosition(prepared, kept.Game);
-    at[2] = prepared.size();
+    if (kept.PreparedReport) AppendReportMoves(text, kept.Game);
+    at[1] = text.size();
+    if (kept.PreparedReport) AppendReportPosition(text, kept.Game);
+    at[2] = text.size();
     kept.PreparedJson = preparing.Json;
-    if (kept.PreparedJson) AppendJsonHead(prepared, kept.Game);
-    at[3] = prepared.size();
-    if (kept.PreparedJson) AppendJsonTail(prepared, kept.Game);
-    at[4] = prepared.size();
-    prepared += record.ReadText;
-    at[5] = prepared.size();
+    if (kept.PreparedJson) AppendJsonHead(text, kept.Game);
+    at[3] = text.size();
+    if (kept.PreparedJson) AppendJsonTail(text, kept.Game);
+    at[4] = text.size();
+    text += record.ReadText;
+    at[5] = text.size();
+    kept.StoredBytes = text.size() - textBefore + (store.Moves.size() - movesBefore) * sizeof(PlyText);
     return kept;
-}
-
-std::size_t KeptBytes(const KeptGame& kept) {
-    std::size_t bytes = sizeof(KeptGame) + kept.White.capacity() + kept.Black.capacity() + kept.WhiteTag.capacity() +
-                        kept.BlackTag.capacity() +
-                        kept.ResultComment.capacity() + kept.StartFen.capacity() + kept.RefusedFen.capacity();
-    for (const std::string& tag : kept.Tags) bytes += tag.capacity();
-    if (kept.MovesKept) bytes += sizeof(PlyText) * static_cast<std::size_t>(kept.Game.PlyCount + 1);
-    bytes += kept.PreparedAt[5] - kept.PreparedAt[0];
-    return bytes;
 }
 
 void OwnTagsInForce(TagsInForce& tags) {
@@ -87,27 +89,27 @@ void OwnTagsInForce(TagsInForce& tags) {
     }
 }
 
-CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, std::string_view prepared) {
-    if (kept.HasWhite) tags.White = kept.White;
-    if (kept.HasBlack) tags.Black = kept.Black;
+CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStore& store) {
+    if (kept.HasWhite) tags.White = Stored(store, kept.White);
+    if (kept.HasBlack) tags.Black = Stored(store, kept.Black);
     if (kept.HasResult) tags.Header = kept.Game.HeaderResult;
     CheckedGame& game = kept.Game;
     game.White = tags.White;
     game.Black = tags.Black;
     game.HeaderResult = tags.Header;
     // The game's own values read whole: what it keeps, or its own names.
-    if (!game.WhiteTag.empty()) game.WhiteTag = kept.WhiteTag.empty() ? std::string_view(kept.White) : kept.WhiteTag;
-    if (!game.BlackTag.empty()) game.BlackTag = kept.BlackTag.empty() ? std::string_view(kept.Black) : kept.BlackTag;
-    game.ResultComment = kept.ResultComment;
-    game.StartFen = kept.StartFen;
-    game.RefusedFen = kept.RefusedFen;
-    for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) game.Tags[tag] = kept.Tags[tag];
+    if (!game.WhiteTag.empty()) game.WhiteTag = Stored(store, kept.WhiteEscaped ? kept.WhiteTag : kept.White);
+    if (!game.BlackTag.empty()) game.BlackTag = Stored(store, kept.BlackEscaped ? kept.BlackTag : kept.Black);
+    game.ResultComment = Stored(store, kept.ResultComment);
+    game.StartFen = Stored(store, kept.StartFen);
+    game.RefusedFen = Stored(store, kept.RefusedFen);
+    for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) game.Tags[tag] = Stored(store, kept.Tags[tag]);
     game.Judged = &kept.Judged;
-    game.Moves = kept.MovesKept ? &kept.Moves : nullptr;
+    game.Moves = kept.MovesKept ? MoveTexts{nullptr, store.Moves.data() + kept.MovesAt} : MoveTexts{};
     game.FinalPosition = &kept.FinalPosition;
     game.Castling = &kept.Castling;
     const std::size_t* at = kept.PreparedAt;
-    const auto part = [&](int i) { return prepared.substr(at[i], at[i + 1] - at[i]); };
+    const auto part = [&](int i) { return std::string_view(store.Text).substr(at[i], at[i + 1] - at[i]); };
     kept.Prepared = PreparedTexts{kept.PreparedReport, part(0), part(1), kept.PreparedJson, part(2), part(3)};
     game.Text = part(4);
     game.Prepared = &kept.Prepared;

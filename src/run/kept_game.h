@@ -6,34 +6,55 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/checked_game.h"
 #include "analysis/verdict.h"
 #include "pgn/game_reading.h"
 
+// What a chunk's kept games hold, in one text and one run of ply texts
+// for them all: a few allocations a chunk rather than several a game
+// (whose frees, on another worker than the one that allocated, wait on
+// that worker's heap).
+struct ChunkStore {
+    std::string Text;            // the games' strings, and the outputs' texts made ahead
+    std::vector<PlyText> Moves;  // each kept game's ply texts, from its ply 0
+    void Clear() {
+        Text.clear();
+        Moves.clear();
+    }
+};
+
+// A part of the chunk's text.
+struct StoredText {
+    std::size_t At = 0, Length = 0;
+};
+
 struct KeptGame {
-    CheckedGame Game;  // its views are pointed at the fields below when it is settled
+    CheckedGame Game;  // its views are pointed at the chunk's store when it is settled
     bool HasWhite, HasBlack, HasResult;
-    std::string White, Black;  // when the game has the tag
-    std::string WhiteTag, BlackTag;  // read whole, where that differs
-    std::string ResultComment;
-    std::string StartFen;
-    std::string RefusedFen;
-    std::string Tags[RECORD_TAG_COUNT];  // the record's, when it has them
+    StoredText White, Black;  // when the game has the tag
+    bool WhiteEscaped, BlackEscaped;
+    StoredText WhiteTag, BlackTag;  // read whole, where that differs
+    StoredText ResultComment;
+    StoredText StartFen;
+    StoredText RefusedFen;
+    StoredText Tags[RECORD_TAG_COUNT];  // the record's, when it has them
     Verdict Judged;
     // The ply texts, kept only when an output may show them: when the
     // game may be reported, has notes on draws it could have claimed, or
     // an illegal move the JSON record names.
-    PlyTextBlocks Moves;
     bool MovesKept;
+    std::size_t MovesAt;  // its ply 0 in the store's run of them
     PositionSnapshot FinalPosition;
     CastlingLayout Castling;
-    // The texts made ahead, in the chunk's text of them: where each part
-    // begins, and the last one's end (the report's two, the record's two,
-    // and the game as read when the run keeps it).
+    // The texts made ahead, in the chunk's text: where each part begins,
+    // and the last one's end (the report's two, the record's two, and the
+    // game as read when the run keeps it).
     bool PreparedReport = false, PreparedJson = false;
     std::size_t PreparedAt[6] = {};
     PreparedTexts Prepared;  // pointed at them when the game is settled
+    std::size_t StoredBytes;  // what it added to the store
 };
 
 // Which outputs' texts the workers make ahead: the report's parts of a
@@ -54,7 +75,9 @@ struct TagsInForce {
 };
 
 // About the memory the kept game holds, for the bound on a chunk's games.
-std::size_t KeptBytes(const KeptGame& kept);
+inline std::size_t KeptBytes(const KeptGame& kept) {
+    return sizeof(KeptGame) + kept.StoredBytes;
+}
 
 // Copies the names in force into the tags' own strings.
 void OwnTagsInForce(TagsInForce& tags);
@@ -62,12 +85,12 @@ void OwnTagsInForce(TagsInForce& tags);
 // The game just replayed, analysed and settled on this thread, as the
 // worker keeps it; the threshold tells whether it may be reported (any
 // game may, when the report notes duplicates: `anyMayBeReported`), and
-// the texts made ahead (appended to `prepared`, the chunk's).
+// what it keeps and the texts made ahead go into the chunk's store.
 KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported,
-                  const Preparing& preparing, std::string& prepared);
+                  const Preparing& preparing, ChunkStore& store);
 
 // The kept game with the tags in force (updated from its own first),
 // for the outputs: its record, its views pointed at what it keeps, in
 // place (a copy for every game would cost the settling, which every
 // worker waits for); number and settlement still to be set.
-CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, std::string_view prepared);
+CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStore& store);

@@ -60,7 +60,7 @@ enum ChunkEnding { CHUNK_LANDED, CHUNK_INPUT_ENDED, CHUNK_NEEDS_MORE };
 struct ChunkResult {
     std::int64_t Start;  // where the replay began; -1: the chunk holds no likely game start
     std::vector<KeptGame> Games;
-    std::string Prepared;  // the outputs' texts of its games made ahead (KeptGame::PreparedAt)
+    ChunkStore Store;  // what its games keep, and the outputs' texts of them made ahead
     ChunkEnding Ending;
     std::int64_t Landing;   // CHUNK_LANDED: the tag line where the next game starts, at or past the chunk's end
     std::int64_t ResumeAt;  // CHUNK_NEEDS_MORE: where the reading of the unfinished game began
@@ -93,6 +93,9 @@ inline constexpr std::int64_t LOOK_BACK_BYTES = 4096;
 // the bound grows with the chunk (bench/README.md).
 inline constexpr std::size_t KEPT_BYTES_A_CHUNK = 1 << 20;
 inline constexpr std::size_t KEPT_BYTES_AN_INPUT_BYTE = 24;
+// A settled chunk's lists and text larger than this are freed, not filled
+// again: a very long game's room is not kept for the games after it.
+inline constexpr std::size_t REUSED_STORE_BYTES = 4 << 20;
 // No new chunk is handed out while the chunks done and not yet settled
 // keep more than this (about what 64 chunks of real games keep, twice
 // as many as the ring lets out).
@@ -136,10 +139,11 @@ struct Pipeline {
     std::size_t KeptInFlight = 0;  // by the chunks done and not yet settled
     bool Stopping;
     std::vector<ChunkSlot> Slots;
-    // Games of settled chunks and their texts made ahead, for a worker to free.
+    // Games of settled chunks and their store, for a worker to free or to
+    // fill again.
     struct SpentChunk {
         std::vector<KeptGame> Games;
-        std::string Prepared;
+        ChunkStore Store;
     };
     std::vector<SpentChunk> Spent;
 };

@@ -72,7 +72,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeRepor
     // The games' texts kept (--write-pgn) go into the chunk's text whole:
     // room for the chunk's bytes at once, not grown step by step (each
     // step new pages, faulted in while every worker waits).
-    if (reading.Options.KeepText) out.Prepared.reserve(static_cast<std::size_t>(end - start) + (64 << 10));
+    if (reading.Options.KeepText) out.Store.Text.reserve(static_cast<std::size_t>(end - start) + (64 << 10));
     CreatePositionHistory(reading.History);
     std::size_t keptBytes = 0;
     for (;;) {
@@ -115,7 +115,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeRepor
         }
         Verdict verdict = AnalyseGame(reading.Game, reading.History, reading.Pos);
         SettleClaims(reading.Game, verdict);
-        out.Games.push_back(KeepGame(reading, verdict, threshold, anyMayBeReported, preparing, out.Prepared));
+        out.Games.push_back(KeepGame(reading, verdict, threshold, anyMayBeReported, preparing, out.Store));
         keptBytes += KeptBytes(out.Games.back());
     }
     out.KeptBytes = keptBytes + SpareSlotBytes(out.Games);
@@ -140,6 +140,23 @@ std::int64_t ReadAtOffsets(int descriptor, std::vector<unsigned char>& bytes, st
         at += got;
     }
     return at;
+}
+
+// A settled chunk's room, taken for the next chunk when it is not much
+// more than a chunk needs: its pages are already there, and the frees and
+// faults of fresh ones are what the workers would wait on.
+void ReuseSpentChunk(std::vector<Pipeline::SpentChunk>& spent, ChunkResult& result) {
+    if (spent.empty()) return;
+    Pipeline::SpentChunk& room = spent.back();
+    if (room.Store.Text.capacity() > REUSED_STORE_BYTES ||
+        room.Store.Moves.capacity() * sizeof(PlyText) > REUSED_STORE_BYTES ||
+        room.Games.capacity() * sizeof(KeptGame) > REUSED_STORE_BYTES)
+        return;
+    result.Games = std::move(room.Games);
+    result.Games.clear();
+    result.Store = std::move(room.Store);
+    result.Store.Clear();
+    spent.pop_back();
 }
 
 }  // namespace
@@ -182,8 +199,9 @@ void ReplayChunks(Pipeline& pipeline) {
         // Another chunk to take: a waiting worker for it.
         if (more) pipeline.WorkerWake.notify_one();
 
-        spent.clear();
         result = ChunkResult{};
+        ReuseSpentChunk(spent, result);
+        spent.clear();
         std::int64_t start = redo ? redoStart : begin;
         const std::int64_t low = redo ? redoStart : std::max(pipeline.Origin, begin - LOOK_BACK_BYTES);
         if (ring == nullptr) memoryEnd = ReadAtOffsets(pipeline.FileDescriptor, fileBytes, low, memoryEnd);

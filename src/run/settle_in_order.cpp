@@ -40,7 +40,7 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
             ChunkResult& result = slot.Result;
             for (KeptGame& kept : result.Games) {
                 ++run.GameNumber;
-                EmitGame(run, DescribeKeptGame(kept, tags, result.Prepared));
+                EmitGame(run, DescribeKeptGame(kept, tags, result.Store));
             }
             // The outputs go out a chunk at a time: a write for every
             // game would make this thread the one the others wait for.
@@ -62,7 +62,7 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         // The chunk's games go; a worker frees them, not this thread, which
         // every worker waits for. The names in force are kept first.
         OwnTagsInForce(tags);
-        Pipeline::SpentChunk spent{std::move(slot.Result.Games), std::move(slot.Result.Prepared)};
+        Pipeline::SpentChunk spent{std::move(slot.Result.Games), std::move(slot.Result.Store)};
         const std::size_t keptBytes = slot.Result.KeptBytes;
         slot.Result = ChunkResult{};
 
