@@ -152,7 +152,8 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* 
     if (ring != nullptr) reader = std::thread(ReadAhead, std::ref(pipeline));
     std::vector<std::thread> workers;
     const int workerCount = ring != nullptr ? shape.Workers : shape.WorkersReadingFile;
-    for (int t = 0; t < workerCount; ++t) workers.emplace_back(ReplayChunks, std::ref(pipeline));
+    pipeline.Spent.assign(static_cast<std::size_t>(workerCount), {});
+    for (int t = 0; t < workerCount; ++t) workers.emplace_back(ReplayChunks, std::ref(pipeline), t);
     PhaseOutcome outcome{};
     outcome.End = SettleInOrder(pipeline, run, tags, outcome.ResumeAt);
     {

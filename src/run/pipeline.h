@@ -65,6 +65,7 @@ struct ChunkResult {
     std::int64_t Landing;   // CHUNK_LANDED: the tag line where the next game starts, at or past the chunk's end
     std::int64_t ResumeAt;  // CHUNK_NEEDS_MORE: where the reading of the unfinished game began
     std::size_t KeptBytes;  // what its games take, about
+    int Worker;             // who replayed it
 };
 
 // How the pipeline is cut, from PipelineSettings and their defaults.
@@ -96,6 +97,8 @@ inline constexpr std::size_t KEPT_BYTES_AN_INPUT_BYTE = 24;
 // A settled chunk's lists and text larger than this are freed, not filled
 // again: a very long game's room is not kept for the games after it.
 inline constexpr std::size_t REUSED_STORE_BYTES = 4 << 20;
+// Settled chunks a worker keeps to fill again, at most.
+inline constexpr std::size_t ROOMS_KEPT_BY_A_WORKER = 3;
 // No new chunk is handed out while the chunks done and not yet settled
 // keep more than this (about what 64 chunks of real games keep, twice
 // as many as the ring lets out).
@@ -139,13 +142,15 @@ struct Pipeline {
     std::size_t KeptInFlight = 0;  // by the chunks done and not yet settled
     bool Stopping;
     std::vector<ChunkSlot> Slots;
-    // Games of settled chunks and their store, for a worker to free or to
-    // fill again.
+    // Games of settled chunks and their store, by the worker that filled
+    // them, for it to fill again or free: a room stays in the heap of the
+    // thread that allocated it (frees from other threads wait on that
+    // heap's lock, and leave its memory scattered over every heap).
     struct SpentChunk {
         std::vector<KeptGame> Games;
         ChunkStore Store;
     };
-    std::vector<SpentChunk> Spent;
+    std::vector<std::vector<SpentChunk>> Spent;
 };
 
 inline std::int64_t ChunkBegin(const Pipeline& pipeline, std::int64_t chunk) {
@@ -177,7 +182,7 @@ inline ChunkSlot& SlotOf(Pipeline& pipeline, std::int64_t chunk) {
 void ReadAhead(Pipeline& pipeline);
 
 // A worker thread: replays chunks until the pipeline stops.
-void ReplayChunks(Pipeline& pipeline);
+void ReplayChunks(Pipeline& pipeline, int worker);
 
 enum PhaseEnd { PHASE_INPUT_ENDED, PHASE_WRITE_FAILED, PHASE_NEEDS_ONE_THREAD, PHASE_STOPPED };
 

@@ -118,7 +118,10 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeRepor
         out.Games.push_back(KeepGame(reading, verdict, threshold, anyMayBeReported, preparing, out.Store));
         keptBytes += KeptBytes(out.Games.back());
     }
-    out.KeptBytes = keptBytes + SpareSlotBytes(out.Games);
+    // What the chunk's room takes, its spare room included: the bound on
+    // the chunks in flight is on memory.
+    out.KeptBytes = out.Games.capacity() * sizeof(KeptGame) + out.Store.Text.capacity() +
+                    out.Store.Moves.capacity() * sizeof(PlyText);
     // The history stays for the thread's next chunk, but what a very long
     // game made it grow to is given back: otherwise every thread that once
     // replayed (a part of) such a game would keep its size.
@@ -142,44 +145,52 @@ std::int64_t ReadAtOffsets(int descriptor, std::vector<unsigned char>& bytes, st
     return at;
 }
 
-// A settled chunk's room, taken for the next chunk when it is not much
-// more than a chunk needs: its pages are already there, and the frees and
-// faults of fresh ones are what the workers would wait on.
-void ReuseSpentChunk(std::vector<Pipeline::SpentChunk>& spent, ChunkResult& result) {
-    if (spent.empty()) return;
-    Pipeline::SpentChunk& room = spent.back();
-    if (room.Store.Text.capacity() > REUSED_STORE_BYTES ||
-        room.Store.Moves.capacity() * sizeof(PlyText) > REUSED_STORE_BYTES ||
-        room.Games.capacity() * sizeof(KeptGame) > REUSED_STORE_BYTES)
-        return;
-    result.Games = std::move(room.Games);
+// Whether a settled chunk's room is not much more than a chunk needs.
+// The list's spare room counts towards the chunk's bound from its first
+// game on: room for more games than half the bound's would send the chunk
+// to the run's own thread at once.
+bool RoomFitsAChunk(const Pipeline::SpentChunk& room) {
+    return room.Store.Text.capacity() <= REUSED_STORE_BYTES &&
+           room.Store.Moves.capacity() * sizeof(PlyText) <= REUSED_STORE_BYTES &&
+           room.Games.capacity() * sizeof(KeptGame) <= KEPT_BYTES_A_CHUNK / 2;
+}
+
+// The next chunk's room, from the worker's own settled ones when it has
+// one: their pages are already there, and the frees and faults of fresh
+// ones are what the workers would wait on. A few are kept for the chunks
+// to come (how many of a worker's chunks are settled at a time varies);
+// the rest, and those too large, are freed.
+void TakeRoom(std::vector<Pipeline::SpentChunk>& rooms, ChunkResult& result) {
+    std::erase_if(rooms, [](const Pipeline::SpentChunk& room) { return !RoomFitsAChunk(room); });
+    if (rooms.size() > ROOMS_KEPT_BY_A_WORKER) rooms.resize(ROOMS_KEPT_BY_A_WORKER);
+    if (rooms.empty()) return;
+    result.Games = std::move(rooms.back().Games);
     result.Games.clear();
-    result.Store = std::move(room.Store);
+    result.Store = std::move(rooms.back().Store);
     result.Store.Clear();
-    spent.pop_back();
+    rooms.pop_back();
 }
 
 }  // namespace
 
-void ReplayChunks(Pipeline& pipeline) {
+void ReplayChunks(Pipeline& pipeline, int worker) {
     // Each worker reads with a state of its own, made here on its thread.
     GameReading reading;
     StartGameReading(reading, pipeline.Reading);
     const ByteRing* ring = pipeline.Ring;
     std::vector<unsigned char> fileBytes;  // the chunk's, when the file is read at offsets
+    std::vector<Pipeline::SpentChunk> rooms;  // this worker's settled chunks, to fill again
     std::unique_lock<std::mutex> lock(pipeline.Lock);
     for (;;) {
         pipeline.WorkerWake.wait(lock, [&] { return pipeline.Stopping || ChunkToTake(pipeline); });
         if (pipeline.Stopping) {
             // The games of the last chunks settled, freed on every worker
             // at once rather than after them on the run's thread.
-            while (!pipeline.Spent.empty()) {
-                Pipeline::SpentChunk spent = std::move(pipeline.Spent.back());
-                pipeline.Spent.pop_back();
-                lock.unlock();
-                spent = Pipeline::SpentChunk{};
-                lock.lock();
-            }
+            std::vector<Pipeline::SpentChunk> spent;
+            spent.swap(pipeline.Spent[static_cast<std::size_t>(worker)]);
+            lock.unlock();
+            spent.clear();
+            lock.lock();
             break;
         }
         // A chunk to redo comes first: the settling waits for it.
@@ -192,16 +203,17 @@ void ReplayChunks(Pipeline& pipeline) {
         const bool final = pipeline.InputEnded && memoryEnd == pipeline.Written;
         const bool failed = final && pipeline.ReadFailed;
         ChunkResult& result = SlotOf(pipeline, chunk).Result;
-        std::vector<Pipeline::SpentChunk> spent;
-        spent.swap(pipeline.Spent);
+        std::vector<Pipeline::SpentChunk>& settled = pipeline.Spent[static_cast<std::size_t>(worker)];
+        for (Pipeline::SpentChunk& room : settled) rooms.push_back(std::move(room));
+        settled.clear();
         const bool more = ChunkToTake(pipeline);
         lock.unlock();
         // Another chunk to take: a waiting worker for it.
         if (more) pipeline.WorkerWake.notify_one();
 
         result = ChunkResult{};
-        ReuseSpentChunk(spent, result);
-        spent.clear();
+        result.Worker = worker;
+        TakeRoom(rooms, result);
         std::int64_t start = redo ? redoStart : begin;
         const std::int64_t low = redo ? redoStart : std::max(pipeline.Origin, begin - LOOK_BACK_BYTES);
         if (ring == nullptr) memoryEnd = ReadAtOffsets(pipeline.FileDescriptor, fileBytes, low, memoryEnd);

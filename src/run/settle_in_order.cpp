@@ -64,11 +64,12 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         OwnTagsInForce(tags);
         Pipeline::SpentChunk spent{std::move(slot.Result.Games), std::move(slot.Result.Store)};
         const std::size_t keptBytes = slot.Result.KeptBytes;
+        const int worker = slot.Result.Worker;
         slot.Result = ChunkResult{};
 
         lock.lock();
         pipeline.KeptInFlight -= keptBytes;
-        pipeline.Spent.push_back(std::move(spent));
+        pipeline.Spent[static_cast<std::size_t>(worker)].push_back(std::move(spent));
         if (phaseOver) return phaseEnd;
         slot.Done = false;
         // Every later chunk, its redo included, reads from the next
