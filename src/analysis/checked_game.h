@@ -26,6 +26,12 @@ struct PreparedTexts {
     bool HasJson = false;
     std::string_view JsonHead;  // from ,"offset" to the analysis
     std::string_view JsonTail;  // from ,"plies" to the illegal move
+    // The duplicate key of a game with its own White and Black tags (which
+    // are then the names in force); 0 when not made ahead.
+    std::uint64_t DuplicateKey = 0;
+    bool HasPage = false;         // the page section's two parts, for a game that may be reported
+    std::string_view PageResults;  // the result rows after the Result tag's
+    std::string_view PageBody;     // the notes, the moves and the board
 };
 
 // A game's ply texts from 1 (entry 0 unused): in the reading state's

@@ -39,6 +39,8 @@ constexpr const char* STYLE =
 // Besides the cap on sections, the sections held stay under this many
 // bytes: a file of very long games cannot make the page unbounded.
 constexpr std::size_t HELD_SECTION_BYTES = 256u << 20;
+// The sections are written out this many bytes at a time at the end.
+constexpr std::size_t WRITE_BYTES = 1u << 20;
 
 void AppendResultCell(std::string& out, const char* label, std::string_view value) {
     out += "<tr><th>";
@@ -162,7 +164,10 @@ void AppendFigure(std::string& out, const CheckedGame& game) {
     out += "</figure>";
 }
 
-void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
+// The section's head, from the section's tag to the Result tag's row:
+// what depends on the games before (the game's number, the names and the
+// Result tag in force, the settled level).
+void AppendSectionHead(std::string& out, const CheckedGame& game, SummaryRow row) {
     const std::int16_t level = game.Settled.Level;
     out += "<section class=\"game\" id=\"game-";
     out += NumberText(game.Number);
@@ -184,45 +189,22 @@ void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
     out += NumberText(level);
     out += "</span></h2><div class=\"columns\"><div class=\"text\"><table class=\"results\">";
     AppendResultCell(out, "Result tag", ResultText(game.HeaderResult));
-    AppendResultCell(out, "Result token", ResultText(game.MovetextResult));
-    std::string cell;
-    AppendHtmlText(cell, game.ResultComment);
-    AppendResultCell(out, "Comment", cell);
-    cell = ResultText(game.Judged->Analysed);
-    cell += " {";
-    AppendHtmlText(cell, TextView(game.Judged->AnalysisText));
-    cell += '}';
-    AppendResultCell(out, "Analysed", cell);
-    out += "</table>";
+}
+
+void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
+    AppendSectionHead(out, game, row);
+    const PreparedTexts* prepared = game.Prepared != nullptr && game.Prepared->HasPage ? game.Prepared : nullptr;
+    if (prepared != nullptr)
+        out += prepared->PageResults;
+    else
+        AppendPageResults(out, game);
     if (game.DuplicateOf != 0)
         out += "<p class=\"duplicate\">A duplicate of <a href=\"#game-" + NumberText(game.DuplicateOf) + "\">game " +
                NumberText(game.DuplicateOf) + "</a>: the same players, round, start and moves.</p>";
-    const std::vector<std::string> notes = ClaimNotes(game);
-    if (!notes.empty()) {
-        out += "<ul class=\"notes\">";
-        for (const std::string& note : notes) {
-            out += "<li>";
-            AppendHtmlText(out, note);
-            out += "</li>";
-        }
-        out += "</ul>";
-    }
-    out += "<p class=\"moves\">";
-    for (std::int32_t ply = 1; ply <= game.PlyCount; ++ply) {
-        const std::int64_t absolute = AbsolutePly(game, ply);
-        if (absolute % 2 != 0 || ply == 1) {
-            AppendMoveNumber(out, absolute);
-            out += ' ';
-        }
-        const bool illegal = ply == game.IllegalPly;
-        if (illegal) out += "<mark class=\"illegal\" title=\"illegal move\">";
-        AppendHtmlText(out, MoveTextOfPly(game, ply));
-        if (illegal) out += "</mark>";
-        out += ' ';
-    }
-    out += "</p></div>";
-    AppendFigure(out, game);
-    out += "</div></section>\n";
+    if (prepared != nullptr)
+        out += prepared->PageBody;
+    else
+        AppendPageBody(out, game);
 }
 
 // A section the page holds until the run ends.
@@ -291,16 +273,22 @@ public:
     void Finish(const RunEnd& end) override {
         StoppedRun = end.Stopped;
         std::string& out = File.Pending;
-        std::vector<const HeldSection*> sections;
+        std::vector<HeldSection*> sections;
         bool kindShown[SUMMARY_ROW_COUNT] = {};
-        for (const std::vector<HeldSection>& level : Held)
-            for (const HeldSection& held : level) {
+        for (std::vector<HeldSection>& level : Held)
+            for (HeldSection& held : level) {
                 sections.push_back(&held);
                 kindShown[held.Row] = true;
             }
         std::sort(sections.begin(), sections.end(),
                   [](const HeldSection* a, const HeldSection* b) { return a->Number < b->Number; });
-        for (const HeldSection* held : sections) out += held->Html;
+        // The sections go out as they are put in order, each freed once
+        // written: the page is not held twice.
+        for (HeldSection* held : sections) {
+            out += held->Html;
+            std::string().swap(held->Html);
+            if (out.size() >= WRITE_BYTES) FlushFile(File);
+        }
         // The overview comes last, when the counts are known; the style sheet
         // shows it first, and the script moves it there.
         out += "</main>\n<div id=\"overview\">\n<p>Level of warnings: " + NumberText(end.Threshold) +
@@ -375,6 +363,48 @@ private:
 };
 
 }  // namespace
+
+void AppendPageResults(std::string& out, const CheckedGame& game) {
+    AppendResultCell(out, "Result token", ResultText(game.MovetextResult));
+    std::string cell;
+    AppendHtmlText(cell, game.ResultComment);
+    AppendResultCell(out, "Comment", cell);
+    cell = ResultText(game.Judged->Analysed);
+    cell += " {";
+    AppendHtmlText(cell, TextView(game.Judged->AnalysisText));
+    cell += '}';
+    AppendResultCell(out, "Analysed", cell);
+    out += "</table>";
+}
+
+void AppendPageBody(std::string& out, const CheckedGame& game) {
+    const std::vector<std::string> notes = ClaimNotes(game);
+    if (!notes.empty()) {
+        out += "<ul class=\"notes\">";
+        for (const std::string& note : notes) {
+            out += "<li>";
+            AppendHtmlText(out, note);
+            out += "</li>";
+        }
+        out += "</ul>";
+    }
+    out += "<p class=\"moves\">";
+    for (std::int32_t ply = 1; ply <= game.PlyCount; ++ply) {
+        const std::int64_t absolute = AbsolutePly(game, ply);
+        if (absolute % 2 != 0 || ply == 1) {
+            AppendMoveNumber(out, absolute);
+            out += ' ';
+        }
+        const bool illegal = ply == game.IllegalPly;
+        if (illegal) out += "<mark class=\"illegal\" title=\"illegal move\">";
+        AppendHtmlText(out, MoveTextOfPly(game, ply));
+        if (illegal) out += "</mark>";
+        out += ' ';
+    }
+    out += "</p></div>";
+    AppendFigure(out, game);
+    out += "</div></section>\n";
+}
 
 void AppendHtmlText(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/checked_game.h"
 #include "output/game_output.h"
 
 // Sections past this many are left out, the least severe first, so that
@@ -19,6 +20,13 @@ inline constexpr std::int64_t HTML_SECTION_LIMIT = 10000;
 
 // `text` from the input, escaped for HTML and made valid UTF-8.
 void AppendHtmlText(std::string& out, std::string_view text);
+
+// The parts of a game's section that depend on the game alone, which the
+// threaded run's workers make ahead: the result rows after the Result
+// tag's, and what follows the note on a duplicate (the notes on claims,
+// the moves, the board).
+void AppendPageResults(std::string& out, const CheckedGame& game);
+void AppendPageBody(std::string& out, const CheckedGame& game);
 
 // The page on the open descriptor, its head held to be written out; with
 // `ratings`, its overview also shows the ratings' tables.

@@ -22,8 +22,11 @@ bool StartGames(Run& run) {
 void EmitGame(Run& run, CheckedGame& game) {
     game.Number = run.GameNumber;
     ++run.SettledCount;
-    if (run.Plan.FindDuplicates && game.MovesReplayed)
-        game.DuplicateOf = FindOrAddGame(run.Duplicates, DuplicateKey(game), game.Number);
+    if (run.Plan.FindDuplicates && game.MovesReplayed) {
+        const std::uint64_t key =
+            game.Prepared != nullptr && game.Prepared->DuplicateKey != 0 ? game.Prepared->DuplicateKey : DuplicateKey(game);
+        game.DuplicateOf = FindOrAddGame(run.Duplicates, key, game.Number);
+    }
     // With --duplicates a game saved twice is reported for that alone.
     game.Settled = SettleReport(game.HeaderResult, game.MovetextResult, *game.Judged, run.Plan.Settings.Threshold,
                                 run.Plan.Settings.NoteDuplicates && game.DuplicateOf != 0);

@@ -4,7 +4,9 @@
 
 #include "analysis/settle.h"
 #include "output/json_output.h"
+#include "output/page_output.h"
 #include "output/report_output.h"
+#include "run/duplicate_games.h"
 
 namespace {
 
@@ -72,8 +74,15 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     at[3] = text.size();
     if (kept.PreparedJson) AppendJsonTail(text, kept.Game);
     at[4] = text.size();
-    text += record.ReadText;
+    kept.PreparedPage = preparing.Page && kept.MovesKept;
+    if (kept.PreparedPage) AppendPageResults(text, kept.Game);
     at[5] = text.size();
+    if (kept.PreparedPage) AppendPageBody(text, kept.Game);
+    at[6] = text.size();
+    text += record.ReadText;
+    at[7] = text.size();
+    if (preparing.DuplicateKey && kept.Game.MovesReplayed && kept.HasWhite && kept.HasBlack)
+        kept.DuplicateKey = DuplicateKey(kept.Game);
     kept.StoredBytes = text.size() - textBefore + (store.Moves.size() - movesBefore) * sizeof(PlyText);
     return kept;
 }
@@ -110,8 +119,9 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStor
     game.Castling = &kept.Castling;
     const std::size_t* at = kept.PreparedAt;
     const auto part = [&](int i) { return std::string_view(store.Text).substr(at[i], at[i + 1] - at[i]); };
-    kept.Prepared = PreparedTexts{kept.PreparedReport, part(0), part(1), kept.PreparedJson, part(2), part(3)};
-    game.Text = part(4);
+    kept.Prepared = PreparedTexts{kept.PreparedReport, part(0), part(1), kept.PreparedJson, part(2),
+                                  part(3),             kept.DuplicateKey, kept.PreparedPage, part(4), part(5)};
+    game.Text = part(6);
     game.Prepared = &kept.Prepared;
     return game;
 }

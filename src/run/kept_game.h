@@ -49,19 +49,23 @@ struct KeptGame {
     PositionSnapshot FinalPosition;
     CastlingLayout Castling;
     // The texts made ahead, in the chunk's text: where each part begins,
-    // and the last one's end (the report's two, the record's two, and the
-    // game as read when the run keeps it).
-    bool PreparedReport = false, PreparedJson = false;
-    std::size_t PreparedAt[6] = {};
+    // and the last one's end (the report's two, the record's two, the
+    // page section's two, and the game as read when the run keeps it).
+    bool PreparedReport = false, PreparedJson = false, PreparedPage = false;
+    std::uint64_t DuplicateKey = 0;
+    std::size_t PreparedAt[8] = {};
     PreparedTexts Prepared;  // pointed at them when the game is settled
     std::size_t StoredBytes;  // what it added to the store
 };
 
-// Which outputs' texts the workers make ahead: the report's parts of a
-// game that may be reported, the JSON record's of every game.
+// Which outputs' texts the workers make ahead: the report's and the
+// page's parts of a game that may be reported, the JSON record's of every
+// game, and the duplicate key of a game that names its own players.
 struct Preparing {
     bool Report = false;
     bool Json = false;
+    bool Page = false;
+    bool DuplicateKey = false;
 };
 
 // The tags a game lacks take from the game before, as results are settled.

@@ -129,7 +129,9 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* 
     for (const PlannedOutput& output : run.Plan.Outputs) {
         if (output.Kind == OUTPUT_REPORT) pipeline.Prepare.Report = true;
         if (output.Kind == OUTPUT_JSON) pipeline.Prepare.Json = true;
+        if (output.Kind == OUTPUT_PAGE) pipeline.Prepare.Page = true;
     }
+    pipeline.Prepare.DuplicateKey = run.Plan.FindDuplicates;
     // The reading thread begins with the bytes of the window not yet read.
     pipeline.Origin = InputOffset(source);
     pipeline.Input = run.Input.get();
