@@ -94,6 +94,25 @@ TEST(ParallelRun, DuplicatesRecordTagsAndThePageAreTheOneThreadOnes) {
     TestSettings = RunSettings{};
 }
 
+// The page's sections and the duplicates' count as on one thread without
+// --duplicates too: the workers make the sections of the games that may
+// be reported, and the duplicate keys of the games that name both their
+// players; the games that take a name from the game before are keyed
+// when settled.
+TEST(ParallelRun, ThePageAndTheDuplicatesCountedAreTheOneThreadOnes) {
+    TestSettings.HtmlPath = "page.html";
+    TestSettings.Summary = SUMMARY_CSV;
+    const std::string carried =
+        "[White \"Carrier\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n\n"
+        "[Black \"B\"]\n[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# 1-0\n\n"
+        "[Black \"C\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n\n";
+    const std::string records = ReadWholeFile(FixturePath("records/records.pgn"));
+    ExpectSameReports(carried + records + ReadWholeFile(FixturePath("report_rules.pgn")) + carried + records +
+                          ReadWholeFile(FixturePath("html/stepping.pgn")) + carried,
+                      "page and duplicates counted");
+    TestSettings = RunSettings{};
+}
+
 // The games written whole, each with what the readers passed over after
 // it, and the ratings, whatever the chunks cut.
 TEST(ParallelRun, TheGamesWrittenAndTheRatingsAreTheOneThreadOnes) {
