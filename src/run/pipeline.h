@@ -98,10 +98,10 @@ inline constexpr std::size_t KEPT_BYTES_AN_INPUT_BYTE = 24;
 // again: a very long game's room is not kept for the games after it.
 inline constexpr std::size_t REUSED_STORE_BYTES = 4 << 20;
 // Settled chunks a worker keeps to fill again, at most.
-inline constexpr std::size_t ROOMS_KEPT_BY_A_WORKER = 3;
-// No new chunk is handed out while the chunks done and not yet settled
-// keep more than this (about what 64 chunks of real games keep, twice
-// as many as the ring lets out).
+inline constexpr std::size_t ROOMS_KEPT_BY_A_WORKER = 1;
+// No new chunk is handed out while the rooms of the chunks done and not
+// yet settled take more than this (about 30 chunks of real games with the
+// report's texts made ahead; 8 MB measured no faster, 32 MB no slower).
 inline constexpr std::size_t KEPT_BYTES_IN_FLIGHT = 16 << 20;
 // Chunks handed out and not yet settled, at most.
 inline constexpr std::int64_t CHUNK_SLOTS = 1024;

@@ -157,9 +157,9 @@ bool RoomFitsAChunk(const Pipeline::SpentChunk& room) {
 
 // The next chunk's room, from the worker's own settled ones when it has
 // one: their pages are already there, and the frees and faults of fresh
-// ones are what the workers would wait on. A few are kept for the chunks
-// to come (how many of a worker's chunks are settled at a time varies);
-// the rest, and those too large, are freed.
+// ones are what the workers would wait on. One is kept for the chunks to
+// come (more measured no faster and took a megabyte a worker); the rest,
+// and those too large, are freed.
 void TakeRoom(std::vector<Pipeline::SpentChunk>& rooms, ChunkResult& result) {
     std::erase_if(rooms, [](const Pipeline::SpentChunk& room) { return !RoomFitsAChunk(room); });
     if (rooms.size() > ROOMS_KEPT_BY_A_WORKER) rooms.resize(ROOMS_KEPT_BY_A_WORKER);
