@@ -13,11 +13,12 @@
 
 inline constexpr std::int8_t NO_SIDE = -1;
 
-struct Verdict {
+// What the verdict holds besides its text (a game kept for the settling
+// keeps its text apart, in fewer bytes).
+struct VerdictFacts {
     ResultCode Analysed;     // the result the game ought to have
     FindingKind Kind;
     std::int16_t Level;      // warning level, 0 to 4
-    Text AnalysisText;       // as the report writes it between braces
     std::int8_t IllegalBy;      // WHITE or BLACK, who made the illegal move; NO_SIDE
     std::int8_t FalseClaimBy;   // WHITE or BLACK, whose claim was found false; NO_SIDE
     // Whether each side lacks the material to mate, for the claims' rules.
@@ -27,6 +28,10 @@ struct Verdict {
     // names stands in the game's result comment (length 0 for none named).
     std::uint8_t ForfeitMoveAt;
     std::uint8_t ForfeitMoveLength;
+};
+
+struct Verdict : VerdictFacts {
+    Text AnalysisText;  // as the report writes it between braces
 };
 
 // Judges the position, the final one of the game, against the claims the

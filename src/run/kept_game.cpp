@@ -11,7 +11,7 @@
 namespace {
 
 StoredText Store(std::string& text, std::string_view value) {
-    StoredText stored{text.size(), value.size()};
+    const StoredText stored{static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(value.size())};
     text += value;
     return stored;
 }
@@ -21,8 +21,8 @@ std::string_view Stored(const ChunkStore& store, StoredText text) {
 }
 
 // Plies 0 to `count` of the reading state's blocks, onto the store's run.
-std::size_t StorePlyTexts(std::vector<PlyText>& run, const PlyTextBlocks& from, std::int32_t count) {
-    const std::size_t at = run.size();
+std::uint32_t StorePlyTexts(std::vector<PlyText>& run, const PlyTextBlocks& from, std::int32_t count) {
+    const auto at = static_cast<std::uint32_t>(run.size());
     run.push_back(PlyText{});  // ply 0, unused
     for (std::int32_t first = 0; count > 0 && first <= count; first += PLY_BLOCK) {
         const PlyText* block = from[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
@@ -55,6 +55,7 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
         if (kept.Game.HasTag[tag]) kept.Tags[tag] = Store(text, kept.Game.Tags[tag]);
     kept.Judged = verdict;
+    kept.AnalysisText = Store(text, TextView(verdict.AnalysisText));
     const bool notes = record.FiftyClaimPly != 0 || record.RepetitionClaimPly != 0 || record.MaterialClaimPly != 0;
     kept.MovesKept = notes || record.IllegalPly != 0 || anyMayBeReported ||
                      MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
@@ -62,25 +63,26 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     kept.FinalPosition = *kept.Game.FinalPosition;
     kept.Castling = *kept.Game.Castling;
     // The game's views still point into the reading state here.
-    std::size_t* at = kept.PreparedAt;
-    at[0] = text.size();
+    std::uint32_t* at = kept.PreparedAt;
+    const auto end = [&] { return static_cast<std::uint32_t>(text.size()); };
+    at[0] = end();
     kept.PreparedReport = preparing.Report && kept.MovesKept;
     if (kept.PreparedReport) AppendReportMoves(text, kept.Game);
-    at[1] = text.size();
+    at[1] = end();
     if (kept.PreparedReport) AppendReportPosition(text, kept.Game);
-    at[2] = text.size();
+    at[2] = end();
     kept.PreparedJson = preparing.Json;
     if (kept.PreparedJson) AppendJsonHead(text, kept.Game);
-    at[3] = text.size();
+    at[3] = end();
     if (kept.PreparedJson) AppendJsonTail(text, kept.Game);
-    at[4] = text.size();
+    at[4] = end();
     kept.PreparedPage = preparing.Page && kept.MovesKept;
     if (kept.PreparedPage) AppendPageResults(text, kept.Game);
-    at[5] = text.size();
+    at[5] = end();
     if (kept.PreparedPage) AppendPageBody(text, kept.Game);
-    at[6] = text.size();
+    at[6] = end();
     text += record.ReadText;
-    at[7] = text.size();
+    at[7] = end();
     if (preparing.DuplicateKey && kept.Game.MovesReplayed && kept.HasWhite && kept.HasBlack)
         kept.DuplicateKey = DuplicateKey(kept.Game);
     kept.StoredBytes = text.size() - textBefore + (store.Moves.size() - movesBefore) * sizeof(PlyText);
@@ -98,7 +100,7 @@ void OwnTagsInForce(TagsInForce& tags) {
     }
 }
 
-CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStore& store) {
+CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStore& store, DescribedParts& parts) {
     if (kept.HasWhite) tags.White = Stored(store, kept.White);
     if (kept.HasBlack) tags.Black = Stored(store, kept.Black);
     if (kept.HasResult) tags.Header = kept.Game.HeaderResult;
@@ -113,15 +115,17 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStor
     game.StartFen = Stored(store, kept.StartFen);
     game.RefusedFen = Stored(store, kept.RefusedFen);
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) game.Tags[tag] = Stored(store, kept.Tags[tag]);
-    game.Judged = &kept.Judged;
+    static_cast<VerdictFacts&>(parts.Judged) = kept.Judged;
+    StoreText(parts.Judged.AnalysisText, Stored(store, kept.AnalysisText));
+    game.Judged = &parts.Judged;
     game.Moves = kept.MovesKept ? MoveTexts{nullptr, store.Moves.data() + kept.MovesAt} : MoveTexts{};
     game.FinalPosition = &kept.FinalPosition;
     game.Castling = &kept.Castling;
-    const std::size_t* at = kept.PreparedAt;
+    const std::uint32_t* at = kept.PreparedAt;
     const auto part = [&](int i) { return std::string_view(store.Text).substr(at[i], at[i + 1] - at[i]); };
-    kept.Prepared = PreparedTexts{kept.PreparedReport, part(0), part(1), kept.PreparedJson, part(2),
+    parts.Prepared = PreparedTexts{kept.PreparedReport, part(0), part(1), kept.PreparedJson, part(2),
                                   part(3),             kept.DuplicateKey, kept.PreparedPage, part(4), part(5)};
     game.Text = part(6);
-    game.Prepared = &kept.Prepared;
+    game.Prepared = &parts.Prepared;
     return game;
 }

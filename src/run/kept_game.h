@@ -25,9 +25,12 @@ struct ChunkStore {
     }
 };
 
-// A part of the chunk's text.
+// A part of the chunk's text. A chunk's text stays far below 4 GB: its
+// games are replayed from at most a megabyte or so of input, their kept
+// bytes are bounded (KeptPastBound), and one game adds a few times its
+// own bytes.
 struct StoredText {
-    std::size_t At = 0, Length = 0;
+    std::uint32_t At = 0, Length = 0;
 };
 
 struct KeptGame {
@@ -40,12 +43,13 @@ struct KeptGame {
     StoredText StartFen;
     StoredText RefusedFen;
     StoredText Tags[RECORD_TAG_COUNT];  // the record's, when it has them
-    Verdict Judged;
+    VerdictFacts Judged;
+    StoredText AnalysisText;
     // The ply texts, kept only when an output may show them: when the
     // game may be reported, has notes on draws it could have claimed, or
     // an illegal move the JSON record names.
     bool MovesKept;
-    std::size_t MovesAt;  // its ply 0 in the store's run of them
+    std::uint32_t MovesAt;  // its ply 0 in the store's run of them
     PositionSnapshot FinalPosition;
     CastlingLayout Castling;
     // The texts made ahead, in the chunk's text: where each part begins,
@@ -53,8 +57,7 @@ struct KeptGame {
     // page section's two, and the game as read when the run keeps it).
     bool PreparedReport = false, PreparedJson = false, PreparedPage = false;
     std::uint64_t DuplicateKey = 0;
-    std::size_t PreparedAt[8] = {};
-    PreparedTexts Prepared;  // pointed at them when the game is settled
+    std::uint32_t PreparedAt[8] = {};
     std::size_t StoredBytes;  // what it added to the store
 };
 
@@ -97,4 +100,10 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
 // for the outputs: its record, its views pointed at what it keeps, in
 // place (a copy for every game would cost the settling, which every
 // worker waits for); number and settlement still to be set.
-CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStore& store);
+// Its verdict and its texts made ahead are put together again in `parts`,
+// which the record points at until the next game is described.
+struct DescribedParts {
+    Verdict Judged;
+    PreparedTexts Prepared;
+};
+CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStore& store, DescribedParts& parts);

@@ -35,10 +35,11 @@ std::int64_t LikelyGameStart(const unsigned char* bytes, std::int64_t low, std::
     return -1;
 }
 
-// What the list of kept games holds beyond its games: it grows by half
-// or more at a time.
-std::size_t SpareSlotBytes(const std::vector<KeptGame>& games) {
-    return (games.capacity() - games.size()) * sizeof(KeptGame);
+// What the list of kept games holds beyond its games, as it grows by half
+// or more at a time past the room it was given (`given` games: a settled
+// chunk's, within the bound when that chunk was replayed).
+std::size_t SpareSlotBytes(const std::vector<KeptGame>& games, std::size_t given) {
+    return (games.capacity() - std::max(games.size(), std::min(given, games.capacity()))) * sizeof(KeptGame);
 }
 
 // Whether the games kept from `replayed` bytes of a chunk take more memory
@@ -75,6 +76,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeRepor
     if (reading.Options.KeepText) out.Store.Text.reserve(static_cast<std::size_t>(end - start) + (64 << 10));
     CreatePositionHistory(reading.History);
     std::size_t keptBytes = 0;
+    const std::size_t givenSlots = out.Games.capacity();
     for (;;) {
         const std::int64_t readingFrom = InputOffset(source);
         while (!source.EndOfInput && CurrentChar(source) != '[') ReadLine(source);
@@ -92,7 +94,7 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeRepor
         // A chunk of very many small games goes on on the run's own
         // thread: its games held for the settling would take far more
         // memory than its bytes.
-        if (landing >= tooLongFrom || KeptPastBound(keptBytes + SpareSlotBytes(out.Games), landing - start)) {
+        if (landing >= tooLongFrom || KeptPastBound(keptBytes + SpareSlotBytes(out.Games, givenSlots), landing - start)) {
             out.Ending = CHUNK_NEEDS_MORE;
             out.ResumeAt = landing;
             break;
@@ -145,14 +147,13 @@ std::int64_t ReadAtOffsets(int descriptor, std::vector<unsigned char>& bytes, st
     return at;
 }
 
-// Whether a settled chunk's room is not much more than a chunk needs.
-// The list's spare room counts towards the chunk's bound from its first
-// game on: room for more games than half the bound's would send the chunk
-// to the run's own thread at once.
+// Whether a settled chunk's room is no more than a chunk of real games
+// needs: the larger rooms of very short games or very long ones are not
+// kept for the chunks after them.
 bool RoomFitsAChunk(const Pipeline::SpentChunk& room) {
-    return room.Store.Text.capacity() <= REUSED_STORE_BYTES &&
-           room.Store.Moves.capacity() * sizeof(PlyText) <= REUSED_STORE_BYTES &&
-           room.Games.capacity() * sizeof(KeptGame) <= KEPT_BYTES_A_CHUNK / 2;
+    return room.Games.capacity() * sizeof(KeptGame) + room.Store.Text.capacity() +
+               room.Store.Moves.capacity() * sizeof(PlyText) <=
+           KEPT_BYTES_A_CHUNK;
 }
 
 // The next chunk's room, from the worker's own settled ones when it has

@@ -38,9 +38,10 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
             phaseOver = true;
         } else if (!skipped) {
             ChunkResult& result = slot.Result;
+            DescribedParts parts;
             for (KeptGame& kept : result.Games) {
                 ++run.GameNumber;
-                EmitGame(run, DescribeKeptGame(kept, tags, result.Store));
+                EmitGame(run, DescribeKeptGame(kept, tags, result.Store, parts));
             }
             // The outputs go out a chunk at a time: a write for every
             // game would make this thread the one the others wait for.
