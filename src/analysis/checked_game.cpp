@@ -42,9 +42,17 @@ std::uint64_t KeyOfPlies(const GameRecord& record, std::int32_t plies) {
         const PlyText* block = record.MoveText[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
         const std::int32_t from = first == 0 ? 1 : 0;
         const std::int32_t to = std::min(PLY_BLOCK - 1, plies - first);
-        for (std::int32_t i = from; i <= to; ++i) {
+        // Two moves to a part: the key costs half as much a ply.
+        std::int32_t i = from;
+        for (; i + 1 <= to; i += 2) {
+            std::uint32_t first, second;
+            static_assert(sizeof first == sizeof(Move));
+            std::memcpy(&first, &block[i].Played, sizeof first);
+            std::memcpy(&second, &block[i + 1].Played, sizeof second);
+            key = WithPart(key, first | static_cast<std::uint64_t>(second) << 32);
+        }
+        if (i <= to) {
             std::uint32_t move;
-            static_assert(sizeof move == sizeof(Move));
             std::memcpy(&move, &block[i].Played, sizeof move);
             key = WithPart(key, move);
         }

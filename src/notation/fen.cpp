@@ -1,5 +1,7 @@
 #include "notation/fen.h"
 
+#include <cstring>
+
 namespace {
 
 // A Chess960 right in X-FEN: its letter when its rook is the outermost
@@ -19,21 +21,31 @@ char RightLetter(const PositionSnapshot& snapshot, const CastlingLayout& castlin
 
 }  // namespace
 
+// The FEN letter of each piece code, from -KING to KING.
+constexpr char FEN_LETTER[2 * KING + 1] = {'k', 'q', 'r', 'b', 'n', 'p', '?', 'P', 'N', 'B', 'R', 'Q', 'K'};
+
 char* WriteFen(char* out, const PositionSnapshot& snapshot, const CastlingLayout& castling) {
     for (int row = 0; row < 8; ++row) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const int piece = snapshot.Board[8 * row + file];
-            if (piece == EMPTY) {
-                ++empty;
-                continue;
+        const std::int8_t* squares = snapshot.Board + 8 * row;
+        // Final positions have few pieces: an empty row at once.
+        std::uint64_t rowBytes;
+        std::memcpy(&rowBytes, squares, sizeof rowBytes);
+        if (rowBytes == 0) {
+            *out++ = '8';
+        } else {
+            int empty = 0;
+            for (int file = 0; file < 8; ++file) {
+                const int piece = squares[file];
+                if (piece == EMPTY) {
+                    ++empty;
+                    continue;
+                }
+                if (empty != 0) *out++ = static_cast<char>('0' + empty);
+                empty = 0;
+                *out++ = FEN_LETTER[piece + KING];
             }
             if (empty != 0) *out++ = static_cast<char>('0' + empty);
-            empty = 0;
-            const char letter = PieceLetter[KindOf(piece)];
-            *out++ = piece > 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
         }
-        if (empty != 0) *out++ = static_cast<char>('0' + empty);
         if (row < 7) *out++ = '/';
     }
     *out++ = ' ';
