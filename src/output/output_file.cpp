@@ -1,8 +1,11 @@
 #include "output/output_file.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <utility>
 
@@ -71,6 +74,47 @@ bool FlushFile(OutputFile& file) {
     }
     EndOutputWrite();
     file.Pending.clear();
+    return !file.WriteFailed;
+}
+
+bool WriteTexts(OutputFile& file, const std::vector<std::string_view>& texts) {
+    if (!FlushFile(file)) return false;
+    // A file still being emptied, or held in memory, takes them as text.
+    if (file.Emptying != nullptr || file.Held != nullptr || !file.Pending.empty()) {
+        for (const std::string_view text : texts) {
+            file.Pending += text;
+            if (!FlushFile(file)) return false;
+        }
+        return FlushFile(file);
+    }
+    std::vector<iovec> pieces;
+    pieces.reserve(std::min<std::size_t>(texts.size(), IOV_MAX));
+    BeginOutputWrite();
+    for (std::size_t next = 0; !file.WriteFailed && next < texts.size();) {
+        pieces.clear();
+        for (; next < texts.size() && pieces.size() < IOV_MAX; ++next)
+            if (!texts[next].empty())
+                pieces.push_back(iovec{const_cast<char*>(texts[next].data()), texts[next].size()});
+        // A write may take part of them: on from where it ended.
+        std::size_t first = 0;
+        while (!file.WriteFailed && first < pieces.size()) {
+            const ssize_t count =
+                writev(file.Descriptor, pieces.data() + first, static_cast<int>(pieces.size() - first));
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) {
+                file.WriteFailed = true;
+                file.WriteError = count < 0 ? errno : ENOSPC;
+                break;
+            }
+            auto written = static_cast<std::size_t>(count);
+            while (first < pieces.size() && written >= pieces[first].iov_len) written -= pieces[first++].iov_len;
+            if (written > 0) {
+                pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + written;
+                pieces[first].iov_len -= written;
+            }
+        }
+    }
+    EndOutputWrite();
     return !file.WriteFailed;
 }
 

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 // An existing file of some size emptied on a thread of its own while the
 // run begins: emptying a large file takes the file system milliseconds.
@@ -48,6 +50,10 @@ void ReplaceAtClose(OutputFile& file, std::string temporaryPath, std::string fin
 
 // Writes out what the file holds pending; false once a write has failed.
 bool FlushFile(OutputFile& file);
+
+// Writes out what it holds pending, then the texts in turn, from where
+// they are (gathered writes, no copy); false once a write has failed.
+bool WriteTexts(OutputFile& file, const std::vector<std::string_view>& texts);
 
 // Writes out the rest and closes the file (standard output stays open for
 // the program's end, which checks it); false, with the reason in `error`,

@@ -39,8 +39,6 @@ constexpr const char* STYLE =
 // Besides the cap on sections, the sections held stay under this many
 // bytes: a file of very long games cannot make the page unbounded.
 constexpr std::size_t HELD_SECTION_BYTES = 256u << 20;
-// The sections are written out this many bytes at a time at the end.
-constexpr std::size_t WRITE_BYTES = 1u << 20;
 
 void AppendResultCell(std::string& out, const char* label, std::string_view value) {
     out += "<tr><th>";
@@ -273,22 +271,21 @@ public:
     void Finish(const RunEnd& end) override {
         StoppedRun = end.Stopped;
         std::string& out = File.Pending;
-        std::vector<HeldSection*> sections;
+        std::vector<const HeldSection*> sections;
         bool kindShown[SUMMARY_ROW_COUNT] = {};
-        for (std::vector<HeldSection>& level : Held)
-            for (HeldSection& held : level) {
+        for (const std::vector<HeldSection>& level : Held)
+            for (const HeldSection& held : level) {
                 sections.push_back(&held);
                 kindShown[held.Row] = true;
             }
         std::sort(sections.begin(), sections.end(),
                   [](const HeldSection* a, const HeldSection* b) { return a->Number < b->Number; });
-        // The sections go out as they are put in order, each freed once
-        // written: the page is not held twice.
-        for (HeldSection* held : sections) {
-            out += held->Html;
-            std::string().swap(held->Html);
-            if (out.size() >= WRITE_BYTES) FlushFile(File);
-        }
+        // The sections go out from where they are held, in input order: the
+        // page is not held twice, nor copied once more.
+        std::vector<std::string_view> texts;
+        texts.reserve(sections.size());
+        for (const HeldSection* held : sections) texts.push_back(held->Html);
+        WriteTexts(File, texts);
         // The overview comes last, when the counts are known; the style sheet
         // shows it first, and the script moves it there.
         out += "</main>\n<div id=\"overview\">\n<p>Level of warnings: " + NumberText(end.Threshold) +

@@ -1,6 +1,8 @@
 #include "run/kept_game.h"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 #include "analysis/settle.h"
 #include "output/json_output.h"
@@ -63,26 +65,25 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     kept.FinalPosition = *kept.Game.FinalPosition;
     kept.Castling = *kept.Game.Castling;
     // The game's views still point into the reading state here.
-    std::uint32_t* at = kept.PreparedAt;
-    const auto end = [&] { return static_cast<std::uint32_t>(text.size()); };
-    at[0] = end();
     kept.PreparedReport = preparing.Report && kept.MovesKept;
-    if (kept.PreparedReport) AppendReportMoves(text, kept.Game);
-    at[1] = end();
-    if (kept.PreparedReport) AppendReportPosition(text, kept.Game);
-    at[2] = end();
     kept.PreparedJson = preparing.Json;
-    if (kept.PreparedJson) AppendJsonHead(text, kept.Game);
-    at[3] = end();
-    if (kept.PreparedJson) AppendJsonTail(text, kept.Game);
-    at[4] = end();
     kept.PreparedPage = preparing.Page && kept.MovesKept;
-    if (kept.PreparedPage) AppendPageResults(text, kept.Game);
-    at[5] = end();
-    if (kept.PreparedPage) AppendPageBody(text, kept.Game);
-    at[6] = end();
+    using PartWriter = void (*)(std::string&, const CheckedGame&);
+    const struct {
+        bool Made;
+        PartWriter Write;
+    } parts[] = {{kept.PreparedReport, AppendReportMoves}, {kept.PreparedReport, AppendReportPosition},
+                 {kept.PreparedJson, AppendJsonHead},      {kept.PreparedJson, AppendJsonTail},
+                 {kept.PreparedPage, AppendPageResults},   {kept.PreparedPage, AppendPageBody}};
+    static_assert(std::size(parts) + 2 == std::extent_v<decltype(KeptGame::PreparedAt)>);
+    std::uint32_t* at = kept.PreparedAt;
+    for (const auto& part : parts) {
+        *at++ = static_cast<std::uint32_t>(text.size());
+        if (part.Made) part.Write(text, kept.Game);
+    }
+    *at++ = static_cast<std::uint32_t>(text.size());
     text += record.ReadText;
-    at[7] = end();
+    *at = static_cast<std::uint32_t>(text.size());
     if (preparing.DuplicateKey && kept.Game.MovesReplayed && kept.HasWhite && kept.HasBlack)
         kept.DuplicateKey = DuplicateKey(kept.Game);
     kept.StoredBytes = text.size() - textBefore + (store.Moves.size() - movesBefore) * sizeof(PlyText);
