@@ -44,34 +44,25 @@ struct MoveTexts {
     const PlyText& At(std::int32_t ply) const { return Run != nullptr ? Run[ply] : PlyTextAt(*Blocks, ply); }
 };
 
-struct CheckedGame {
+// What the record says of the game in values of its own: a game kept for
+// the settling keeps these, and what the views below show apart.
+struct GameFacts {
     std::int64_t Number;  // in input order, from 1, reported or not
     std::int64_t Offset;  // of its first tag line in the decoded input
-    // The tags in force: a game without the tag has the game before's.
-    std::string_view White;
-    std::string_view Black;
+    // The Result tag in force: a game without one has the game before's.
     ResultCode HeaderResult;
-    // Which of them the game has of its own; and its own White and Black
-    // values read whole (\" as a quote; empty when the run does not read
-    // them whole or the game has no such tag).
+    // Which of the tags in force the game has of its own.
     bool HasWhiteTag, HasBlackTag, HasResultTag;
-    std::string_view WhiteTag, BlackTag;
-    // The movetext's claims.
+    // The movetext's claim.
     ResultCode MovetextResult;
-    std::string_view ResultComment;  // with its braces, as read; empty when none
-    const Verdict* Judged;
     Settlement Settled;
-    // The moves: their texts, the number of plies handed to the move step
-    // (a rejected last one included), and how ply numbers count.
-    MoveTexts Moves;
+    // The number of plies handed to the move step (a rejected last one
+    // included), and how ply numbers count.
     std::int32_t PlyCount;
     std::int32_t IllegalPly;  // 0 for none
     bool RejectedLastToken;
     std::int32_t PlyNumberOffset;
     std::int32_t FiftyClaimPly, RepetitionClaimPly, MaterialClaimPly;
-    std::string_view StartFen;  // six fields; empty for the standard start
-    const PositionSnapshot* FinalPosition;
-    const CastlingLayout* Castling;  // where the game's castling rooks stand
     std::int32_t FinalHalfmoveClock;
     // Its replay ended at a comment followed by more moves (under the
     // Winboard rule, the sign of a runner's comments on every move).
@@ -83,13 +74,8 @@ struct CheckedGame {
     bool SwallowedNextTags;
     // The game has a FEN tag that the run did not read (no --setup).
     bool FenTagNotRead;
-    // A FEN tag refused: its first four fields as written, which the final
-    // position shows in place of the board's.
-    std::string_view RefusedFen;
-    // The game's own tags of the record, when the run reads them (empty
-    // views and no tag otherwise).
+    // Which of the record's tags the game has, when the run reads them.
     bool HasTag[RECORD_TAG_COUNT] = {};
-    std::string_view Tags[RECORD_TAG_COUNT] = {};
     // What tells a game saved twice: the key of its moves, and whether
     // they were replayed at all (a game passed over has none to compare).
     std::uint64_t MovesKey;
@@ -101,11 +87,33 @@ struct CheckedGame {
     // runner's book moves), by which runners' game pairs are told; 0 when
     // neither is known, or the run does not ask for them (--ratings).
     std::uint64_t StartKey;
+    // Where the game's first tag line stands in Text.
+    std::size_t TagsAt;
+};
+
+struct CheckedGame : GameFacts {
+    // The names in force: a game without the tag has the game before's.
+    std::string_view White;
+    std::string_view Black;
+    // Its own White and Black values read whole (\" as a quote; empty when
+    // the run does not read them whole or the game has no such tag).
+    std::string_view WhiteTag, BlackTag;
+    std::string_view ResultComment;  // with its braces, as read; empty when none
+    const Verdict* Judged;
+    MoveTexts Moves;
+    std::string_view StartFen;  // six fields; empty for the standard start
+    const PositionSnapshot* FinalPosition;
+    const CastlingLayout* Castling;  // where the game's castling rooks stand
+    // A FEN tag refused: its first four fields as written, which the final
+    // position shows in place of the board's.
+    std::string_view RefusedFen;
+    // The game's own tags of the record, when the run reads them (empty
+    // views otherwise).
+    std::string_view Tags[RECORD_TAG_COUNT] = {};
     // The game's bytes as read, when the run keeps them (--write-pgn): from
     // where the reading of the game before ended; those before TagsAt (up
     // to its first tag line) the readers passed over after that game.
     std::string_view Text;
-    std::size_t TagsAt;
     // Made ahead, or null.
     const PreparedTexts* Prepared;
 };

@@ -41,30 +41,30 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     std::string& text = store.Text;
     const std::size_t textBefore = text.size(), movesBefore = store.Moves.size();
     KeptGame kept;
-    kept.Game = DescribeGame(reading, verdict);
+    // The game's views point into the reading state here.
+    const CheckedGame game = DescribeGame(reading, verdict);
+    kept.Facts = game;
     kept.HasWhite = record.HasWhiteTag;
     kept.HasBlack = record.HasBlackTag;
     kept.HasResult = record.HasResultTag;
-    if (kept.HasWhite) kept.White = Store(text, kept.Game.White);
-    if (kept.HasBlack) kept.Black = Store(text, kept.Game.Black);
-    kept.WhiteEscaped = record.WhiteEscaped;
-    kept.BlackEscaped = record.BlackEscaped;
-    if (record.WhiteEscaped) kept.WhiteTag = Store(text, kept.Game.WhiteTag);
-    if (record.BlackEscaped) kept.BlackTag = Store(text, kept.Game.BlackTag);
-    kept.ResultComment = Store(text, kept.Game.ResultComment);
-    kept.StartFen = Store(text, kept.Game.StartFen);
-    kept.RefusedFen = Store(text, kept.Game.RefusedFen);
+    if (kept.HasWhite) kept.White = Store(text, game.White);
+    if (kept.HasBlack) kept.Black = Store(text, game.Black);
+    // Its own values read whole: what it keeps, or its own names.
+    if (!game.WhiteTag.empty()) kept.WhiteTag = record.WhiteEscaped ? Store(text, game.WhiteTag) : kept.White;
+    if (!game.BlackTag.empty()) kept.BlackTag = record.BlackEscaped ? Store(text, game.BlackTag) : kept.Black;
+    kept.ResultComment = Store(text, game.ResultComment);
+    kept.StartFen = Store(text, game.StartFen);
+    kept.RefusedFen = Store(text, game.RefusedFen);
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
-        if (kept.Game.HasTag[tag]) kept.Tags[tag] = Store(text, kept.Game.Tags[tag]);
+        if (game.HasTag[tag]) kept.Tags[tag] = Store(text, game.Tags[tag]);
     kept.Judged = verdict;
     kept.AnalysisText = Store(text, TextView(verdict.AnalysisText));
     const bool notes = record.FiftyClaimPly != 0 || record.RepetitionClaimPly != 0 || record.MaterialClaimPly != 0;
     kept.MovesKept = notes || record.IllegalPly != 0 || anyMayBeReported ||
                      MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
     kept.MovesAt = kept.MovesKept ? StorePlyTexts(store.Moves, record.MoveText, record.PlyCount) : 0;
-    kept.FinalPosition = *kept.Game.FinalPosition;
-    kept.Castling = *kept.Game.Castling;
-    // The game's views still point into the reading state here.
+    kept.FinalPosition = *game.FinalPosition;
+    kept.Castling = *game.Castling;
     kept.PreparedReport = preparing.Report && kept.MovesKept;
     kept.PreparedJson = preparing.Json;
     kept.PreparedPage = preparing.Page && kept.MovesKept;
@@ -79,13 +79,13 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     std::uint32_t* at = kept.PreparedAt;
     for (const auto& part : parts) {
         *at++ = static_cast<std::uint32_t>(text.size());
-        if (part.Made) part.Write(text, kept.Game);
+        if (part.Made) part.Write(text, game);
     }
     *at++ = static_cast<std::uint32_t>(text.size());
     text += record.ReadText;
     *at = static_cast<std::uint32_t>(text.size());
-    if (preparing.DuplicateKey && kept.Game.MovesReplayed && kept.HasWhite && kept.HasBlack)
-        kept.DuplicateKey = DuplicateKey(kept.Game);
+    if (preparing.DuplicateKey && game.MovesReplayed && kept.HasWhite && kept.HasBlack)
+        kept.DuplicateKey = DuplicateKey(game);
     kept.StoredBytes = text.size() - textBefore + (store.Moves.size() - movesBefore) * sizeof(PlyText);
     return kept;
 }
@@ -104,14 +104,14 @@ void OwnTagsInForce(TagsInForce& tags) {
 CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStore& store, DescribedParts& parts) {
     if (kept.HasWhite) tags.White = Stored(store, kept.White);
     if (kept.HasBlack) tags.Black = Stored(store, kept.Black);
-    if (kept.HasResult) tags.Header = kept.Game.HeaderResult;
-    CheckedGame& game = kept.Game;
+    if (kept.HasResult) tags.Header = kept.Facts.HeaderResult;
+    CheckedGame& game = parts.Game;
+    static_cast<GameFacts&>(game) = kept.Facts;
     game.White = tags.White;
     game.Black = tags.Black;
     game.HeaderResult = tags.Header;
-    // The game's own values read whole: what it keeps, or its own names.
-    if (!game.WhiteTag.empty()) game.WhiteTag = Stored(store, kept.WhiteEscaped ? kept.WhiteTag : kept.White);
-    if (!game.BlackTag.empty()) game.BlackTag = Stored(store, kept.BlackEscaped ? kept.BlackTag : kept.Black);
+    game.WhiteTag = Stored(store, kept.WhiteTag);
+    game.BlackTag = Stored(store, kept.BlackTag);
     game.ResultComment = Stored(store, kept.ResultComment);
     game.StartFen = Stored(store, kept.StartFen);
     game.RefusedFen = Stored(store, kept.RefusedFen);

@@ -34,11 +34,10 @@ struct StoredText {
 };
 
 struct KeptGame {
-    CheckedGame Game;  // its views are pointed at the chunk's store when it is settled
+    GameFacts Facts;  // what its record shows of it, but for the views
     bool HasWhite, HasBlack, HasResult;
-    StoredText White, Black;  // when the game has the tag
-    bool WhiteEscaped, BlackEscaped;
-    StoredText WhiteTag, BlackTag;  // read whole, where that differs
+    StoredText White, Black;        // when the game has the tag
+    StoredText WhiteTag, BlackTag;  // read whole, when the run reads them so
     StoredText ResultComment;
     StoredText StartFen;
     StoredText RefusedFen;
@@ -97,12 +96,11 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
                   const Preparing& preparing, ChunkStore& store);
 
 // The kept game with the tags in force (updated from its own first),
-// for the outputs: its record, its views pointed at what it keeps, in
-// place (a copy for every game would cost the settling, which every
-// worker waits for); number and settlement still to be set.
-// Its verdict and its texts made ahead are put together again in `parts`,
-// which the record points at until the next game is described.
+// for the outputs: its record put together again in `parts`, its views
+// pointed at what the chunk's store keeps, valid until the next game is
+// described; number and settlement still to be set.
 struct DescribedParts {
+    CheckedGame Game;
     Verdict Judged;
     PreparedTexts Prepared;
 };

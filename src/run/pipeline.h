@@ -87,9 +87,9 @@ struct PipelineShape {
 inline constexpr std::int64_t LOOK_BACK_BYTES = 4096;
 // The most memory a chunk's kept games take before the rest of it goes to
 // the run's own thread: 1 MB, or 24 bytes for every byte of the chunk
-// replayed. A game keeps about 0.8 KB, and its list's spare room up to as
+// replayed. A game keeps about 0.4 KB, and its list's spare room up to as
 // much again; engine games are 1 to 5 KB long, and a game of 100 bytes
-// (three tags and ten moves) keeps 16 bytes a byte at most. The rest of a
+// (three tags and ten moves) keeps 10 bytes a byte at most. The rest of a
 // chunk on the run's own thread is slower than one thread throughout, so
 // the bound grows with the chunk (bench/README.md).
 inline constexpr std::size_t KEPT_BYTES_A_CHUNK = 1 << 20;
