@@ -55,8 +55,8 @@ struct KeptGame {
     // and the last one's end (the report's two, the record's two, the
     // page section's two, and the game as read when the run keeps it).
     bool PreparedReport = false, PreparedJson = false, PreparedPage = false;
-    std::uint64_t DuplicateKey = 0;
     std::uint32_t PreparedAt[8] = {};
+    std::uint64_t DuplicateKey = 0;  // made ahead; 0: made when it is settled
     std::size_t StoredBytes;  // what it added to the store
 };
 
@@ -71,9 +71,10 @@ struct Preparing {
 };
 
 // The tags a game lacks take from the game before, as results are settled.
-// The names are views: into the kept game that last had the tag while its
-// chunk is settled, and into the copies here once OwnTagsInForce has made
-// them (the chunk's games then go). Not to be copied or moved.
+// The names are views: into the store of the chunk whose game last had
+// the tag while that chunk is settled, and into the copies here once
+// OwnTagsInForce has made them (the chunk's room then goes). Not to be
+// copied or moved.
 struct TagsInForce {
     std::string_view White, Black;
     ResultCode Header;
@@ -95,13 +96,16 @@ void OwnTagsInForce(TagsInForce& tags);
 KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported,
                   const Preparing& preparing, ChunkStore& store);
 
-// The kept game with the tags in force (updated from its own first),
-// for the outputs: its record put together again in `parts`, its views
-// pointed at what the chunk's store keeps, valid until the next game is
-// described; number and settlement still to be set.
+// Where the settling puts a kept game together again: its record with
+// the views, its verdict, its texts made ahead; good until the next game
+// is described.
 struct DescribedParts {
     CheckedGame Game;
     Verdict Judged;
     PreparedTexts Prepared;
 };
+
+// The kept game with the tags in force (updated from its own first), for
+// the outputs: its record in `parts`, its views pointed at the chunk's
+// store; number and settlement still to be set.
 CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStore& store, DescribedParts& parts);
