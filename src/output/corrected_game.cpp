@@ -159,8 +159,30 @@ std::string VerdictWords(const Verdict& verdict) {
 }
 
 GameToCorrect GameToCorrectOf(const CheckedGame& game) {
-    return {std::string(game.Text.substr(game.TagsAt)), *game.Judged, game.HeaderResult, game.MovetextResult,
-            game.HasResultTag, std::string(game.ResultComment)};
+    return {std::string(), *game.Judged, game.HeaderResult, game.MovetextResult, game.HasResultTag,
+            std::string(game.ResultComment)};
+}
+
+bool AppendUncorrectedGame(std::string& out, const GameToCorrect& game, std::string_view text,
+                           std::string_view after) {
+    const ResultCode analysed = game.Judged.Analysed;
+    if (analysed != RESULT_UNFINISHED && (game.HeaderResult != analysed || game.MovetextResult != analysed))
+        return false;
+    const TagSection tags = FindTagSection(text);
+    // A section that reaches the text's end might go on in what follows,
+    // and one not found in the text might be found there.
+    if (tags.End == tags.First || tags.End >= text.size()) return false;
+    const bool crlf = text.find("\r\n") != std::string_view::npos || after.find("\r\n") != std::string_view::npos ||
+                      (text.ends_with('\r') && after.starts_with('\n'));
+    const std::string_view eol = crlf ? "\r\n" : "\n";
+    out.append(text.substr(0, tags.End));
+    out += "[Finding \"";
+    out += FindingIdentifier(game.Judged.Kind);
+    out += "\"]";
+    out += eol;
+    out.append(text.substr(tags.End));
+    out.append(after);
+    return true;
 }
 
 void AppendCorrectedGame(std::string& out, const GameToCorrect& game) {

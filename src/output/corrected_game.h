@@ -21,10 +21,20 @@ struct GameToCorrect {
     std::string ResultComment;
 };
 
+// What the correction reads of the game but its text.
 GameToCorrect GameToCorrectOf(const CheckedGame& game);
 
 // Appends the game's corrected text to `out`.
 void AppendCorrectedGame(std::string& out, const GameToCorrect& game);
+
+// For a game whose results need no correcting: its text in two pieces,
+// `text` (from its first tag line) and `after` (the bytes up to the next
+// game's), appended as AppendCorrectedGame appends the two together,
+// without putting them together first; false, with nothing appended, when
+// the game needs correcting, or `text` holds no tag section or one that
+// reaches its end.
+bool AppendUncorrectedGame(std::string& out, const GameToCorrect& game, std::string_view text,
+                           std::string_view after);
 
 // The words put in place of the result comment for a verdict, in braces:
 // "{Black resigns}", "{Draw by 3-fold repetition}".

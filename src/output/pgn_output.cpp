@@ -20,25 +20,33 @@ public:
     // first game go first, as they are.
     void AddGame(const CheckedGame& game) override {
         const std::string_view before = game.Text.substr(0, game.TagsAt);
-        if (HasHeld) {
-            Held.Text += before;
-            WriteHeld();
-        } else {
+        if (HasHeld)
+            WriteHeld(before);
+        else
             File.Pending += before;
-        }
         HasHeld = true;
         HeldWritten = game.DuplicateOf == 0 && (All || Selection.Matches(game.Settled.Level, game.Judged->Kind));
-        // A game left out is not copied: the bytes after it go with it.
-        if (HeldWritten) Held = GameToCorrectOf(game);
+        // A game left out is not copied: the bytes after it go with it. A
+        // game written is held as a view of its text while that lasts.
+        if (HeldWritten) {
+            Held = GameToCorrectOf(game);
+            HeldText = game.Text.substr(game.TagsAt);
+        }
     }
 
+    // The games' texts last until the outputs are flushed (after each game
+    // on one thread, each chunk on several): the game held is copied then.
     bool Flush(bool all) override {
+        if (HasHeld && HeldWritten && HeldText.data() != Held.Text.data()) {
+            Held.Text.assign(HeldText);
+            HeldText = Held.Text;
+        }
         if (!all && File.Pending.size() < PGN_BATCH_BYTES) return !File.WriteFailed;
         return FlushFile(File);
     }
 
     void Finish(const RunEnd&) override {
-        if (HasHeld) WriteHeld();
+        if (HasHeld) WriteHeld({});
         HasHeld = false;
     }
 
@@ -49,9 +57,16 @@ public:
     }
 
 private:
-    void WriteHeld() {
-        if (HeldWritten) AppendCorrectedGame(File.Pending, Held);
+    // The game held, with the bytes after it: most games need no
+    // correcting and go out without their two pieces put together.
+    void WriteHeld(std::string_view after) {
+        if (HeldWritten && !AppendUncorrectedGame(File.Pending, Held, HeldText, after)) {
+            if (HeldText.data() != Held.Text.data()) Held.Text.assign(HeldText);
+            Held.Text += after;
+            AppendCorrectedGame(File.Pending, Held);
+        }
         Held.Text.clear();
+        HeldText = {};
     }
 
     bool All;
@@ -59,6 +74,7 @@ private:
     // The game before, until the next one or the end.
     bool HasHeld = false, HeldWritten = false;
     GameToCorrect Held;
+    std::string_view HeldText;  // its text: a view of the game's, or of Held.Text
 };
 
 }  // namespace

@@ -99,3 +99,41 @@ TEST(CorrectedGame, WordsTheCheckerReadsBackForEachVerdict) {
     EXPECT_EQ(words(RESULT_DRAW, FINDING_ILLEGAL_MOVE), "{Draw by adjudication}");
     EXPECT_EQ(words(RESULT_WHITE_WINS, FINDING_ABANDONED), "{Black disconnects}");
 }
+
+// A game that needs no correcting, written from its two pieces (its text
+// and the bytes after it), is what the two put together give; where the
+// pieces alone cannot tell (a correction, no tag section, a section that
+// reaches the first piece's end), nothing is written and the caller puts
+// them together.
+TEST(CorrectedGame, TwoPiecesGiveWhatTheirWholeGives) {
+    struct Case {
+        const char* What;
+        const char* Text;
+        const char* After;
+        ResultCode Analysed;
+        bool Written;
+    };
+    const Case cases[] = {
+        {"LF lines", "[White \"a\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n", "\n", RESULT_WHITE_WINS, true},
+        {"CR LF in the first piece", "[White \"a\"]\r\n\r\n1. e4 1-0\r\n", "\r\n", RESULT_WHITE_WINS, true},
+        {"CR LF only after it", "[White \"a\"]\n\n1. e4 1-0", "\r\n\r\n", RESULT_WHITE_WINS, true},
+        {"CR LF across the cut", "[White \"a\"]\n\n1. e4 1-0\r", "\n", RESULT_WHITE_WINS, true},
+        {"unfinished: the claims stay", "[Result \"1/2-1/2\"]\n\n1. Nf3 1/2-1/2\n", "", RESULT_UNFINISHED, true},
+        {"a result to correct", "[Result \"1-0\"]\n\n1. e4 e5 1-0\n", "\n", RESULT_BLACK_WINS, false},
+        {"no tag section", "1. e4 e5 1-0\n", "\n", RESULT_WHITE_WINS, false},
+        {"a section to the end", "[White \"a\"]\n[Result \"1-0\"]\n", "\n", RESULT_WHITE_WINS, false},
+    };
+    for (const Case& test : cases) {
+        const ResultCode claimed = test.Analysed == RESULT_UNFINISHED ? RESULT_DRAW : RESULT_WHITE_WINS;
+        const GameToCorrect parts = Game("", test.Analysed, FINDING_MATE, claimed, claimed, true, "");
+        std::string fromParts = "kept;";
+        EXPECT_EQ(AppendUncorrectedGame(fromParts, parts, test.Text, test.After), test.Written) << test.What;
+        if (!test.Written) {
+            EXPECT_EQ(fromParts, "kept;") << test.What;
+            continue;
+        }
+        const GameToCorrect whole = Game(std::string(test.Text) + test.After, test.Analysed, FINDING_MATE, claimed,
+                                         claimed, true, "");
+        EXPECT_EQ(fromParts, "kept;" + Corrected(whole)) << test.What;
+    }
+}
