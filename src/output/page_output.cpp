@@ -72,27 +72,30 @@ void AppendPlayerTable(std::string& out, const SummaryTally& tally) {
     out += "</table>\n";
 }
 
+// A row of `cell` cells, those past the first `leftColumns` numbers.
+void AppendCellRow(std::string& out, const char* cell, const std::vector<std::string>& cells,
+                   std::size_t leftColumns) {
+    out += "<tr>";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        out += '<';
+        out += cell;
+        out += i < leftColumns ? ">" : " class=\"n\">";
+        AppendHtmlText(out, cells[i]);
+        out += "</";
+        out += cell;
+        out += '>';
+    }
+    out += "</tr>";
+}
+
 // One of the ratings' tables, its first `leftColumns` cells names.
 void AppendCellTable(std::string& out, const char* caption, const std::vector<std::string>& headers,
                      const std::vector<std::vector<std::string>>& rows, std::size_t leftColumns) {
     out += "<table class=\"players\"><caption>";
     AppendHtmlText(out, caption);
-    out += "</caption><tr>";
-    for (std::size_t i = 0; i < headers.size(); ++i) {
-        out += i < leftColumns ? "<th>" : "<th class=\"n\">";
-        AppendHtmlText(out, headers[i]);
-        out += "</th>";
-    }
-    out += "</tr>";
-    for (const std::vector<std::string>& row : rows) {
-        out += "<tr>";
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            out += i < leftColumns ? "<td>" : "<td class=\"n\">";
-            AppendHtmlText(out, row[i]);
-            out += "</td>";
-        }
-        out += "</tr>";
-    }
+    out += "</caption>";
+    AppendCellRow(out, "th", headers, leftColumns);
+    for (const std::vector<std::string>& row : rows) AppendCellRow(out, "td", row, leftColumns);
     out += "</table>\n";
 }
 

@@ -39,7 +39,13 @@ std::int64_t LikelyGameStart(const unsigned char* bytes, std::int64_t low, std::
 // or more at a time past the room it was given (`given` games: a settled
 // chunk's, within the bound when that chunk was replayed).
 std::size_t SpareSlotBytes(const std::vector<KeptGame>& games, std::size_t given) {
-    return (games.capacity() - std::max(games.size(), std::min(given, games.capacity()))) * sizeof(KeptGame);
+    return (games.capacity() - std::max(games.size(), given)) * sizeof(KeptGame);
+}
+
+// What a chunk's room takes: its list of games and its store, the spare
+// room of each included.
+std::size_t RoomBytes(const std::vector<KeptGame>& games, const ChunkStore& store) {
+    return games.capacity() * sizeof(KeptGame) + store.Text.capacity() + store.Moves.capacity() * sizeof(PlyText);
 }
 
 // Whether the games kept from `replayed` bytes of a chunk take more memory
@@ -120,10 +126,8 @@ void ReplayFrom(GameReading& reading, std::int16_t threshold, bool anyMayBeRepor
         out.Games.push_back(KeepGame(reading, verdict, threshold, anyMayBeReported, preparing, out.Store));
         keptBytes += KeptBytes(out.Games.back());
     }
-    // What the chunk's room takes, its spare room included: the bound on
-    // the chunks in flight is on memory.
-    out.KeptBytes = out.Games.capacity() * sizeof(KeptGame) + out.Store.Text.capacity() +
-                    out.Store.Moves.capacity() * sizeof(PlyText);
+    // The bound on the chunks in flight is on the memory their rooms take.
+    out.KeptBytes = RoomBytes(out.Games, out.Store);
     // The history stays for the thread's next chunk, but what a very long
     // game made it grow to is given back: otherwise every thread that once
     // replayed (a part of) such a game would keep its size.
@@ -151,9 +155,7 @@ std::int64_t ReadAtOffsets(int descriptor, std::vector<unsigned char>& bytes, st
 // needs: the larger rooms of very short games or very long ones are not
 // kept for the chunks after them.
 bool RoomFitsAChunk(const Pipeline::SpentChunk& room) {
-    return room.Games.capacity() * sizeof(KeptGame) + room.Store.Text.capacity() +
-               room.Store.Moves.capacity() * sizeof(PlyText) <=
-           KEPT_BYTES_A_CHUNK;
+    return RoomBytes(room.Games, room.Store) <= KEPT_BYTES_A_CHUNK;
 }
 
 // The next chunk's room, from the worker's own settled ones when it has

@@ -60,8 +60,9 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
                 phaseOver = true;
             }
         }
-        // The chunk's games go; a worker frees them, not this thread, which
-        // every worker waits for. The names in force are kept first.
+        // The chunk's room goes back to the worker that filled it, to fill
+        // again or free: not this thread, which every worker waits for. The
+        // names in force are kept first.
         OwnTagsInForce(tags);
         Pipeline::SpentChunk spent{std::move(slot.Result.Games), std::move(slot.Result.Store)};
         const std::size_t keptBytes = slot.Result.KeptBytes;
