@@ -42,8 +42,16 @@ std::uint64_t KeyOfPlies(const GameRecord& record, std::int32_t plies) {
         const PlyText* block = record.MoveText[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
         const std::int32_t from = first == 0 ? 1 : 0;
         const std::int32_t to = std::min(PLY_BLOCK - 1, plies - first);
-        // Two moves to a part: the key costs half as much a ply.
+        // Four moves to a part, then two: the key costs a quarter as much a ply.
         std::int32_t i = from;
+        for (; i + 3 <= to; i += 4) {
+            std::uint32_t moves[4];
+            static_assert(sizeof moves[0] == sizeof(Move));
+            for (int k = 0; k < 4; ++k) std::memcpy(&moves[k], &block[i + k].Played, sizeof moves[k]);
+            const std::uint64_t low = moves[0] | static_cast<std::uint64_t>(moves[1]) << 32;
+            const std::uint64_t high = moves[2] | static_cast<std::uint64_t>(moves[3]) << 32;
+            key = WithPart(key, low ^ high * 0xC2B2AE3D27D4EB4Full);
+        }
         for (; i + 1 <= to; i += 2) {
             std::uint32_t first, second;
             static_assert(sizeof first == sizeof(Move));

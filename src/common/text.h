@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/short_copy.h"
+
 inline constexpr int TEXT_MAX = 255;
 
 struct Text {
@@ -23,7 +25,10 @@ inline void ClearText(Text& text) { text.Length = 0; }
 inline void AppendToText(Text& text, std::string_view more) {
     std::size_t room = TEXT_MAX - text.Length;
     std::size_t count = more.size() < room ? more.size() : room;
-    if (count != 0) std::memcpy(text.Chars + text.Length, more.data(), count);
+    if (count <= 16)
+        CopyShort(text.Chars + text.Length, more.data(), count);
+    else
+        std::memcpy(text.Chars + text.Length, more.data(), count);
     text.Length = static_cast<std::uint16_t>(text.Length + count);
 }
 

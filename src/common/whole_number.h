@@ -18,3 +18,58 @@ inline bool ReadWholeNumber(std::string_view text, int maxDigits, std::int64_t l
     }
     return value >= least && value <= most;
 }
+
+// Writes the value's decimal digits at `at` (room for 20) and returns the
+// end: the records' numbers are mostly short, where a call of
+// std::to_chars costs more than the digits.
+inline char* WriteWholeNumber(char* at, std::uint64_t value) {
+    static constexpr char PAIRS[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    static constexpr std::uint64_t POWERS[20] = {1ull,
+                                                 10ull,
+                                                 100ull,
+                                                 1000ull,
+                                                 10000ull,
+                                                 100000ull,
+                                                 1000000ull,
+                                                 10000000ull,
+                                                 100000000ull,
+                                                 1000000000ull,
+                                                 10000000000ull,
+                                                 100000000000ull,
+                                                 1000000000000ull,
+                                                 10000000000000ull,
+                                                 100000000000000ull,
+                                                 1000000000000000ull,
+                                                 10000000000000000ull,
+                                                 100000000000000000ull,
+                                                 1000000000000000000ull,
+                                                 10000000000000000000ull};
+    if (value < 10) {
+        *at = static_cast<char>('0' + value);
+        return at + 1;
+    }
+    // The digits from the bits: 1233 / 4096 is log10(2) to five places, so
+    // for 64 bits and fewer the estimate is the count or one less.
+    const int estimate = ((64 - __builtin_clzll(value)) * 1233) >> 12;
+    const int digits = estimate + (value >= POWERS[estimate] ? 1 : 0);
+    char* end = at + digits;
+    char* cursor = end;
+    while (value >= 100) {
+        const unsigned pair = static_cast<unsigned>(value % 100);
+        value /= 100;
+        cursor -= 2;
+        cursor[0] = PAIRS[2 * pair];
+        cursor[1] = PAIRS[2 * pair + 1];
+    }
+    if (value >= 10) {
+        cursor -= 2;
+        cursor[0] = PAIRS[2 * value];
+        cursor[1] = PAIRS[2 * value + 1];
+    } else {
+        *--cursor = static_cast<char>('0' + value);
+    }
+    return end;
+}

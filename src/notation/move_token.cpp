@@ -3,35 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/short_copy.h"
 #include "engine/make_move.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
 #include "notation/san_reader.h"
 
 namespace {
-
-// The first and the last sizeof(Piece) bytes of `length` (from
-// sizeof(Piece) to twice that), which may overlap.
-template <typename Piece>
-inline void CopyEnds(char* to, const char* from, std::size_t length) {
-    Piece head, tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
-}
-
-// Copies `length` bytes (0 to 16) without a loop or a call.
-inline void CopyShort(char* to, const char* from, std::size_t length) {
-    if (length >= 8)
-        CopyEnds<std::uint64_t>(to, from, length);
-    else if (length >= 4)
-        CopyEnds<std::uint32_t>(to, from, length);
-    else if (length >= 2)
-        CopyEnds<std::uint16_t>(to, from, length);
-    else if (length == 1)
-        to[0] = from[0];
-}
 
 PlyText& StorePlyText(GameRecord& game, std::int32_t ply, std::string_view token) {
     const auto block = static_cast<std::size_t>(ply >> PLY_BLOCK_BITS);

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/short_copy.h"
+#include "common/whole_number.h"
 #include "notation/fen.h"
 #include "output/utf8_text.h"
 
@@ -53,24 +55,99 @@ std::size_t FindSpecialByte(std::string_view text, std::size_t at) {
     return at;
 }
 
-// A line written straight into room made for it at the end of a string:
-// a std::string append for every key would cost more than the line's
-// texts. The room is the most a line can take: every byte of a text
-// escaped as \u00XX is six.
+// Whether a text holds a byte FindSpecialByte stops at: most texts hold
+// none and are copied as they are. A short text is read as two words that
+// may overlap, a longer one sixteen bytes at a time, the last sixteen
+// overlapping the block before.
+inline bool HasSpecialByte(std::string_view text) {
+    const char* const bytes = text.data();
+    const std::size_t length = text.size();
+    constexpr std::uint64_t ONES = 0x0101010101010101ull, HIGHS = 0x8080808080808080ull;
+    const auto zeroBytes = [](std::uint64_t v) { return (v - ONES) & ~v & HIGHS; };
+    const auto special = [&](std::uint64_t word) {
+        return (word & HIGHS) | ((word - 0x20 * ONES) & ~word & HIGHS) | zeroBytes(word ^ ('"' * ONES)) |
+               zeroBytes(word ^ ('\\' * ONES));
+    };
+    std::uint64_t first, last;
+    if (length > 16) {
+#if defined(__SSE2__)
+        const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+        const auto hits = [&](std::size_t at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(block, space),
+                                                  _mm_or_si128(_mm_cmpeq_epi8(block, quote),
+                                                               _mm_cmpeq_epi8(block, backslash))));
+        };
+        for (std::size_t at = 0; at + 16 < length; at += 16)
+            if (hits(at) != 0) return true;
+        return hits(length - 16) != 0;
+#else
+        return FindSpecialByte(text, 0) != length;
+#endif
+    }
+    if (length >= 8) {
+        std::memcpy(&first, bytes, 8);
+        std::memcpy(&last, bytes + length - 8, 8);
+    } else if (length >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, bytes, 4);
+        std::memcpy(&tail, bytes + length - 4, 4);
+        first = head | std::uint64_t{tail} << 32;
+        last = first;
+    } else {
+        // Up to three bytes, the rest of the word a plain letter.
+        first = 'a' * ONES;
+        if (length > 0) {
+            first = (first & ~std::uint64_t{0xFFFFFF}) | static_cast<unsigned char>(bytes[0]) |
+                    std::uint64_t{static_cast<unsigned char>(bytes[length / 2])} << 8 |
+                    std::uint64_t{static_cast<unsigned char>(bytes[length - 1])} << 16;
+        }
+        last = first;
+    }
+    return (special(first) | special(last)) != 0;
+}
+
+// A line written straight into room made for it, then added to a string
+// at once: a std::string append for every key would cost more than the
+// line's texts. The room is the most a line can take (every byte of a text
+// escaped as \u00XX is six): on the stack when it fits, as it nearly always
+// does, so that it need not be cleared first; else at the end of the
+// string, made with resize.
 class LineWriter {
 public:
     LineWriter(std::string& out, std::size_t most) : Out(out), Start(out.size()) {
+        if (most <= sizeof Local) {
+            At = Local;
+            return;
+        }
+        InPlace = true;
         out.resize(Start + most);
         At = out.data() + Start;
     }
-    ~LineWriter() { Out.resize(static_cast<std::size_t>(At - Out.data())); }
+    ~LineWriter() {
+        if (InPlace)
+            Out.resize(static_cast<std::size_t>(At - Out.data()));
+        else
+            Out.append(Local, static_cast<std::size_t>(At - Local));
+    }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
 
     void Raw(std::string_view text) {
-        std::memcpy(At, text.data(), text.size());
+        // The keys and names written are short: no call for them.
+        if (text.size() <= 16)
+            CopyShort(At, text.data(), text.size());
+        else
+            std::memcpy(At, text.data(), text.size());
         At += text.size();
     }
     void Char(char c) { *At++ = c; }
-    void Number(std::int64_t value) { At = std::to_chars(At, At + 24, value).ptr; }
+    void Number(std::int64_t value) {
+        if (value >= 0)
+            At = WriteWholeNumber(At, static_cast<std::uint64_t>(value));
+        else
+            At = std::to_chars(At, At + 24, value).ptr;
+    }
     void NumberOrNull(std::string_view key, bool has, std::int64_t value) {
         Raw(key);
         if (has)
@@ -87,9 +164,23 @@ public:
         Raw(key);
         Raw(side == WHITE ? "\"white\""sv : side == BLACK ? "\"black\""sv : "null"sv);
     }
-    void String(std::string_view text) {
-        static constexpr char HEX[] = "0123456789abcdef";
+    [[gnu::always_inline]] void String(std::string_view text) {
         Char('"');
+        if (!HasSpecialByte(text)) {
+            if (text.size() <= 16)
+                CopyShort(At, text.data(), text.size());
+            else
+                std::memcpy(At, text.data(), text.size());
+            At += text.size();
+        } else {
+            Escaped(text);
+        }
+        Char('"');
+    }
+    // A text's characters, escaped where JSON needs it: out of line, as
+    // few texts need it.
+    [[gnu::noinline]] void Escaped(std::string_view text) {
+        static constexpr char HEX[] = "0123456789abcdef";
         for (std::size_t i = 0; i < text.size();) {
             const std::size_t run = FindSpecialByte(text, i);
             std::memcpy(At, text.data() + i, run - i);
@@ -117,7 +208,6 @@ public:
             }
             ++i;
         }
-        Char('"');
     }
     void StringOrNull(bool has, std::string_view text) {
         if (has)
@@ -132,6 +222,8 @@ private:
     std::string& Out;
     std::size_t Start;
     char* At;
+    bool InPlace = false;
+    char Local[8192];
 };
 
 // Room for the line's keys, numbers, results and final position, besides
@@ -154,15 +246,28 @@ public:
 
 }  // namespace
 
-void AppendJsonHead(std::string& out, const CheckedGame& game) {
-    const Verdict& verdict = *game.Judged;
+namespace {
+
+// What the line's head writes besides its keys, and the room it takes.
+struct JsonHeadTexts {
+    std::string_view Comment, Analysis;
+    std::size_t Most;
+};
+
+JsonHeadTexts HeadTextsOf(const CheckedGame& game) {
+    JsonHeadTexts texts;
     // The comment is kept with its braces; the record holds what is between.
-    std::string_view comment = game.ResultComment;
-    if (comment.starts_with('{')) comment.remove_prefix(1);
-    if (comment.ends_with('}')) comment.remove_suffix(1);
-    const std::string_view analysis = TextView(verdict.AnalysisText);
-    LineWriter line(out, LINE_FIXED_MOST + 6 * (game.WhiteTag.size() + game.BlackTag.size() + comment.size() +
-                                                analysis.size()));
+    texts.Comment = game.ResultComment;
+    if (texts.Comment.starts_with('{')) texts.Comment.remove_prefix(1);
+    if (texts.Comment.ends_with('}')) texts.Comment.remove_suffix(1);
+    texts.Analysis = TextView(game.Judged->AnalysisText);
+    texts.Most = LINE_FIXED_MOST + 6 * (game.WhiteTag.size() + game.BlackTag.size() + texts.Comment.size() +
+                                        texts.Analysis.size());
+    return texts;
+}
+
+void WriteJsonHead(LineWriter& line, const CheckedGame& game, const JsonHeadTexts& texts) {
+    const Verdict& verdict = *game.Judged;
     line.Raw(",\"offset\":"sv);
     line.Number(game.Offset);
     // The game's own tags only: one it lacks is null (the report's rules
@@ -178,26 +283,38 @@ void AppendJsonHead(std::string& out, const CheckedGame& game) {
     line.Result(",\"movetext_result\":\""sv, game.MovetextResult);
     line.Result(",\"analysed_result\":\""sv, verdict.Analysed);
     line.Raw(",\"result_comment\":"sv);
-    line.String(comment);
+    line.String(texts.Comment);
     line.Raw(",\"analysis\":"sv);
-    line.String(analysis);
+    line.String(texts.Analysis);
 }
 
-void AppendJsonTail(std::string& out, const CheckedGame& game) {
-    const Verdict& verdict = *game.Judged;
-    const bool hasNotes = game.FiftyClaimPly != 0 || game.RepetitionClaimPly != 0 || game.MaterialClaimPly != 0;
-    const std::vector<std::string> notes = hasNotes ? ClaimNotes(game) : std::vector<std::string>{};
-    std::string_view illegalMove;
-    const bool hasIllegalMove = (game.IllegalPly != 0 && game.Moves.Kept()) || verdict.ForfeitMoveLength != 0;
-    if (game.IllegalPly != 0 && game.Moves.Kept())
-        illegalMove = MoveTextOfPly(game, game.IllegalPly);
-    else if (verdict.ForfeitMoveLength != 0)
-        illegalMove = game.ResultComment.substr(verdict.ForfeitMoveAt, verdict.ForfeitMoveLength);
-    std::size_t texts = game.RefusedFen.size() + game.StartFen.size() + illegalMove.size();
-    for (const std::string& note : notes) texts += note.size() + 3;
-    for (int tag = 0; tag < JSON_RECORD_TAG_COUNT; ++tag) texts += game.Tags[tag].size();
+// What the line's tail writes besides its keys, and the room it takes.
+struct JsonTailTexts {
+    std::vector<std::string> Notes;
+    std::string_view IllegalMove;
+    bool HasIllegalMove;
+    std::size_t Most;
+};
 
-    LineWriter line(out, LINE_FIXED_MOST + 6 * texts);
+JsonTailTexts TailTextsOf(const CheckedGame& game) {
+    const Verdict& verdict = *game.Judged;
+    JsonTailTexts texts;
+    if (game.FiftyClaimPly != 0 || game.RepetitionClaimPly != 0 || game.MaterialClaimPly != 0)
+        texts.Notes = ClaimNotes(game);
+    texts.HasIllegalMove = (game.IllegalPly != 0 && game.Moves.Kept()) || verdict.ForfeitMoveLength != 0;
+    if (game.IllegalPly != 0 && game.Moves.Kept())
+        texts.IllegalMove = MoveTextOfPly(game, game.IllegalPly);
+    else if (verdict.ForfeitMoveLength != 0)
+        texts.IllegalMove = game.ResultComment.substr(verdict.ForfeitMoveAt, verdict.ForfeitMoveLength);
+    std::size_t sizes = game.RefusedFen.size() + game.StartFen.size() + texts.IllegalMove.size();
+    for (const std::string& note : texts.Notes) sizes += note.size() + 3;
+    for (int tag = 0; tag < JSON_RECORD_TAG_COUNT; ++tag) sizes += game.Tags[tag].size();
+    texts.Most = LINE_FIXED_MOST + 6 * sizes;
+    return texts;
+}
+
+void WriteJsonTail(LineWriter& line, const CheckedGame& game, const JsonTailTexts& texts) {
+    const Verdict& verdict = *game.Judged;
     line.Raw(",\"plies\":"sv);
     line.Number(PliesPlayed(game));
     line.NumberOrNull(",\"illegal_ply\":"sv, game.IllegalPly != 0, game.IllegalPly);
@@ -214,9 +331,9 @@ void AppendJsonTail(std::string& out, const CheckedGame& game) {
     }
     line.StringOrNull(!game.StartFen.empty(), game.StartFen);
     line.Raw(",\"notes\":["sv);
-    for (std::size_t i = 0; i < notes.size(); ++i) {
+    for (std::size_t i = 0; i < texts.Notes.size(); ++i) {
         if (i > 0) line.Char(',');
-        line.String(notes[i]);
+        line.String(texts.Notes[i]);
     }
     line.Raw("],\"finding\":\""sv);
     line.Raw(FindingIdentifier(verdict.Kind));
@@ -232,31 +349,54 @@ void AppendJsonTail(std::string& out, const CheckedGame& game) {
     line.Side(",\"claimant\":"sv, verdict.FalseClaimBy);
     // The illegal ply's text, or the move a runner's forfeit that stands names.
     line.Raw(",\"illegal_move\":"sv);
-    line.StringOrNull(hasIllegalMove, illegalMove);
+    line.StringOrNull(texts.HasIllegalMove, texts.IllegalMove);
+}
+
+// Room for the line's keys and numbers around its head and tail.
+constexpr std::size_t LINE_AROUND_MOST = 160;
+
+}  // namespace
+
+void AppendJsonHead(std::string& out, const CheckedGame& game) {
+    const JsonHeadTexts texts = HeadTextsOf(game);
+    LineWriter line(out, texts.Most);
+    WriteJsonHead(line, game, texts);
+}
+
+void AppendJsonTail(std::string& out, const CheckedGame& game) {
+    const JsonTailTexts texts = TailTextsOf(game);
+    LineWriter line(out, texts.Most);
+    WriteJsonTail(line, game, texts);
 }
 
 void AppendJsonLine(std::string& out, const CheckedGame& game) {
+    // The line is written in one room: its head and tail made ahead on a
+    // worker are copied in, or else written in place.
     const PreparedTexts* prepared = game.Prepared != nullptr && game.Prepared->HasJson ? game.Prepared : nullptr;
-    {
-        LineWriter line(out, 32);
-        line.Raw("{\"game\":"sv);
-        line.Number(game.Number);
+    JsonHeadTexts head{};
+    JsonTailTexts tail{};
+    std::size_t most = LINE_AROUND_MOST;
+    if (prepared != nullptr) {
+        most += prepared->JsonHead.size() + prepared->JsonTail.size();
+    } else {
+        head = HeadTextsOf(game);
+        tail = TailTextsOf(game);
+        most += head.Most + tail.Most;
     }
+    LineWriter line(out, most);
+    line.Raw("{\"game\":"sv);
+    line.Number(game.Number);
     if (prepared != nullptr)
-        out += prepared->JsonHead;
+        line.Raw(prepared->JsonHead);
     else
-        AppendJsonHead(out, game);
-    {
-        LineWriter line(out, 64);
-        line.Raw(",\"level\":"sv);
-        line.Number(game.Settled.Level);
-        line.Raw(game.Settled.Reported ? ",\"reported\":true"sv : ",\"reported\":false"sv);
-    }
+        WriteJsonHead(line, game, head);
+    line.Raw(",\"level\":"sv);
+    line.Number(game.Settled.Level);
+    line.Raw(game.Settled.Reported ? ",\"reported\":true"sv : ",\"reported\":false"sv);
     if (prepared != nullptr)
-        out += prepared->JsonTail;
+        line.Raw(prepared->JsonTail);
     else
-        AppendJsonTail(out, game);
-    LineWriter line(out, 64);
+        WriteJsonTail(line, game, tail);
     line.NumberOrNull(",\"duplicate_of\":"sv, game.DuplicateOf != 0, game.DuplicateOf);
     line.Raw("}\n"sv);
 }

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 
 namespace {
@@ -42,10 +45,55 @@ void StoreTagValue(GameRecord& game, RecordTag tag, std::string_view value) {
     game.HasRecordTag[tag] = true;
 }
 
+// The first quote or backslash at or after `from`, or the line's size;
+// sixteen bytes at a time where the line has them, the last sixteen of
+// the line read again for what is left.
+inline std::size_t FindQuoteOrBackslash(std::string_view line, std::size_t from) {
+    const std::size_t size = line.size();
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+        const auto hits = [&](std::size_t at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash))));
+        };
+        std::size_t at = from;
+        for (; at + 16 <= size; at += 16)
+            if (const unsigned mask = hits(at); mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (at < size) {
+            const std::size_t base = size - 16;
+            if (const unsigned mask = hits(base) >> (at - base); mask != 0)
+                return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+        return size;
+    }
+#endif
+    std::size_t at = from;
+    while (at < size && line[at] != '"' && line[at] != '\\') ++at;
+    return at;
+}
+
 // The value of a tag whose name ends at `nameEnd`: its text between the
 // quotes, with the escapes \" and \\ read as the characters they stand
 // for (in `unescaped`, only when there are any).
+// The same for a value without a backslash before its closing quote, as
+// most are: true with the value (empty when there is no quote or the value
+// is not closed); false when it may have an escape.
+inline bool PlainValue(std::string_view line, std::size_t nameEnd, std::string_view& value) {
+    std::size_t open = nameEnd;
+    while (open < line.size() && line[open] != '"') ++open;
+    value = {};
+    if (open >= line.size()) return true;
+    const std::size_t stop = FindQuoteOrBackslash(line, open + 1);
+    if (stop >= line.size()) return true;
+    if (line[stop] != '"') return false;
+    value = line.substr(open + 1, stop - open - 1);
+    return true;
+}
+
 std::string_view EscapedValue(std::string_view line, std::size_t nameEnd, std::string& unescaped) {
+    if (std::string_view value; PlainValue(line, nameEnd, value)) return value;
     std::size_t open = nameEnd;
     while (open < line.size() && line[open] != '"') ++open;
     bool escaped = false;
@@ -85,8 +133,35 @@ constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {
 // The wanted tags of the game's record (a bit for each), kept out of line:
 // most runs read none. A line of one tag names it at its start; a line of
 // several may name any of them anywhere.
-[[gnu::noinline]] void ReadRecordTags(GameRecord& game, std::string_view line, std::uint16_t wanted, bool oneTag) {
+// Whether `length` bytes at `a` and at `b` are the same: a tag's name is
+// short, where a call of memcmp costs more than the test.
+inline bool SameBytes(const char* a, const char* b, std::size_t length) {
+    const auto sameEnds = [&](auto piece) {
+        decltype(piece) headA, headB, tailA, tailB;
+        std::memcpy(&headA, a, sizeof headA);
+        std::memcpy(&headB, b, sizeof headB);
+        std::memcpy(&tailA, a + length - sizeof tailA, sizeof tailA);
+        std::memcpy(&tailB, b + length - sizeof tailB, sizeof tailB);
+        return ((headA ^ headB) | (tailA ^ tailB)) == 0;
+    };
+    if (length > 16) return std::memcmp(a, b, length) == 0;
+    if (length >= 8) return sameEnds(std::uint64_t{});
+    if (length >= 4) return sameEnds(std::uint32_t{});
+    return std::memcmp(a, b, length) == 0;
+}
+
+// The value of a record tag whose name ends at `nameEnd`, stored.
+inline void StoreRecordTag(GameRecord& game, RecordTag tag, std::string_view line, std::size_t nameEnd) {
+    std::string_view value;
+    if (PlainValue(line, nameEnd, value)) {
+        StoreTagValue(game, tag, value);
+        return;
+    }
     std::string unescaped;
+    StoreTagValue(game, tag, EscapedValue(line, nameEnd, unescaped));
+}
+
+[[gnu::noinline]] void ReadRecordTags(GameRecord& game, std::string_view line, std::uint16_t wanted, bool oneTag) {
     if (oneTag) {
         // The first letter of the name tells which it may be.
         if (line.size() < 2) return;
@@ -104,8 +179,9 @@ constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {
         for (candidates &= wanted; candidates != 0; candidates &= static_cast<std::uint16_t>(candidates - 1)) {
             const int tag = __builtin_ctz(candidates);
             const std::string_view name = RECORD_TAG_NAMES[tag];
-            if (line.size() > name.size() + 1 && line.compare(1, name.size(), name) == 0 && line[name.size() + 1] == ' ') {
-                StoreTagValue(game, static_cast<RecordTag>(tag), EscapedValue(line, name.size() + 1, unescaped));
+            if (line.size() > name.size() + 1 && SameBytes(line.data() + 1, name.data(), name.size()) &&
+                line[name.size() + 1] == ' ') {
+                StoreRecordTag(game, static_cast<RecordTag>(tag), line, name.size() + 1);
                 return;
             }
         }
@@ -116,7 +192,7 @@ constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {
         const std::string name = "[" + std::string(RECORD_TAG_NAMES[tag]) + " ";
         const std::size_t at = line.find(name);
         if (at != std::string_view::npos)
-            StoreTagValue(game, static_cast<RecordTag>(tag), EscapedValue(line, at + name.size(), unescaped));
+            StoreRecordTag(game, static_cast<RecordTag>(tag), line, at + name.size());
     }
 }
 

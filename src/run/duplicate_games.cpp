@@ -20,13 +20,28 @@ std::uint64_t MixKey(std::uint64_t key) {
 std::uint64_t TextKey(std::string_view text) {
     std::uint64_t key = 0x9E3779B97F4A7C15ull ^ text.size();
     std::size_t at = 0;
+    // A multiply and a shift a word; the whole mix once at the end.
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, sizeof word);
-        key = MixKey(key ^ word);
+        key = (key ^ word) * 0x9FB21C651E98DF25ull;
+        key ^= key >> 28;
     }
+    // The bytes left, as the low bytes of a word, the others zero: read as
+    // whole words that end with the text, the bytes before them shifted out.
+    const std::size_t left = text.size() - at;
     std::uint64_t tail = 0;
-    if (at < text.size()) std::memcpy(&tail, text.data() + at, text.size() - at);
+    if (left != 0 && text.size() >= 8) {
+        std::memcpy(&tail, text.data() + text.size() - 8, sizeof tail);
+        tail >>= 8 * (8 - left);
+    } else if (left >= 4) {
+        std::uint32_t low, high;
+        std::memcpy(&low, text.data(), sizeof low);
+        std::memcpy(&high, text.data() + left - 4, sizeof high);
+        tail = low | (std::uint64_t{high} >> (8 * (8 - left))) << 32;
+    } else {
+        for (std::size_t i = 0; i < left; ++i) tail |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
     return MixKey(key ^ tail);
 }
 

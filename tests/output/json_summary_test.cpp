@@ -193,6 +193,38 @@ TEST(JsonRecord, HostileNamesAndCommentsRoundTrip) {
     }
 }
 
+// A byte that must be escaped, at every place of texts of every length
+// around the sizes the writer reads at once (8 and 16 bytes): in a result
+// comment as it is, and as an escaped quote in a tag's value.
+TEST(JsonRecord, ASpecialByteAnywhereInATextIsWrittenWhole) {
+    struct Special {
+        std::string Byte, Parsed;
+    };
+    const Special specials[] = {{"\"", "\""}, {"\\", "\\"}, {"\x01", "\x01"}, {"\x1f", "\x1f"}, {"\xe9", "\xc3\xa9"}};
+    std::string games;
+    std::vector<std::pair<std::string, std::string>> expected;  // event, comment
+    int next = 0;
+    for (int length = 1; length <= 34; ++length) {
+        for (int at = 0; at < length; ++at) {
+            const Special& special = specials[next++ % std::size(specials)];
+            const std::string before(static_cast<std::size_t>(at), 'a'), after(static_cast<std::size_t>(length - at - 1), 'a');
+            games += "[Event \"" + before + "\\\"" + after + "\"]\n[White \"W\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1. e4 {" +
+                     before + special.Byte + after + "} 1-0\n\n";
+            expected.emplace_back(before + "\"" + after, before + special.Parsed + after);
+        }
+    }
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/special.pgn", games);
+    const ProgramRun run = RunTarnwick({"--json=special.jsonl", "special.pgn", "special.res"}, directory);
+    ASSERT_EQ(run.ExitStatus, 0) << run.StandardError;
+    const std::vector<json> lines = ParseJsonLines(ReadWholeFile(directory + "/special.jsonl"));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["event"].get<std::string>(), expected[i].first) << i;
+        EXPECT_EQ(lines[i]["result_comment"].get<std::string>(), expected[i].second) << i;
+    }
+}
+
 // Stopped by a termination signal, the run ends after the write in
 // progress: whole lines only. Killed outright, the last line may be cut
 // where the system stopped the write; the lines before it are whole.

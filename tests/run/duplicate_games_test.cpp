@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "run/duplicate_games.h"
 
@@ -34,4 +37,26 @@ TEST(DuplicateTable, FindsEveryEarlierGameInAtMostSixteenBytesAGame) {
     for (std::int64_t number = 1; number <= GAMES; number += 997)
         EXPECT_EQ(FindOrAddGame(table, KeyOf(static_cast<std::uint64_t>(number)), GAMES + number), number);
     EXPECT_EQ(table.Count, static_cast<std::size_t>(GAMES));
+}
+
+// A key reads every byte of a name: names that differ in any one byte,
+// of every length around the eight bytes the key takes at once, and in
+// either player, have keys of their own.
+TEST(DuplicateKey, NamesThatDifferInAnyOneByteHaveKeysOfTheirOwn) {
+    std::set<std::uint64_t> keys;
+    std::size_t names = 0;
+    for (std::size_t length = 1; length <= 24; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            std::string name(length, 'a');
+            if (at < length) name[at] = 'b';
+            for (int side = 0; side < 2; ++side) {
+                CheckedGame game{};
+                game.White = side == 0 ? std::string_view(name) : std::string_view("W");
+                game.Black = side == 1 ? std::string_view(name) : std::string_view("W");
+                keys.insert(DuplicateKey(game));
+                ++names;
+            }
+        }
+    }
+    EXPECT_EQ(keys.size(), names);
 }
