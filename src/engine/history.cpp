@@ -59,12 +59,6 @@ void IndexEntry(PositionHistory& history, std::int32_t entry) {
 // times: a position recurs at the earliest four plies later.
 constexpr std::int32_t THIRD_OCCURRENCE_FROM = 8;
 
-// Drops the index; it is built again from entry 0 when next needed.
-void DropIndex(PositionHistory& history) {
-    ++history.Generation;
-    history.DistinctCount = 0;
-    history.IndexedTop = -1;
-}
 
 void EnsureBlockFor(PositionHistory& history, std::int32_t entry) {
     const auto block = static_cast<std::size_t>(entry >> HISTORY_BLOCK_BITS);
@@ -77,7 +71,7 @@ void CatchUpIndex(PositionHistory& history) {
     while (history.IndexedTop < history.Top) {
         if (static_cast<std::size_t>(history.DistinctCount + 1) * 2 > history.Slots.size()) {
             history.Slots.assign(history.Slots.size() * 2, PositionHistory::Slot{0, 0, -1});
-            DropIndex(history);
+            DropHistoryIndex(history);
             continue;
         }
         const std::int32_t entry = history.IndexedTop + 1;
@@ -178,10 +172,10 @@ void StartGameHistory(PositionHistory& history, const Position& pos) {
     history.Base = pos.HalfmoveClock;
     history.Top = -1;
     history.PackedTop = -1;
-    DropIndex(history);
+    DropHistoryIndex(history);
 }
 
-void RecordPosition(PositionHistory& history, const Position& pos) {
+void RecordPositionInFull(PositionHistory& history, const Position& pos) {
     // The clock back at 0 starts a new run, whatever the game's first clock.
     if (pos.HalfmoveClock < history.Base) history.Base = 0;
     const std::int32_t clock = pos.HalfmoveClock - history.Base;
@@ -196,7 +190,7 @@ void RecordPosition(PositionHistory& history, const Position& pos) {
     }
     // A new run (the clock went back to 0) or an entry rewritten in place:
     // the entries above the clock no longer belong to the run.
-    if (clock != history.Top + 1) DropIndex(history);
+    if (clock != history.Top + 1) DropHistoryIndex(history);
     history.Top = clock;
     if (clock >= THIRD_OCCURRENCE_FROM) CatchUpIndex(history);
 }

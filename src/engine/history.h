@@ -69,8 +69,32 @@ void TrimPositionHistory(PositionHistory& history);
 // position is then recorded as entry 0.
 void StartGameHistory(PositionHistory& history, const Position& pos);
 
+// Drops the index of the run's positions; it is built again from entry 0
+// when next needed.
+inline void DropHistoryIndex(PositionHistory& history) {
+    ++history.Generation;
+    history.DistinctCount = 0;
+    history.IndexedTop = -1;
+}
+
 // Copies the position into entry HalfmoveClock - Base.
-void RecordPosition(PositionHistory& history, const Position& pos);
+void RecordPositionInFull(PositionHistory& history, const Position& pos);
+
+// The same; inline for the common case, an entry of a short run, which
+// is only the copy (a run shorter than eight plies is never indexed).
+inline void RecordPosition(PositionHistory& history, const Position& pos) {
+    const std::int32_t clock = pos.HalfmoveClock - history.Base;
+    if (pos.HalfmoveClock >= history.Base && clock < PositionHistory::RECENT_ENTRIES) {
+        history.Recent[clock] = pos;
+        if (history.PackedTop >= clock) history.PackedTop = clock - 1;
+        // A new run (the clock went back to 0) or an entry rewritten in
+        // place: the index no longer holds the run.
+        if (clock != history.Top + 1) DropHistoryIndex(history);
+        history.Top = clock;
+        return;
+    }
+    RecordPositionInFull(history, pos);
+}
 
 bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b);
 

@@ -5,6 +5,7 @@
 
 #include "engine/geometry.h"
 #include "engine/make_move.h"
+#include "engine/move_in_place.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
 
@@ -398,7 +399,7 @@ inline bool PlayCommonShape(Position& pos, const char* text, std::size_t length)
         move = Move{static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(target), 0,
                     static_cast<std::uint8_t>(victim != EMPTY ? MOVE_CAPTURE : 0)};
     }
-    return MakeMove(pos, move);
+    return MakeMoveInPlace(pos, move);
 }
 
 }  // namespace
