@@ -11,6 +11,9 @@ std::string NumberText(std::int64_t n);
 // with its dots: "12." for a White ply, "12..." for a Black one.
 void AppendMoveNumber(std::string& out, std::int64_t ply);
 
+// The same written at `at` (room for 24 characters); returns the end.
+char* WriteMoveNumber(char* at, std::int64_t ply);
+
 // "12. " for an odd (White) ply, "12... " for an even one: the label of a
 // ply as the report and the analysis texts write it.
 std::string PlyLabel(std::int64_t ply);

@@ -1,5 +1,6 @@
 #include "output/report_output.h"
 
+#include "common/short_copy.h"
 #include "notation/number_text.h"
 
 namespace {
@@ -11,30 +12,41 @@ void AppendLine(std::string& out, std::string_view text) {
     out.append("\r\n");
 }
 
+// The moves in lines of a little over 70 characters: a line ends after
+// the part that takes it past 70, every other part is followed by a blank
+// (the last line's last part too). Made in a buffer a line at a time.
 void AppendMoveList(std::string& out, const CheckedGame& game) {
-    std::string line;
-    auto appendPart = [&](std::string_view part) {
-        line += part;
-        if (line.size() > MOVE_LINE_LIMIT) {
-            AppendLine(out, line);
-            line.clear();
+    // The longest line: 70 characters and a blank, then a move number
+    // (at most 23 characters) or a move.
+    static_assert(MOVE_TEXT_MAX <= 16, "a move is copied as a short text");
+    char line[128];
+    std::size_t used = 0;
+    const auto partAdded = [&]() {
+        if (used > MOVE_LINE_LIMIT) {
+            out.append(line, used);
+            out.append("\r\n");
+            used = 0;
         } else {
-            line += ' ';
+            line[used++] = ' ';
         }
     };
-    std::string number;
     for (std::int32_t ply = 1; ply <= game.PlyCount; ++ply) {
         // Only White's moves carry a number, but a game set up with Black
         // to move opens with the number of Black's move ("35... Kg7").
         const std::int64_t absolute = AbsolutePly(game, ply);
         if (absolute % 2 != 0 || ply == 1) {
-            number.clear();
-            AppendMoveNumber(number, absolute);
-            appendPart(number);
+            used = static_cast<std::size_t>(WriteMoveNumber(line + used, absolute) - line);
+            partAdded();
         }
-        appendPart(MoveTextOfPly(game, ply));
+        const std::string_view move = MoveTextOfPly(game, ply);
+        CopyShort(line + used, move.data(), move.size());
+        used += move.size();
+        partAdded();
     }
-    if (!line.empty()) AppendLine(out, line);
+    if (used != 0) {
+        out.append(line, used);
+        out.append("\r\n");
+    }
 }
 
 class ReportOutput final : public FileOutput {
