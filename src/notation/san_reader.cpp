@@ -168,6 +168,14 @@ SanQuery ReadSanQuery(const Position& pos, std::string_view token) {
     if (length >= 2 && length <= 4 && IsRankDigit(text[length - 1]) && IsLowerFile(text[length - 2]) &&
         ReadCommonShape(text, length, query))
         return query;
+    // Castling as engines write it, at once: what the search for its forms
+    // below finds in these texts.
+    if ((length == 3 || length == 5) && std::string_view(text, length) == (length == 3 ? "O-O" : "O-O-O")) {
+        query.Form = SAN_CASTLE;
+        const bool queenSide = length == 5;
+        query.CastleTarget = pos.Side == WHITE ? (queenSide ? 58 : 62) : (queenSide ? 2 : 6);
+        return query;
+    }
     bool hasDash = false, hasRankDigit = false;
     for (std::size_t i = 0; i < length; ++i) {
         hasDash = hasDash || text[i] == '-';

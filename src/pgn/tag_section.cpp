@@ -6,17 +6,52 @@
 #include <emmintrin.h>
 #endif
 
-
 namespace {
+
+// The first of the two characters at or after `from`, or the line's size;
+// sixteen bytes at a time where the line has them, the last sixteen of
+// the line read again for what is left: tag lines are short, where a call
+// of memchr costs more than the search.
+inline std::size_t FindEither(std::string_view line, std::size_t from, char one, char other) {
+    const std::size_t size = line.size();
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const __m128i first = _mm_set1_epi8(one), second = _mm_set1_epi8(other);
+        const auto hits = [&](std::size_t at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second))));
+        };
+        std::size_t at = from;
+        for (; at + 16 <= size; at += 16)
+            if (const unsigned mask = hits(at); mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (at < size) {
+            const std::size_t base = size - 16;
+            if (const unsigned mask = hits(base) >> (at - base); mask != 0)
+                return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+        return size;
+    }
+#endif
+    std::size_t at = from;
+    while (at < size && line[at] != one && line[at] != other) ++at;
+    return at;
+}
 
 // The characters between the first double quote and the next one; empty
 // when the value is not closed.
 std::string_view QuotedValue(std::string_view line) {
-    const std::size_t open = line.find('"');
-    const std::size_t close = line.find('"', open + 1);
-    if (close == std::string_view::npos) return {};
+    const std::size_t open = FindEither(line, 0, '"', '"');
+    if (open == line.size()) return {};
+    const std::size_t close = FindEither(line, open + 1, '"', '"');
+    if (close == line.size()) return {};
     return line.substr(open + 1, close - open - 1);
 }
+
+inline std::size_t FindQuoteOrBackslash(std::string_view line, std::size_t from) {
+    return FindEither(line, from, '"', '\\');
+}
+
 
 ResultCode ResultOfTag(std::string_view line) {
     if (line.find("1/2") != line.npos) return RESULT_DRAW;
@@ -45,33 +80,51 @@ void StoreTagValue(GameRecord& game, RecordTag tag, std::string_view value) {
     game.HasRecordTag[tag] = true;
 }
 
-// The first quote or backslash at or after `from`, or the line's size;
-// sixteen bytes at a time where the line has them, the last sixteen of
-// the line read again for what is left.
-inline std::size_t FindQuoteOrBackslash(std::string_view line, std::size_t from) {
+
+// Whether a tag line holds a quote, and a "[" past its first character:
+// both from one pass over the line, sixteen bytes at a time where it has
+// them (the last sixteen read again for what is left).
+struct TagLineMarks {
+    bool HasQuote, HasSecondBracket;
+};
+
+inline TagLineMarks MarksOfTagLine(std::string_view line) {
     const std::size_t size = line.size();
 #if defined(__SSE2__)
-    if (size >= 16) {
-        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-        const auto hits = [&](std::size_t at) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-            return static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash))));
+    if (size >= 8) {
+        const __m128i quote = _mm_set1_epi8('"'), bracket = _mm_set1_epi8('[');
+        unsigned quotes = 0, brackets = 0;
+        const auto mark = [&](__m128i block, unsigned counted) {
+            quotes |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
+            brackets |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, bracket))) & counted;
         };
-        std::size_t at = from;
-        for (; at + 16 <= size; at += 16)
-            if (const unsigned mask = hits(at); mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
-        if (at < size) {
-            const std::size_t base = size - 16;
-            if (const unsigned mask = hits(base) >> (at - base); mask != 0)
-                return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (size < 16) {
+            // The first and the last eight bytes, which may overlap: the
+            // first byte is the first word's lowest, and the second word's
+            // too when the line is eight bytes long.
+            std::uint64_t first, last;
+            std::memcpy(&first, line.data(), sizeof first);
+            std::memcpy(&last, line.data() + size - 8, sizeof last);
+            mark(_mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first)),
+                 size == 8 ? 0xFEFEu : 0xFFFEu);
+        } else {
+            const auto at = [&](std::size_t from) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from));
+            };
+            mark(at(0), 0xFFFEu);
+            std::size_t next = 16;
+            for (; next + 16 <= size; next += 16) mark(at(next), 0xFFFFu);
+            if (next < size) mark(at(size - 16), 0xFFFFu);
         }
-        return size;
+        return {quotes != 0, brackets != 0};
     }
 #endif
-    std::size_t at = from;
-    while (at < size && line[at] != '"' && line[at] != '\\') ++at;
-    return at;
+    TagLineMarks marks{false, false};
+    for (std::size_t at = 0; at < size; ++at) {
+        marks.HasQuote = marks.HasQuote || line[at] == '"';
+        marks.HasSecondBracket = marks.HasSecondBracket || (at > 0 && line[at] == '[');
+    }
+    return marks;
 }
 
 // The value of a tag whose name ends at `nameEnd`: its text between the
@@ -236,10 +289,11 @@ bool ReadTagSection(GameReading& reading) {
     for (;;) {
         while (CurrentChar(source) == '[') {
             const std::string_view line = ReadLine(source);
-            if (line.find('"') == line.npos) continue;
+            const TagLineMarks marks = MarksOfTagLine(line);
+            if (!marks.HasQuote) continue;
             // A tag name counts wherever it stands in the line; in a line with
             // no second "[" that is at its start.
-            const bool oneTag = line.find('[', 1) == line.npos;
+            const bool oneTag = !marks.HasSecondBracket;
             const auto names = [&](std::string_view name) {
                 return oneTag ? line.starts_with(name) : line.find(name) != line.npos;
             };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/game_record.h"
 #include "pgn/char_source.h"
 #include "pgn/pgn_test_support.h"
@@ -70,4 +72,23 @@ TEST(ReadTagSection, EndsOfInputAndLinesThatAreNoTags) {
     EXPECT_EQ(TextView(TestReading().Game.WhiteName), "A");
     EXPECT_EQ(TextView(TestReading().Game.BlackName), "");
     EXPECT_EQ(CurrentChar(TestReading().Source), ' ');
+}
+
+// A second tag in a line is found wherever its "[" stands, in lines of
+// every length around the sixteen bytes read at once; a line without a
+// quote holds no value at all.
+TEST(ReadTagSection, ASecondTagAnywhereInTheLineAndLinesWithoutQuotes) {
+    for (std::size_t filler = 0; filler <= 40; ++filler) {
+        const std::string input = "[" + std::string(filler, 'x') + "][White \"W\"]\n\n";
+        ResetGameRecord(TestReading().Game);
+        OpenBytes(input.c_str());
+        EXPECT_TRUE(ReadTagSection(TestReading())) << input;
+        EXPECT_EQ(TextView(TestReading().Game.WhiteName), "W") << input;
+    }
+    for (const char* input : {"[White W]\n\n", "[White]\n\n", "[White no quotes at all here]\n\n"}) {
+        ResetGameRecord(TestReading().Game);
+        OpenBytes(input);
+        EXPECT_TRUE(ReadTagSection(TestReading())) << input;
+        EXPECT_FALSE(TestReading().Game.HasWhiteTag) << input;
+    }
 }
