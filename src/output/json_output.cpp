@@ -21,31 +21,42 @@ using namespace std::literals;
 // write for every game would cost more than making the lines.
 constexpr std::size_t RECORDS_BATCH_BYTES = 64 << 10;
 
+// Eight bytes as one word: the high bit of each byte that cannot go into a
+// JSON string as it is. A byte of 128 or more has it already; one below
+// 0x20, or equal to a quote or a backslash, gets it in the usual test for
+// a zero byte.
+constexpr std::uint64_t SpecialBytesOfWord(std::uint64_t word) {
+    constexpr std::uint64_t ONES = 0x0101010101010101ull, HIGHS = 0x8080808080808080ull;
+    const auto zeroBytes = [](std::uint64_t v) { return (v - ONES) & ~v & HIGHS; };
+    return (word & HIGHS) | ((word - 0x20 * ONES) & ~word & HIGHS) | zeroBytes(word ^ ('"' * ONES)) |
+           zeroBytes(word ^ ('\\' * ONES));
+}
+
+#if defined(__SSE2__)
+// A bit for each of the sixteen bytes that cannot go into a JSON string as
+// it is (as signed bytes, 128 and more are below 0x20 too).
+inline int SpecialBytesIn(__m128i bytes) {
+    const __m128i hits =
+        _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+    return _mm_movemask_epi8(hits);
+}
+#endif
+
 // The first byte at or after `at` that cannot go into a JSON string as it
 // is: a control character, a quote, a backslash or a byte of 128 or more.
 std::size_t FindSpecialByte(std::string_view text, std::size_t at) {
 #if defined(__SSE2__)
-    // As signed bytes, 128 and more are negative: below 0x20 catches them too.
-    const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
     for (; at + 16 <= text.size(); at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        const __m128i hits = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
-                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
-        const int mask = _mm_movemask_epi8(hits);
+        const int mask = SpecialBytesIn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)));
         if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
-    // Eight bytes at a time as one word: a byte of 128 or more sets its
-    // high bit; one below 0x20, or equal to a quote or a backslash, gives
-    // a high bit in the usual test for a zero byte.
     static_assert(std::endian::native == std::endian::little, "the first byte is the word's lowest");
-    constexpr std::uint64_t ONES = 0x0101010101010101ull, HIGHS = 0x8080808080808080ull;
-    const auto zeroBytes = [&](std::uint64_t v) { return (v - ONES) & ~v & HIGHS; };
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, 8);
-        const std::uint64_t special = (word & HIGHS) | ((word - 0x20 * ONES) & ~word & HIGHS) |
-                                      zeroBytes(word ^ ('"' * ONES)) | zeroBytes(word ^ ('\\' * ONES));
+        const std::uint64_t special = SpecialBytesOfWord(word);
         if (special != 0) return at + static_cast<std::size_t>(__builtin_ctzll(special) / 8);
     }
     for (; at < text.size(); ++at) {
@@ -62,25 +73,12 @@ std::size_t FindSpecialByte(std::string_view text, std::size_t at) {
 inline bool HasSpecialByte(std::string_view text) {
     const char* const bytes = text.data();
     const std::size_t length = text.size();
-    constexpr std::uint64_t ONES = 0x0101010101010101ull, HIGHS = 0x8080808080808080ull;
-    const auto zeroBytes = [](std::uint64_t v) { return (v - ONES) & ~v & HIGHS; };
-    const auto special = [&](std::uint64_t word) {
-        return (word & HIGHS) | ((word - 0x20 * ONES) & ~word & HIGHS) | zeroBytes(word ^ ('"' * ONES)) |
-               zeroBytes(word ^ ('\\' * ONES));
-    };
     std::uint64_t first, last;
     if (length > 16) {
 #if defined(__SSE2__)
-        const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-        const auto hits = [&](std::size_t at) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            return _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(block, space),
-                                                  _mm_or_si128(_mm_cmpeq_epi8(block, quote),
-                                                               _mm_cmpeq_epi8(block, backslash))));
-        };
         for (std::size_t at = 0; at + 16 < length; at += 16)
-            if (hits(at) != 0) return true;
-        return hits(length - 16) != 0;
+            if (SpecialBytesIn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at))) != 0) return true;
+        return SpecialBytesIn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + length - 16))) != 0;
 #else
         return FindSpecialByte(text, 0) != length;
 #endif
@@ -96,7 +94,8 @@ inline bool HasSpecialByte(std::string_view text) {
         last = first;
     } else {
         // Up to three bytes, the rest of the word a plain letter.
-        first = 'a' * ONES;
+        constexpr std::uint64_t LETTERS = 0x6161616161616161ull;
+        first = LETTERS;
         if (length > 0) {
             first = (first & ~std::uint64_t{0xFFFFFF}) | static_cast<unsigned char>(bytes[0]) |
                     std::uint64_t{static_cast<unsigned char>(bytes[length / 2])} << 8 |
@@ -104,7 +103,11 @@ inline bool HasSpecialByte(std::string_view text) {
         }
         last = first;
     }
-    return (special(first) | special(last)) != 0;
+#if defined(__SSE2__)
+    return SpecialBytesIn(_mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first))) != 0;
+#else
+    return (SpecialBytesOfWord(first) | SpecialBytesOfWord(last)) != 0;
+#endif
 }
 
 // A line written straight into room made for it, then added to a string
