@@ -1,7 +1,6 @@
 #include "engine/make_move.h"
 
 #include "engine/attacks.h"
-#include "engine/move_in_place.h"
 
 namespace {
 

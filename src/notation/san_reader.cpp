@@ -5,7 +5,6 @@
 
 #include "engine/geometry.h"
 #include "engine/make_move.h"
-#include "engine/move_in_place.h"
 #include "engine/move_generator.h"
 #include "engine/position.h"
 
