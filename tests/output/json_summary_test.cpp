@@ -225,6 +225,33 @@ TEST(JsonRecord, ASpecialByteAnywhereInATextIsWrittenWhole) {
     }
 }
 
+// A line whose texts could take more room than the writer holds on the
+// stack is written in place at the end of the output: tags of 200 bytes,
+// each with escaped quotes, and a long comment, on one thread and on four.
+TEST(JsonRecord, LinesOfLongTextsAreWrittenWhole) {
+    const std::string value = std::string(90, 'v') + "\\\"" + std::string(90, 'w') + "\\\"" + std::string(18, 'x');
+    const std::string parsed = std::string(90, 'v') + "\"" + std::string(90, 'w') + "\"" + std::string(18, 'x');
+    std::string games;
+    for (int game = 0; game < 200; ++game) {
+        for (const char* tag : {"Event", "Site", "Date", "Round", "TimeControl", "Termination"})
+            games += std::string("[") + tag + " \"" + value + "\"]\n";
+        games += "[White \"W\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1. e4 {" + std::string(200, 'c') + "} 1-0\n\n";
+    }
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/long.pgn", games);
+    for (const char* threads : {"--threads=1", "--threads=4"}) {
+        const ProgramRun run = RunTarnwick({threads, "--json=long.jsonl", "long.pgn", "long.res"}, directory);
+        ASSERT_EQ(run.ExitStatus, 0) << run.StandardError;
+        const std::vector<json> lines = ParseJsonLines(ReadWholeFile(directory + "/long.jsonl"));
+        ASSERT_EQ(lines.size(), 200u) << threads;
+        for (const json& line : lines) {
+            for (const char* key : {"event", "site", "date", "round", "time_control", "termination"})
+                EXPECT_EQ(line[key].get<std::string>(), parsed) << threads << " " << key;
+            EXPECT_EQ(line["result_comment"].get<std::string>(), std::string(200, 'c')) << threads;
+        }
+    }
+}
+
 // Stopped by a termination signal, the run ends after the write in
 // progress: whole lines only. Killed outright, the last line may be cut
 // where the system stopped the write; the lines before it are whole.
