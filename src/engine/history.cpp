@@ -59,7 +59,6 @@ void IndexEntry(PositionHistory& history, std::int32_t entry) {
 // times: a position recurs at the earliest four plies later.
 constexpr std::int32_t THIRD_OCCURRENCE_FROM = 8;
 
-
 void EnsureBlockFor(PositionHistory& history, std::int32_t entry) {
     const auto block = static_cast<std::size_t>(entry >> HISTORY_BLOCK_BITS);
     while (history.Blocks.size() <= block) history.Blocks.emplace_back(new HistoryEntry[HISTORY_BLOCK]);

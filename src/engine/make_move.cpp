@@ -99,7 +99,6 @@ Chess960Castling CastlingOf(const Position& pos, Move move, int side) {
     return true;
 }
 
-
 }  // namespace
 
 // The move left the mover's king attacked: taken back.
@@ -148,7 +147,6 @@ bool MakeMoveTestedInFull(Position& pos, Move move) {
         pos.SideInCheck = PieceAttacksSquare(pos, move.To, enemyKing) || LineThroughAttacked(pos, mover, enemyKing, move.From);
     return true;
 }
-
 
 bool MakeMove(Position& pos, Move move) { return MakeMoveInPlace(pos, move); }
 

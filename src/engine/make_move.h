@@ -14,11 +14,11 @@ bool MakeMove(Position& pos, Move move);
 void UnmakeMove(Position& pos);
 
 // The move step as the replay of a game takes it, inline where a move
-// token is played: the ordinary move out of check, besides the king's,
-// whose legality is the line its leaving opens. Every other move is made
-// out of line.
-
-// Castling, en passant, a king move and any move out of check: the king's
+// token is played (MakeMoveInPlace, below): the ordinary move out of
+// check, besides the king's, whose legality is the line its leaving
+// opens. Every other move is made out of line:
+//
+// castling, en passant, a king move and any move out of check: the king's
 // square is tested in full.
 [[gnu::noinline]] bool MakeMoveTestedInFull(Position& pos, Move move);
 

@@ -23,8 +23,7 @@ void AppendMoveList(std::string& out, const CheckedGame& game) {
     std::size_t used = 0;
     const auto partAdded = [&]() {
         if (used > MOVE_LINE_LIMIT) {
-            out.append(line, used);
-            out.append("\r\n");
+            AppendLine(out, std::string_view(line, used));
             used = 0;
         } else {
             line[used++] = ' ';
@@ -43,10 +42,7 @@ void AppendMoveList(std::string& out, const CheckedGame& game) {
         used += move.size();
         partAdded();
     }
-    if (used != 0) {
-        out.append(line, used);
-        out.append("\r\n");
-    }
+    if (used != 0) AppendLine(out, std::string_view(line, used));
 }
 
 class ReportOutput final : public FileOutput {

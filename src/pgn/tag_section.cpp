@@ -52,7 +52,6 @@ inline std::size_t FindQuoteOrBackslash(std::string_view line, std::size_t from)
     return FindEither(line, from, '"', '\\');
 }
 
-
 ResultCode ResultOfTag(std::string_view line) {
     if (line.find("1/2") != line.npos) return RESULT_DRAW;
     if (line.find("0-1") != line.npos) return RESULT_BLACK_WINS;
@@ -79,7 +78,6 @@ void StoreTagValue(GameRecord& game, RecordTag tag, std::string_view value) {
     StoreText(game.RecordTags[tag], value);
     game.HasRecordTag[tag] = true;
 }
-
 
 // Whether a tag line holds a quote, and a "[" past its first character:
 // both from one pass over the line, sixteen bytes at a time where it has
@@ -127,12 +125,10 @@ inline TagLineMarks MarksOfTagLine(std::string_view line) {
     return marks;
 }
 
-// The value of a tag whose name ends at `nameEnd`: its text between the
-// quotes, with the escapes \" and \\ read as the characters they stand
-// for (in `unescaped`, only when there are any).
-// The same for a value without a backslash before its closing quote, as
-// most are: true with the value (empty when there is no quote or the value
-// is not closed); false when it may have an escape.
+// The value of a tag whose name ends at `nameEnd`, when it has no
+// backslash before its closing quote, as most have none: true with the
+// value (empty when there is no quote or the value is not closed); false
+// when it may have an escape.
 inline bool PlainValue(std::string_view line, std::size_t nameEnd, std::string_view& value) {
     std::size_t open = nameEnd;
     while (open < line.size() && line[open] != '"') ++open;
@@ -145,6 +141,9 @@ inline bool PlainValue(std::string_view line, std::size_t nameEnd, std::string_v
     return true;
 }
 
+// The value of a tag whose name ends at `nameEnd`, escapes or not: its
+// text between the quotes, with the escapes \" and \\ read as the
+// characters they stand for (in `unescaped`, only when there are any).
 std::string_view EscapedValue(std::string_view line, std::size_t nameEnd, std::string& unescaped) {
     if (std::string_view value; PlainValue(line, nameEnd, value)) return value;
     std::size_t open = nameEnd;
@@ -183,9 +182,6 @@ constexpr std::string_view RECORD_TAG_NAMES[RECORD_TAG_COUNT] = {
     "Event", "Site", "Date", "Round", "TimeControl", "Termination", "UTCDate", "UTCTime", "GameId",
     "TerminationDetails"};
 
-// The wanted tags of the game's record (a bit for each), kept out of line:
-// most runs read none. A line of one tag names it at its start; a line of
-// several may name any of them anywhere.
 // Whether `length` bytes at `a` and at `b` are the same: a tag's name is
 // short, where a call of memcmp costs more than the test.
 inline bool SameBytes(const char* a, const char* b, std::size_t length) {
@@ -214,6 +210,9 @@ inline void StoreRecordTag(GameRecord& game, RecordTag tag, std::string_view lin
     StoreTagValue(game, tag, EscapedValue(line, nameEnd, unescaped));
 }
 
+// The wanted tags of the game's record (a bit for each), kept out of line:
+// most runs read none. A line of one tag names it at its start; a line of
+// several may name any of them anywhere.
 [[gnu::noinline]] void ReadRecordTags(GameRecord& game, std::string_view line, std::uint16_t wanted, bool oneTag) {
     if (oneTag) {
         // The first letter of the name tells which it may be.
