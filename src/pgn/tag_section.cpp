@@ -210,6 +210,22 @@ inline void StoreRecordTag(GameRecord& game, RecordTag tag, std::string_view lin
     StoreTagValue(game, tag, EscapedValue(line, nameEnd, unescaped));
 }
 
+// The record tags a name may be by its first letter (a table, not a
+// switch: the letters of a section's lines follow no pattern a jump could
+// be foretold by).
+struct TagCandidates {
+    std::uint16_t Of[256];
+};
+
+constexpr TagCandidates MakeTagCandidates() {
+    TagCandidates table{};
+    for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
+        table.Of[static_cast<unsigned char>(RECORD_TAG_NAMES[tag][0])] |= static_cast<std::uint16_t>(1 << tag);
+    return table;
+}
+
+inline constexpr TagCandidates CandidatesByFirstLetter = MakeTagCandidates();
+
 // The wanted tags of the game's record (a bit for each), kept out of line:
 // most runs read none. A line of one tag names it at its start; a line of
 // several may name any of them anywhere.
@@ -217,17 +233,7 @@ inline void StoreRecordTag(GameRecord& game, RecordTag tag, std::string_view lin
     if (oneTag) {
         // The first letter of the name tells which it may be.
         if (line.size() < 2) return;
-        std::uint16_t candidates;
-        switch (line[1]) {
-            case 'E': candidates = 1 << TAG_EVENT; break;
-            case 'S': candidates = 1 << TAG_SITE; break;
-            case 'D': candidates = 1 << TAG_DATE; break;
-            case 'R': candidates = 1 << TAG_ROUND; break;
-            case 'T': candidates = 1 << TAG_TIME_CONTROL | 1 << TAG_TERMINATION | 1 << TAG_TERMINATION_DETAILS; break;
-            case 'U': candidates = 1 << TAG_UTC_DATE | 1 << TAG_UTC_TIME; break;
-            case 'G': candidates = 1 << TAG_GAME_ID; break;
-            default: return;
-        }
+        std::uint16_t candidates = CandidatesByFirstLetter.Of[static_cast<unsigned char>(line[1])];
         for (candidates &= wanted; candidates != 0; candidates &= static_cast<std::uint16_t>(candidates - 1)) {
             const int tag = __builtin_ctz(candidates);
             const std::string_view name = RECORD_TAG_NAMES[tag];
