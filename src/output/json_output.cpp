@@ -247,10 +247,6 @@ public:
     void Finish(const RunEnd&) override {}
 };
 
-}  // namespace
-
-namespace {
-
 // What the line's head writes besides its keys, and the room it takes.
 struct JsonHeadTexts {
     std::string_view Comment, Analysis;
