@@ -22,24 +22,13 @@ std::string_view Stored(const ChunkStore& store, StoredText text) {
     return std::string_view(store.Text).substr(text.At, text.Length);
 }
 
-// Plies 0 to `count` of the reading state's blocks, onto the store's run.
-std::uint32_t StorePlyTexts(std::vector<PlyText>& run, const PlyTextBlocks& from, std::int32_t count) {
-    const auto at = static_cast<std::uint32_t>(run.size());
-    run.push_back(PlyText{});  // ply 0, unused
-    for (std::int32_t first = 0; count > 0 && first <= count; first += PLY_BLOCK) {
-        const PlyText* block = from[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
-        run.insert(run.end(), block + (first == 0 ? 1 : 0), block + std::min(PLY_BLOCK, count + 1 - first));
-    }
-    return at;
-}
-
 }  // namespace
 
 KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16_t threshold, bool anyMayBeReported,
                   const Preparing& preparing, ChunkStore& store) {
     const GameRecord& record = reading.Game;
     std::string& text = store.Text;
-    const std::size_t textBefore = text.size(), movesBefore = store.Moves.size();
+    const std::size_t textBefore = text.size();
     KeptGame kept;
     // The game's views point into the reading state here.
     const CheckedGame game = DescribeGame(reading, verdict);
@@ -60,14 +49,16 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     kept.Judged = verdict;
     kept.AnalysisText = Store(text, TextView(verdict.AnalysisText));
     const bool notes = record.FiftyClaimPly != 0 || record.RepetitionClaimPly != 0 || record.MaterialClaimPly != 0;
-    kept.MovesKept = notes || record.IllegalPly != 0 || anyMayBeReported ||
-                     MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
-    kept.MovesAt = kept.MovesKept ? StorePlyTexts(store.Moves, record.MoveText, record.PlyCount) : 0;
+    // The report's and the page's texts are made of a game they may show:
+    // one that may be reported, has notes on draws it could have claimed
+    // or an illegal move.
+    const bool mayBeShown = notes || record.IllegalPly != 0 || anyMayBeReported ||
+                            MayBeReported(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict, threshold);
     kept.FinalPosition = *game.FinalPosition;
     kept.Castling = *game.Castling;
-    kept.PreparedReport = preparing.Report && kept.MovesKept;
+    kept.PreparedReport = preparing.Report && mayBeShown;
     kept.PreparedJson = preparing.Json;
-    kept.PreparedPage = preparing.Page && kept.MovesKept;
+    kept.PreparedPage = preparing.Page && mayBeShown;
     using PartWriter = void (*)(std::string&, const CheckedGame&);
     const struct {
         bool Made;
@@ -86,7 +77,7 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     *at = static_cast<std::uint32_t>(text.size());
     if (preparing.DuplicateKey && game.MovesReplayed && kept.HasWhite && kept.HasBlack)
         kept.DuplicateKey = DuplicateKey(game);
-    kept.StoredBytes = text.size() - textBefore + (store.Moves.size() - movesBefore) * sizeof(PlyText);
+    kept.StoredBytes = text.size() - textBefore;
     return kept;
 }
 
@@ -119,7 +110,7 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStor
     static_cast<VerdictFacts&>(parts.Judged) = kept.Judged;
     StoreText(parts.Judged.AnalysisText, Stored(store, kept.AnalysisText));
     game.Judged = &parts.Judged;
-    game.Moves = kept.MovesKept ? MoveTexts{nullptr, store.Moves.data() + kept.MovesAt} : MoveTexts{};
+    game.Moves = MoveTexts{};  // shown only by the texts made ahead
     game.FinalPosition = &kept.FinalPosition;
     game.Castling = &kept.Castling;
     const std::uint32_t* at = kept.PreparedAt;

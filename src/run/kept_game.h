@@ -12,17 +12,14 @@
 #include "analysis/verdict.h"
 #include "pgn/game_reading.h"
 
-// What a chunk's kept games hold, in one text and one run of ply texts
-// for them all: a few allocations a chunk rather than several a game
-// (whose frees, on another worker than the one that allocated, wait on
-// that worker's heap).
+// What a chunk's kept games hold, in one text for them all: one
+// allocation a chunk rather than several a game (whose frees, on another
+// worker than the one that allocated, wait on that worker's heap). The
+// ply texts are not kept: every output that shows them has its text of
+// the game made on the worker, from the reading state.
 struct ChunkStore {
-    std::string Text;            // the games' strings, and the outputs' texts made ahead
-    std::vector<PlyText> Moves;  // each kept game's ply texts, from its ply 0
-    void Clear() {
-        Text.clear();
-        Moves.clear();
-    }
+    std::string Text;  // the games' strings, and the outputs' texts made ahead
+    void Clear() { Text.clear(); }
 };
 
 // A part of the chunk's text. A chunk's text stays far below 4 GB: its
@@ -44,11 +41,6 @@ struct KeptGame {
     StoredText Tags[RECORD_TAG_COUNT];  // the record's, when it has them
     VerdictFacts Judged;
     StoredText AnalysisText;
-    // The ply texts, kept only when an output may show them: when the
-    // game may be reported, has notes on draws it could have claimed, or
-    // an illegal move the JSON record names.
-    bool MovesKept;
-    std::uint32_t MovesAt;  // its ply 0 in the store's run of them
     PositionSnapshot FinalPosition;
     CastlingLayout Castling;
     // The texts made ahead, in the chunk's text: where each part begins,

@@ -45,7 +45,7 @@ std::size_t SpareSlotBytes(const std::vector<KeptGame>& games, std::size_t given
 // What a chunk's room takes: its list of games and its store, the spare
 // room of each included.
 std::size_t RoomBytes(const std::vector<KeptGame>& games, const ChunkStore& store) {
-    return games.capacity() * sizeof(KeptGame) + store.Text.capacity() + store.Moves.capacity() * sizeof(PlyText);
+    return games.capacity() * sizeof(KeptGame) + store.Text.capacity();
 }
 
 // Whether the games kept from `replayed` bytes of a chunk take more memory
