@@ -247,8 +247,12 @@ public:
             ++LeftOut[level];
             return;
         }
-        HeldSection held{game.Number, RowOfGame(*game.Judged), {}};
-        AppendSection(held.Html, game, held.Row);
+        // Made in a room of its own and held in a copy of its size: appended
+        // to in place, a section would keep up to as much again spare.
+        const SummaryRow row = RowOfGame(*game.Judged);
+        Building.clear();
+        AppendSection(Building, game, row);
+        HeldSection held{game.Number, row, Building};
         HeldBytes += held.Html.size();
         Held[level].push_back(std::move(held));
         ++HeldCount;
@@ -359,6 +363,7 @@ private:
     std::vector<HeldSection> Held[5];  // by level, each in input order
     std::int64_t HeldCount = 0;
     std::size_t HeldBytes = 0;
+    std::string Building;  // the section being made
     std::int64_t LeftOut[5] = {};
 };
 
