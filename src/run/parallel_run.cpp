@@ -95,8 +95,12 @@ std::int64_t FileEndForOffsets(const Run& run) {
 // memory back only past 4 MB free. Threads get stacks of 1 MB, not the
 // 8 MB of the main thread's limit: glibc unmaps ended threads' stacks as
 // they are joined, which also stops every core. The workers' deepest
-// calls take a few kilobytes. What each of these saved: bench/README.md.
+// calls take a few kilobytes. The threads share four heaps, not one
+// each: every heap keeps its own free room, and a worker allocates a room
+// only now and then (its small blocks come from its own cache). What each
+// of these saved: bench/README.md.
 void TuneProcessForThreads() {
+    mallopt(M_ARENA_MAX, 4);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TOP_PAD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
