@@ -1,9 +1,11 @@
 #include "output/page_output.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
+#include "common/whole_number.h"
 #include "notation/number_text.h"
 #include "output/page_board.h"
 #include "output/page_moves.h"
@@ -169,26 +171,31 @@ void AppendFigure(std::string& out, const CheckedGame& game) {
 // what depends on the games before (the game's number, the names and the
 // Result tag in force, the settled level).
 void AppendSectionHead(std::string& out, const CheckedGame& game, SummaryRow row) {
-    const std::int16_t level = game.Settled.Level;
-    out += "<section class=\"game\" id=\"game-";
-    out += NumberText(game.Number);
-    out += "\" data-level=\"";
-    out += NumberText(level);
-    out += "\" data-kind=\"";
+    // Pieces of known length, and the numbers written once.
+    using namespace std::string_view_literals;
+    char digits[20];
+    const auto number = static_cast<std::uint64_t>(game.Number);
+    const std::string_view numberText(digits, static_cast<std::size_t>(WriteWholeNumber(digits, number) - digits));
+    const std::string level = NumberText(game.Settled.Level);
+    out += "<section class=\"game\" id=\"game-"sv;
+    out += numberText;
+    out += "\" data-level=\""sv;
+    out += level;
+    out += "\" data-kind=\""sv;
     out += FINDINGS[row].GroupIdentifier;
-    out += "\" data-finding=\"";
+    out += "\" data-finding=\""sv;
     out += FINDINGS[row].Identifier;
-    out += "\"><h2>Game ";
-    out += NumberText(game.Number);
-    out += ": ";
+    out += "\"><h2>Game "sv;
+    out += numberText;
+    out += ": "sv;
     AppendHtmlText(out, game.White);
-    out += " &ndash; ";
+    out += " &ndash; "sv;
     AppendHtmlText(out, game.Black);
-    out += " <span class=\"level level";
-    out += NumberText(level);
-    out += "\">level ";
-    out += NumberText(level);
-    out += "</span></h2><div class=\"columns\"><div class=\"text\"><table class=\"results\">";
+    out += " <span class=\"level level"sv;
+    out += level;
+    out += "\">level "sv;
+    out += level;
+    out += "</span></h2><div class=\"columns\"><div class=\"text\"><table class=\"results\">"sv;
     AppendResultCell(out, "Result tag", ResultText(game.HeaderResult));
 }
 
@@ -411,8 +418,26 @@ void AppendPageBody(std::string& out, const CheckedGame& game) {
     out += "</div></section>\n";
 }
 
+// Bytes that stand for themselves in a page: printable ASCII and the tab,
+// but for the five HTML marks.
+constexpr std::array<bool, 256> PLAIN_HTML_BYTES = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) plain[c] = true;
+    plain['\t'] = true;
+    for (const unsigned char mark : {'&', '<', '>', '"', '\''}) plain[mark] = false;
+    return plain;
+}();
+
 void AppendHtmlText(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
+        // A run of plain bytes goes out at once.
+        std::size_t end = i;
+        while (end < text.size() && PLAIN_HTML_BYTES[static_cast<unsigned char>(text[end])]) ++end;
+        if (end != i) {
+            out.append(text.data() + i, end - i);
+            i = end;
+            if (i == text.size()) break;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             i += AppendNonAsciiChar(out, text.substr(i));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/page_output.h"
 #include "support/run_program.h"
 
 namespace {
@@ -140,6 +141,37 @@ TEST(HtmlPage, TextFromTheInputIsEscapedAndValidUtf8) {
     // Latin-1 bytes become their characters; UTF-8 stays as it is.
     EXPECT_NE(page.find("Caf\xc3\xa9 \xc3\xbf &ndash; Jos\xc3\xa9"), std::string::npos);
     EXPECT_EQ(page.find("Caf\xe9"), std::string::npos);
+}
+
+// Every ASCII byte alone, at the start, inside and at the end of plain
+// runs of any length: the five marks as entities, control bytes but the
+// tab as U+FFFD, the rest as it is.
+TEST(HtmlPage, EveryAsciiByteIsWrittenAsThePageNeedsIt) {
+    const auto expected = [](char c) -> std::string {
+        switch (c) {
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '"': return "&quot;";
+            case '\'': return "&#39;";
+            default: return (c >= 0 && c < 0x20 && c != '\t') ? "\xEF\xBF\xBD" : std::string(1, c);
+        }
+    };
+    for (int byte = 0; byte < 0x80; ++byte) {
+        const char c = static_cast<char>(byte);
+        for (std::size_t before : {0, 1, 7, 20})
+            for (std::size_t after : {0, 1, 13}) {
+                const std::string text = std::string(before, 'a') + c + std::string(after, 'z');
+                std::string out = "<";
+                AppendHtmlText(out, text);
+                EXPECT_EQ(out, "<" + std::string(before, 'a') + expected(c) + std::string(after, 'z'))
+                    << "byte " << byte << " after " << before << " plain bytes";
+            }
+    }
+    // UTF-8 between plain runs stays; a byte that is not UTF-8 is read as Latin-1.
+    std::string out;
+    AppendHtmlText(out, "K\xC3\xA4sebrot & caf\xC3\xA9 \xFF<");
+    EXPECT_EQ(out, "K\xC3\xA4sebrot &amp; caf\xC3\xA9 \xC3\xBF&lt;");
 }
 
 TEST(HtmlPage, ASectionWithABoardForEveryReportedGame) {
