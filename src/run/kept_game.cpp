@@ -18,8 +18,9 @@ StoredText Store(std::string& text, std::string_view value) {
     return stored;
 }
 
+// Its places were taken as the text was stored: within the store.
 std::string_view Stored(const ChunkStore& store, StoredText text) {
-    return std::string_view(store.Text).substr(text.At, text.Length);
+    return std::string_view(store.Text.data() + text.At, text.Length);
 }
 
 }  // namespace
@@ -114,7 +115,7 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStor
     game.FinalPosition = &kept.FinalPosition;
     game.Castling = &kept.Castling;
     const std::uint32_t* at = kept.PreparedAt;
-    const auto part = [&](int i) { return std::string_view(store.Text).substr(at[i], at[i + 1] - at[i]); };
+    const auto part = [&](int i) { return std::string_view(store.Text.data() + at[i], at[i + 1] - at[i]); };
     parts.Prepared = PreparedTexts{kept.PreparedReport, part(0), part(1), kept.PreparedJson, part(2),
                                   part(3),             kept.DuplicateKey, kept.PreparedPage, part(4), part(5)};
     game.Text = part(6);
