@@ -7,6 +7,7 @@
 
 #include "common/whole_number.h"
 #include "notation/number_text.h"
+#include "output/held_texts.h"
 #include "output/page_board.h"
 #include "output/page_moves.h"
 #include "output/page_script.h"
@@ -219,7 +220,7 @@ void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
 struct HeldSection {
     std::int64_t Number;
     SummaryRow Row;
-    std::string Html;
+    HeldTextPlace Html;
 };
 
 class PageOutput final : public FileOutput {
@@ -254,16 +255,16 @@ public:
             ++LeftOut[level];
             return;
         }
-        // Made in a room of its own and held in a copy of its size: appended
-        // to in place, a section would keep up to as much again spare.
+        // Made in a room of its own and held with the others, without the
+        // spare room of appending in place.
         const SummaryRow row = RowOfGame(*game.Judged);
         Building.clear();
         AppendSection(Building, game, row);
-        HeldSection held{game.Number, row, Building};
-        HeldBytes += held.Html.size();
-        Held[level].push_back(std::move(held));
+        Held[level].push_back(HeldSection{game.Number, row, Texts.Add(Building)});
         ++HeldCount;
-        while (HeldCount > 1 && (HeldCount > HTML_SECTION_LIMIT || HeldBytes > HELD_SECTION_BYTES)) DropLeastSevere();
+        while (HeldCount > 1 && (HeldCount > HTML_SECTION_LIMIT || Texts.BytesInUse() > HELD_SECTION_BYTES))
+            DropLeastSevere();
+        if (Texts.WantsCompacting()) CompactHeld();
     }
 
     // The page is written when the run ends, its sections in input order;
@@ -298,7 +299,7 @@ public:
         // page is not held twice, nor copied once more.
         std::vector<std::string_view> texts;
         texts.reserve(sections.size());
-        for (const HeldSection* held : sections) texts.push_back(held->Html);
+        for (const HeldSection* held : sections) texts.push_back(Texts.View(held->Html));
         WriteTexts(File, texts);
         // The overview comes last, when the counts are known; the style sheet
         // shows it first, and the script moves it there.
@@ -339,10 +340,24 @@ private:
         return 5;
     }
 
+    // The sections held, in input order (the order of their texts), close up.
+    void CompactHeld() {
+        std::vector<HeldSection*> sections;
+        sections.reserve(static_cast<std::size_t>(HeldCount));
+        for (std::vector<HeldSection>& level : Held)
+            for (HeldSection& held : level) sections.push_back(&held);
+        std::sort(sections.begin(), sections.end(),
+                  [](const HeldSection* a, const HeldSection* b) { return a->Number < b->Number; });
+        std::vector<HeldTextPlace*> places;
+        places.reserve(sections.size());
+        for (HeldSection* held : sections) places.push_back(&held->Html);
+        Texts.Compact(places);
+    }
+
     // The latest section of the least severe level held.
     void DropLeastSevere() {
         const int level = LeastHeldLevel();
-        HeldBytes -= Held[level].back().Html.size();
+        Texts.Release(Held[level].back().Html);
         Held[level].pop_back();
         --HeldCount;
         ++LeftOut[level];
@@ -369,7 +384,7 @@ private:
     bool StoppedRun = false;
     std::vector<HeldSection> Held[5];  // by level, each in input order
     std::int64_t HeldCount = 0;
-    std::size_t HeldBytes = 0;
+    HeldTexts Texts;       // the held sections' texts
     std::string Building;  // the section being made
     std::int64_t LeftOut[5] = {};
 };
