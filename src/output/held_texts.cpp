@@ -26,21 +26,21 @@ void HeldTexts::Free(Block& block) {
     block.Bytes = nullptr;
 }
 
-std::size_t HeldTexts::BlockFor(std::vector<Block>& blocks, std::size_t length) {
-    if (!blocks.empty() && blocks.back().Size - blocks.back().Used >= length) return blocks.size() - 1;
+std::size_t HeldTexts::BlockFor(std::size_t length) {
+    if (!Blocks.empty() && Blocks.back().Size - Blocks.back().Used >= length) return Blocks.size() - 1;
     // Mapped and unmapped whole: the heaps do not keep a block's memory
     // once it goes. (Its pages mapped at once, MAP_POPULATE, measured no
     // faster than faulted in as they are first written.)
     const std::size_t size = length > BlockBytes ? WholePages(length) : BlockBytes;
     void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (bytes == MAP_FAILED) throw std::bad_alloc();
-    blocks.push_back(Block{static_cast<char*>(bytes), size, 0});
-    return blocks.size() - 1;
+    Blocks.push_back(Block{static_cast<char*>(bytes), size, 0});
+    return Blocks.size() - 1;
 }
 
 HeldTextPlace HeldTexts::Add(std::string_view text) {
     if (text.empty()) return {};
-    const std::size_t index = BlockFor(Blocks, text.size());
+    const std::size_t index = BlockFor(text.size());
     Block& block = Blocks[index];
     std::memcpy(block.Bytes + block.Used, text.data(), text.size());
     const HeldTextPlace place{static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(block.Used),
@@ -56,19 +56,26 @@ void HeldTexts::Release(HeldTextPlace place) {
 }
 
 void HeldTexts::Compact(const std::vector<HeldTextPlace*>& places) {
-    std::vector<Block> fresh;
-    std::size_t freed = 0;  // the old blocks before this one are emptied and gone
+    // Each text moves to where the one before it ends, or to the start of
+    // a later block when it does not fit there: never past where it was,
+    // as those before it were never moved past theirs. So the blocks are
+    // filled again in place, and those left empty at the end go.
+    std::size_t block = 0, at = 0;
     for (HeldTextPlace* place : places) {
         if (place->Length == 0) continue;
-        for (; freed < place->Block; ++freed) Free(Blocks[freed]);
-        const std::size_t index = BlockFor(fresh, place->Length);
-        Block& block = fresh[index];
-        std::memcpy(block.Bytes + block.Used, Blocks[place->Block].Bytes + place->At, place->Length);
-        *place = HeldTextPlace{static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(block.Used),
-                               place->Length};
-        block.Used += place->Length;
+        // Its own block at the latest, where it fits where it was or sooner.
+        while (block < place->Block && at + place->Length > Blocks[block].Size) {
+            Blocks[block].Used = at;
+            ++block;
+            at = 0;
+        }
+        std::memmove(Blocks[block].Bytes + at, Blocks[place->Block].Bytes + place->At, place->Length);
+        *place = HeldTextPlace{static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(at), place->Length};
+        at += place->Length;
     }
-    for (Block& block : Blocks) Free(block);
-    Blocks = std::move(fresh);
     Unused = 0;
+    if (Blocks.empty()) return;
+    Blocks[block].Used = at;
+    for (std::size_t empty = block + 1; empty < Blocks.size(); ++empty) Free(Blocks[empty]);
+    Blocks.resize(block + 1);
 }

@@ -3,9 +3,8 @@
 // allocation each: the run's thread makes them, and every allocation of
 // its own there may wait on a heap that worker threads share. A text let
 // go leaves its bytes unused until they come to a quarter of those in
-// use; the texts held are then copied together, in their order, and the
-// old blocks go as they are emptied. (The page lets sections go only for
-// more severe ones, so a run of any length closes up a few times.)
+// use; the texts held then close up in place, in their order, and the
+// blocks left empty go.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +38,8 @@ public:
     // Whether the bytes let go have come to a quarter of those in use, and
     // to a block.
     bool WantsCompacting() const { return Unused > InUse / 4 && Unused >= BlockBytes; }
-    // Copies the texts held together: `places` are all the places held, in
-    // the order their texts were added, and are updated.
+    // Closes up the texts held: `places` are all the places held, in the
+    // order their texts were added (which it keeps), and are updated.
     void Compact(const std::vector<HeldTextPlace*>& places);
 
 private:
@@ -50,7 +49,7 @@ private:
         std::size_t Used;
     };
     // Room for `length` more bytes in the last block, or a new one.
-    std::size_t BlockFor(std::vector<Block>& blocks, std::size_t length);
+    std::size_t BlockFor(std::size_t length);
     static void Free(Block& block);
 
     std::size_t BlockBytes;
