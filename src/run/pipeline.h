@@ -102,6 +102,9 @@ inline constexpr std::size_t ROOMS_KEPT_BY_A_WORKER = 1;
 inline constexpr std::size_t KEPT_BYTES_IN_FLIGHT = 16 << 20;
 // Chunks handed out and not yet settled, at most.
 inline constexpr std::int64_t CHUNK_SLOTS = 1024;
+// Chunks free within the chunks ahead before the settling wakes a worker
+// waiting for room.
+inline constexpr std::int64_t CHUNKS_FREED_FOR_A_WAKE = 4;
 
 struct ChunkSlot {
     ChunkResult Result;

@@ -79,6 +79,14 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         pipeline.SettledChunks = chunk + 1;
         pipeline.Released = std::max(pipeline.Origin, ChunkBegin(pipeline, chunk + 1) - LOOK_BACK_BYTES);
         pipeline.ReaderWake.notify_one();
-        if (ChunkReadable(pipeline, pipeline.NextChunk)) pipeline.WorkerWake.notify_one();
+        // Workers waiting for room are woken once a few chunks are free: a
+        // wake costs this thread, which they wait for, a system call, and a
+        // worker woken wakes the next while there is a chunk to take. At
+        // once when no chunk is in flight: the next one to settle would
+        // wait for a worker.
+        const std::int64_t inFlight = pipeline.NextChunk - pipeline.SettledChunks;
+        if (ChunkReadable(pipeline, pipeline.NextChunk) &&
+            (inFlight == 0 || inFlight + CHUNKS_FREED_FOR_A_WAKE <= pipeline.Shape.ChunksAhead))
+            pipeline.WorkerWake.notify_one();
     }
 }
