@@ -207,9 +207,18 @@ void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
         out += prepared->PageResults;
     else
         AppendPageResults(out, game);
-    if (game.DuplicateOf != 0)
-        out += "<p class=\"duplicate\">A duplicate of <a href=\"#game-" + NumberText(game.DuplicateOf) + "\">game " +
-               NumberText(game.DuplicateOf) + "</a>: the same players, round, start and moves.</p>";
+    if (game.DuplicateOf != 0) {
+        // Appended piece by piece: no text made and freed for each.
+        using namespace std::string_view_literals;
+        char digits[20];
+        const auto earlier = static_cast<std::uint64_t>(game.DuplicateOf);
+        const std::string_view number(digits, static_cast<std::size_t>(WriteWholeNumber(digits, earlier) - digits));
+        out += "<p class=\"duplicate\">A duplicate of <a href=\"#game-"sv;
+        out += number;
+        out += "\">game "sv;
+        out += number;
+        out += "</a>: the same players, round, start and moves.</p>"sv;
+    }
     if (prepared != nullptr)
         out += prepared->PageBody;
     else
