@@ -38,15 +38,20 @@ std::size_t HeldTexts::BlockFor(std::size_t length) {
     return Blocks.size() - 1;
 }
 
-HeldTextPlace HeldTexts::Add(std::string_view text) {
-    if (text.empty()) return {};
-    const std::size_t index = BlockFor(text.size());
+HeldTextPlace HeldTexts::Add(std::span<const std::string_view> pieces) {
+    std::size_t length = 0;
+    for (const std::string_view piece : pieces) length += piece.size();
+    if (length == 0) return {};
+    const std::size_t index = BlockFor(length);
     Block& block = Blocks[index];
-    std::memcpy(block.Bytes + block.Used, text.data(), text.size());
     const HeldTextPlace place{static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(block.Used),
-                              static_cast<std::uint32_t>(text.size())};
-    block.Used += text.size();
-    InUse += text.size();
+                              static_cast<std::uint32_t>(length)};
+    for (const std::string_view piece : pieces) {
+        if (piece.empty()) continue;
+        std::memcpy(block.Bytes + block.Used, piece.data(), piece.size());
+        block.Used += piece.size();
+    }
+    InUse += length;
     return place;
 }
 

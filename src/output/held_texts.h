@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +27,10 @@ public:
     HeldTexts(const HeldTexts&) = delete;
     HeldTexts& operator=(const HeldTexts&) = delete;
 
-    // Throws std::bad_alloc when the system gives no memory.
-    HeldTextPlace Add(std::string_view text);
+    // The pieces one after the other, as one text. Throws std::bad_alloc
+    // when the system gives no memory.
+    HeldTextPlace Add(std::span<const std::string_view> pieces);
+    HeldTextPlace Add(std::string_view text) { return Add(std::span<const std::string_view>(&text, 1)); }
     std::string_view View(HeldTextPlace place) const {
         if (place.Length == 0) return {};
         return std::string_view(Blocks[place.Block].Bytes + place.At, place.Length);

@@ -200,29 +200,42 @@ void AppendSectionHead(std::string& out, const CheckedGame& game, SummaryRow row
     AppendResultCell(out, "Result tag", ResultText(game.HeaderResult));
 }
 
-void AppendSection(std::string& out, const CheckedGame& game, SummaryRow row) {
-    AppendSectionHead(out, game, row);
+void AppendDuplicateNote(std::string& out, const CheckedGame& game) {
+    if (game.DuplicateOf == 0) return;
+    // Appended piece by piece: no text made and freed for each.
+    using namespace std::string_view_literals;
+    char digits[20];
+    const auto earlier = static_cast<std::uint64_t>(game.DuplicateOf);
+    const std::string_view number(digits, static_cast<std::size_t>(WriteWholeNumber(digits, earlier) - digits));
+    out += "<p class=\"duplicate\">A duplicate of <a href=\"#game-"sv;
+    out += number;
+    out += "\">game "sv;
+    out += number;
+    out += "</a>: the same players, round, start and moves.</p>"sv;
+}
+
+// A game's section in the pieces it is held from: the head, the result
+// rows, a duplicate's note and the body. What the workers made ahead is
+// taken from where it is; the rest is made in `made`.
+struct SectionPieces {
+    std::string_view Parts[4];
+};
+
+SectionPieces SectionOf(std::string& made, const CheckedGame& game, SummaryRow row) {
+    made.clear();
     const PreparedTexts* prepared = game.Prepared != nullptr && game.Prepared->HasPage ? game.Prepared : nullptr;
-    if (prepared != nullptr)
-        out += prepared->PageResults;
-    else
-        AppendPageResults(out, game);
-    if (game.DuplicateOf != 0) {
-        // Appended piece by piece: no text made and freed for each.
-        using namespace std::string_view_literals;
-        char digits[20];
-        const auto earlier = static_cast<std::uint64_t>(game.DuplicateOf);
-        const std::string_view number(digits, static_cast<std::size_t>(WriteWholeNumber(digits, earlier) - digits));
-        out += "<p class=\"duplicate\">A duplicate of <a href=\"#game-"sv;
-        out += number;
-        out += "\">game "sv;
-        out += number;
-        out += "</a>: the same players, round, start and moves.</p>"sv;
+    if (prepared == nullptr) {
+        AppendSectionHead(made, game, row);
+        AppendPageResults(made, game);
+        AppendDuplicateNote(made, game);
+        AppendPageBody(made, game);
+        return SectionPieces{{made}};
     }
-    if (prepared != nullptr)
-        out += prepared->PageBody;
-    else
-        AppendPageBody(out, game);
+    AppendSectionHead(made, game, row);
+    const std::size_t headEnd = made.size();
+    AppendDuplicateNote(made, game);
+    const std::string_view all = made;
+    return SectionPieces{{all.substr(0, headEnd), prepared->PageResults, all.substr(headEnd), prepared->PageBody}};
 }
 
 // A section the page holds until the run ends.
@@ -264,12 +277,11 @@ public:
             ++LeftOut[level];
             return;
         }
-        // Made in a room of its own and held with the others, without the
-        // spare room of appending in place.
+        // Held with the others, without the spare room of appending in
+        // place, and the parts made ahead copied once, from where they are.
         const SummaryRow row = RowOfGame(*game.Judged);
-        Building.clear();
-        AppendSection(Building, game, row);
-        Held[level].push_back(HeldSection{game.Number, row, Texts.Add(Building)});
+        const SectionPieces pieces = SectionOf(Building, game, row);
+        Held[level].push_back(HeldSection{game.Number, row, Texts.Add(pieces.Parts)});
         ++HeldCount;
         while (HeldCount > 1 && (HeldCount > HTML_SECTION_LIMIT || Texts.BytesInUse() > HELD_SECTION_BYTES))
             DropLeastSevere();
@@ -394,7 +406,7 @@ private:
     std::vector<HeldSection> Held[5];  // by level, each in input order
     std::int64_t HeldCount = 0;
     HeldTexts Texts;       // the held sections' texts
-    std::string Building;  // the section being made
+    std::string Building;  // what the run's thread makes of the section being held
     std::int64_t LeftOut[5] = {};
 };
 

@@ -66,3 +66,20 @@ TEST(HeldTexts, AsksForCompactingAtAQuarterOfTheBytesInUse) {
     EXPECT_TRUE(texts.WantsCompacting());  // 8,100 of 31,900
     EXPECT_EQ(texts.View(texts.Add("")), "");
 }
+
+// Pieces, some empty, together longer than a block or not, are held as
+// the one text they make one after the other.
+TEST(HeldTexts, PiecesAreHeldAsTheOneTextTheyMake) {
+    HeldTexts texts(4096);
+    const std::string head = "<section>", long_(5000, 'm'), tail = "</section>\n";
+    const std::vector<std::vector<std::string_view>> cases = {
+        {head, "", tail, ""}, {"", "", "", ""}, {head, long_, "", tail}, {long_, long_}};
+    std::vector<std::pair<HeldTextPlace, std::string>> held;
+    for (const std::vector<std::string_view>& pieces : cases) {
+        std::string whole;
+        for (const std::string_view piece : pieces) whole += piece;
+        held.push_back({texts.Add(pieces), whole});
+    }
+    for (const auto& [place, whole] : held) EXPECT_EQ(texts.View(place), whole);
+    EXPECT_EQ(texts.BytesInUse(), 2 * head.size() + 2 * tail.size() + 3 * long_.size());
+}
