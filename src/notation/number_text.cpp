@@ -6,6 +6,13 @@
 
 std::string NumberText(std::int64_t n) { return std::to_string(n); }
 
+void AppendNumber(std::string& out, std::int64_t n) {
+    char text[24];
+    const char* end = n >= 0 ? WriteWholeNumber(text, static_cast<std::uint64_t>(n))
+                             : std::to_chars(text, text + sizeof text, n).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
+}
+
 char* WriteMoveNumber(char* at, std::int64_t ply) {
     const bool white = ply % 2 != 0;
     const std::int64_t number = white ? (ply + 1) / 2 : ply / 2;

@@ -7,6 +7,9 @@
 // Decimal text, "-" for negatives, no blanks or leading zeros.
 std::string NumberText(std::int64_t n);
 
+// Appends the same text, without a string of its own.
+void AppendNumber(std::string& out, std::int64_t n);
+
 // Appends the move number of ply `ply` (counted from the standard start)
 // with its dots: "12." for a White ply, "12..." for a Black one.
 void AppendMoveNumber(std::string& out, std::int64_t ply);

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/whole_number.h"
 #include "notation/number_text.h"
 #include "output/held_texts.h"
 #include "output/page_board.h"
@@ -172,30 +171,27 @@ void AppendFigure(std::string& out, const CheckedGame& game) {
 // what depends on the games before (the game's number, the names and the
 // Result tag in force, the settled level).
 void AppendSectionHead(std::string& out, const CheckedGame& game, SummaryRow row) {
-    // Pieces of known length, and the numbers written once.
+    // Pieces of known length, and the numbers written in place.
     using namespace std::string_view_literals;
-    char digits[20];
-    const auto number = static_cast<std::uint64_t>(game.Number);
-    const std::string_view numberText(digits, static_cast<std::size_t>(WriteWholeNumber(digits, number) - digits));
-    const std::string level = NumberText(game.Settled.Level);
+    const std::int16_t level = game.Settled.Level;
     out += "<section class=\"game\" id=\"game-"sv;
-    out += numberText;
+    AppendNumber(out, game.Number);
     out += "\" data-level=\""sv;
-    out += level;
+    AppendNumber(out, level);
     out += "\" data-kind=\""sv;
     out += FINDINGS[row].GroupIdentifier;
     out += "\" data-finding=\""sv;
     out += FINDINGS[row].Identifier;
     out += "\"><h2>Game "sv;
-    out += numberText;
+    AppendNumber(out, game.Number);
     out += ": "sv;
     AppendHtmlText(out, game.White);
     out += " &ndash; "sv;
     AppendHtmlText(out, game.Black);
     out += " <span class=\"level level"sv;
-    out += level;
+    AppendNumber(out, level);
     out += "\">level "sv;
-    out += level;
+    AppendNumber(out, level);
     out += "</span></h2><div class=\"columns\"><div class=\"text\"><table class=\"results\">"sv;
     AppendResultCell(out, "Result tag", ResultText(game.HeaderResult));
 }
@@ -204,13 +200,10 @@ void AppendDuplicateNote(std::string& out, const CheckedGame& game) {
     if (game.DuplicateOf == 0) return;
     // Appended piece by piece: no text made and freed for each.
     using namespace std::string_view_literals;
-    char digits[20];
-    const auto earlier = static_cast<std::uint64_t>(game.DuplicateOf);
-    const std::string_view number(digits, static_cast<std::size_t>(WriteWholeNumber(digits, earlier) - digits));
     out += "<p class=\"duplicate\">A duplicate of <a href=\"#game-"sv;
-    out += number;
+    AppendNumber(out, game.DuplicateOf);
     out += "\">game "sv;
-    out += number;
+    AppendNumber(out, game.DuplicateOf);
     out += "</a>: the same players, round, start and moves.</p>"sv;
 }
 
@@ -224,14 +217,13 @@ struct SectionPieces {
 SectionPieces SectionOf(std::string& made, const CheckedGame& game, SummaryRow row) {
     made.clear();
     const PreparedTexts* prepared = game.Prepared != nullptr && game.Prepared->HasPage ? game.Prepared : nullptr;
+    AppendSectionHead(made, game, row);
     if (prepared == nullptr) {
-        AppendSectionHead(made, game, row);
         AppendPageResults(made, game);
         AppendDuplicateNote(made, game);
         AppendPageBody(made, game);
         return SectionPieces{{made}};
     }
-    AppendSectionHead(made, game, row);
     const std::size_t headEnd = made.size();
     AppendDuplicateNote(made, game);
     const std::string_view all = made;
