@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -55,32 +56,14 @@ HeldTextPlace HeldTexts::Add(std::span<const std::string_view> pieces) {
     return place;
 }
 
-void HeldTexts::Release(HeldTextPlace place) {
+void HeldTexts::ReleaseLast(HeldTextPlace place) {
+    if (place.Length == 0) return;
+    if (Blocks.empty() || place.Block != Blocks.size() - 1 || place.At + place.Length != Blocks.back().Used)
+        throw std::logic_error("HeldTexts: only the text added last can be let go");
+    Block& block = Blocks.back();
+    block.Used = place.At;
     InUse -= place.Length;
-    Unused += place.Length;
-}
-
-void HeldTexts::Compact(const std::vector<HeldTextPlace*>& places) {
-    // Each text moves to where the one before it ends, or to the start of
-    // a later block when it does not fit there: never past where it was,
-    // as those before it were never moved past theirs. So the blocks are
-    // filled again in place, and those left empty at the end go.
-    std::size_t block = 0, at = 0;
-    for (HeldTextPlace* place : places) {
-        if (place->Length == 0) continue;
-        // Its own block at the latest, where it fits where it was or sooner.
-        while (block < place->Block && at + place->Length > Blocks[block].Size) {
-            Blocks[block].Used = at;
-            ++block;
-            at = 0;
-        }
-        std::memmove(Blocks[block].Bytes + at, Blocks[place->Block].Bytes + place->At, place->Length);
-        *place = HeldTextPlace{static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(at), place->Length};
-        at += place->Length;
-    }
-    Unused = 0;
-    if (Blocks.empty()) return;
-    Blocks[block].Used = at;
-    for (std::size_t empty = block + 1; empty < Blocks.size(); ++empty) Free(Blocks[empty]);
-    Blocks.resize(block + 1);
+    if (block.Used != 0) return;
+    Free(block);
+    Blocks.pop_back();
 }

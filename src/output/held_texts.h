@@ -1,10 +1,10 @@
 // Texts held until the run ends (the page's sections, ten thousand and
 // more), in large blocks in the order they were added, rather than an
 // allocation each: the run's thread makes them, and every allocation of
-// its own there may wait on a heap that worker threads share. A text let
-// go leaves its bytes unused until they come to a quarter of those in
-// use; the texts held then close up in place, in their order, and the
-// blocks left empty go.
+// its own there may wait on a heap that worker threads share. Only the
+// text added last is ever let go, so the blocks never have holes to close
+// up: the page keeps one store for each level, and lets go the latest
+// section of a level.
 #pragma once
 
 #include <cstddef>
@@ -35,15 +35,11 @@ public:
         if (place.Length == 0) return {};
         return std::string_view(Blocks[place.Block].Bytes + place.At, place.Length);
     }
-    void Release(HeldTextPlace place);
+    // Lets go the text added last of those held, whose place this is: its
+    // bytes are the next text's, and a block it leaves empty goes. Throws
+    // std::logic_error for any other place.
+    void ReleaseLast(HeldTextPlace place);
     std::size_t BytesInUse() const { return InUse; }
-
-    // Whether the bytes let go have come to a quarter of those in use, and
-    // to a block.
-    bool WantsCompacting() const { return Unused > InUse / 4 && Unused >= BlockBytes; }
-    // Closes up the texts held: `places` are all the places held, in the
-    // order their texts were added (which it keeps), and are updated.
-    void Compact(const std::vector<HeldTextPlace*>& places);
 
 private:
     struct Block {
@@ -58,5 +54,4 @@ private:
     std::size_t BlockBytes;
     std::vector<Block> Blocks;
     std::size_t InUse = 0;
-    std::size_t Unused = 0;
 };

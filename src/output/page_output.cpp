@@ -234,7 +234,7 @@ SectionPieces SectionOf(std::string& made, const CheckedGame& game, SummaryRow r
 struct HeldSection {
     std::int64_t Number;
     SummaryRow Row;
-    HeldTextPlace Html;
+    HeldTextPlace Html;  // in the store of its level
 };
 
 class PageOutput final : public FileOutput {
@@ -273,11 +273,10 @@ public:
         // place, and the parts made ahead copied once, from where they are.
         const SummaryRow row = RowOfGame(*game.Judged);
         const SectionPieces pieces = SectionOf(Building, game, row);
-        Held[level].push_back(HeldSection{game.Number, row, Texts.Add(pieces.Parts)});
+        Held[level].push_back(HeldSection{game.Number, row, Texts[level].Add(pieces.Parts)});
         ++HeldCount;
-        while (HeldCount > 1 && (HeldCount > HTML_SECTION_LIMIT || Texts.BytesInUse() > HELD_SECTION_BYTES))
-            DropLeastSevere();
-        if (Texts.WantsCompacting()) CompactHeld();
+        HeldBytes += Held[level].back().Html.Length;
+        while (HeldCount > 1 && (HeldCount > HTML_SECTION_LIMIT || HeldBytes > HELD_SECTION_BYTES)) DropLeastSevere();
     }
 
     // The page is written when the run ends, its sections in input order;
@@ -299,20 +298,24 @@ public:
     void Finish(const RunEnd& end) override {
         StoppedRun = end.Stopped;
         std::string& out = File.Pending;
-        std::vector<const HeldSection*> sections;
+        struct Shown {
+            std::int64_t Number;
+            std::string_view Html;
+        };
+        std::vector<Shown> sections;
+        sections.reserve(static_cast<std::size_t>(HeldCount));
         bool kindShown[SUMMARY_ROW_COUNT] = {};
-        for (const std::vector<HeldSection>& level : Held)
-            for (const HeldSection& held : level) {
-                sections.push_back(&held);
+        for (int level = 0; level < 5; ++level)
+            for (const HeldSection& held : Held[level]) {
+                sections.push_back(Shown{held.Number, Texts[level].View(held.Html)});
                 kindShown[held.Row] = true;
             }
-        std::sort(sections.begin(), sections.end(),
-                  [](const HeldSection* a, const HeldSection* b) { return a->Number < b->Number; });
+        std::sort(sections.begin(), sections.end(), [](const Shown& a, const Shown& b) { return a.Number < b.Number; });
         // The sections go out from where they are held, in input order: the
         // page is not held twice, nor copied once more.
         std::vector<std::string_view> texts;
         texts.reserve(sections.size());
-        for (const HeldSection* held : sections) texts.push_back(Texts.View(held->Html));
+        for (const Shown& shown : sections) texts.push_back(shown.Html);
         WriteTexts(File, texts);
         // The overview comes last, when the counts are known; the style sheet
         // shows it first, and the script moves it there.
@@ -353,24 +356,11 @@ private:
         return 5;
     }
 
-    // The sections held, in input order (the order of their texts), close up.
-    void CompactHeld() {
-        std::vector<HeldSection*> sections;
-        sections.reserve(static_cast<std::size_t>(HeldCount));
-        for (std::vector<HeldSection>& level : Held)
-            for (HeldSection& held : level) sections.push_back(&held);
-        std::sort(sections.begin(), sections.end(),
-                  [](const HeldSection* a, const HeldSection* b) { return a->Number < b->Number; });
-        std::vector<HeldTextPlace*> places;
-        places.reserve(sections.size());
-        for (HeldSection* held : sections) places.push_back(&held->Html);
-        Texts.Compact(places);
-    }
-
     // The latest section of the least severe level held.
     void DropLeastSevere() {
         const int level = LeastHeldLevel();
-        Texts.Release(Held[level].back().Html);
+        HeldBytes -= Held[level].back().Html.Length;
+        Texts[level].ReleaseLast(Held[level].back().Html);
         Held[level].pop_back();
         --HeldCount;
         ++LeftOut[level];
@@ -397,7 +387,10 @@ private:
     bool StoppedRun = false;
     std::vector<HeldSection> Held[5];  // by level, each in input order
     std::int64_t HeldCount = 0;
-    HeldTexts Texts;       // the held sections' texts
+    // The held sections' texts, by level: the section let go is always the
+    // latest of its level, the text its level's store holds last.
+    HeldTexts Texts[5];
+    std::size_t HeldBytes = 0;
     std::string Building;  // what the run's thread makes of the section being held
     std::int64_t LeftOut[5] = {};
 };

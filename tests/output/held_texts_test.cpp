@@ -1,25 +1,25 @@
 #include "output/held_texts.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-// Texts of many lengths, some longer than a block, added and let go in
-// any order, and the store closed up whenever it asks and at random
-// moments besides: every text held reads back as it was added.
-TEST(HeldTexts, TextsReadBackAsAddedThroughReleasesAndCompactions) {
+// Texts of many lengths, some longer than a block, added and the latest
+// let go in any mix, as the page adds and drops the sections of a level:
+// every text held reads back as it was added, and the bytes let go are
+// taken by the texts after them.
+TEST(HeldTexts, TextsReadBackAsAddedThroughReleasesOfTheLatest) {
     for (const unsigned seed : {1u, 2u, 3u}) {
         std::mt19937 random(seed);
         HeldTexts texts(4096);
-        std::map<int, std::pair<HeldTextPlace, std::string>> held;  // by the order added
-        int added = 0, compactions = 0;
+        std::vector<std::pair<HeldTextPlace, std::string>> held;  // in the order added
         std::size_t inUse = 0;
+        int releases = 0;
         const auto check = [&] {
-            for (const auto& [order, entry] : held) ASSERT_EQ(texts.View(entry.first), entry.second) << order;
+            for (std::size_t i = 0; i < held.size(); ++i) ASSERT_EQ(texts.View(held[i].first), held[i].second) << i;
             ASSERT_EQ(texts.BytesInUse(), inUse);
         };
         for (int step = 0; step < 3000; ++step) {
@@ -27,43 +27,37 @@ TEST(HeldTexts, TextsReadBackAsAddedThroughReleasesAndCompactions) {
                 const std::size_t length = random() % 10 == 0 ? random() % 9000 : random() % 300;
                 std::string text(length, ' ');
                 for (char& c : text) c = static_cast<char>('a' + random() % 26);
-                held[added++] = {texts.Add(text), text};
+                held.push_back({texts.Add(text), text});
                 inUse += length;
             } else {
-                auto victim = std::next(held.begin(), static_cast<long>(random() % held.size()));
-                texts.Release(victim->second.first);
-                inUse -= victim->second.second.size();
-                held.erase(victim);
+                texts.ReleaseLast(held.back().first);
+                inUse -= held.back().second.size();
+                held.pop_back();
+                ++releases;
             }
-            if (texts.WantsCompacting() || random() % 200 == 0) {
-                std::vector<HeldTextPlace*> places;
-                for (auto& entry : held) places.push_back(&entry.second.first);
-                texts.Compact(places);
-                ++compactions;
-                check();
-            }
+            if (step % 100 == 0) check();
         }
         check();
-        EXPECT_GT(compactions, 10) << seed;
+        EXPECT_GT(releases, 500) << seed;
     }
 }
 
-// The store asks to be closed up only once the bytes let go come to a
-// quarter of those in use, and to a block.
-TEST(HeldTexts, AsksForCompactingAtAQuarterOfTheBytesInUse) {
-    if (sysconf(_SC_PAGESIZE) != 4096) GTEST_SKIP() << "blocks are whole pages: the figures are for 4 KB";
+// A place that is not the text added last is refused, whatever it is:
+// letting it go would leave a hole the next text is written over.
+TEST(HeldTexts, OnlyTheTextAddedLastCanBeLetGo) {
     HeldTexts texts(4096);
-    std::vector<HeldTextPlace> places;
-    for (int i = 0; i < 400; ++i) places.push_back(texts.Add(std::string(100, 'x')));
-    const auto release = [&](int from, int to) {
-        for (int i = from; i < to; ++i) texts.Release(places[static_cast<std::size_t>(i)]);
-    };
-    release(0, 40);
-    EXPECT_FALSE(texts.WantsCompacting());  // 4,000 let go: less than a block
-    release(40, 80);
-    EXPECT_FALSE(texts.WantsCompacting());  // 8,000 of 32,000 in use: a quarter, not more
-    release(80, 81);
-    EXPECT_TRUE(texts.WantsCompacting());  // 8,100 of 31,900
+    const HeldTextPlace first = texts.Add(std::string(100, 'a'));
+    const HeldTextPlace second = texts.Add(std::string(5000, 'b'));  // a block of its own
+    const HeldTextPlace third = texts.Add(std::string(100, 'c'));
+    EXPECT_THROW(texts.ReleaseLast(first), std::logic_error);
+    EXPECT_THROW(texts.ReleaseLast(second), std::logic_error);
+    texts.ReleaseLast(third);
+    texts.ReleaseLast(second);
+    const HeldTextPlace again = texts.Add(std::string(50, 'd'));  // after the first, in its block
+    EXPECT_EQ(again.Block, first.Block);
+    EXPECT_EQ(again.At, first.At + first.Length);
+    EXPECT_EQ(texts.View(first), std::string(100, 'a'));
+    EXPECT_EQ(texts.BytesInUse(), 150u);
     EXPECT_EQ(texts.View(texts.Add("")), "");
 }
 
