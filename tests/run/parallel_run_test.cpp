@@ -323,3 +323,27 @@ TEST(ParallelRun, AFileThatShrinksWhileReadGivesAReport) {
         EXPECT_TRUE(ReadWholeFile(directory + "/shrinking.res").ends_with(" found\r\n")) << "after " << delay << " ms";
     }
 }
+
+// The report of the threads written to a file, not held in memory as in
+// the tests above: over a new file, and over a large old one whose
+// emptying on a thread of its own may still go on while the first chunks
+// are settled (their blocks then wait in the pending text), the
+// one-thread report byte for byte.
+TEST(ParallelRun, TheReportWrittenToAFileIsTheOneThreadOne) {
+    const std::string directory = MakeScratchDirectory();
+    std::string bytes;
+    while (bytes.size() < (3u << 20)) bytes += ReadWholeFile(FixturePath("verdicts.pgn"));
+    WriteWholeFile(directory + "/games.pgn", bytes);
+    for (const char* level : {"-1", "0"}) {
+        const ProgramRun one = RunTarnwick({"games.pgn", "one.res", level, "--threads=1"}, directory);
+        ASSERT_EQ(one.ExitStatus, 0) << one.StandardError;
+        const std::string expected = ReadWholeFile(directory + "/one.res");
+        unlink((directory + "/all.res").c_str());
+        for (const char* old : {"none", "large"}) {
+            if (std::string(old) == "large") WriteWholeFile(directory + "/all.res", std::string(8u << 20, 'x'));
+            const ProgramRun all = RunTarnwick({"games.pgn", "all.res", level, "--threads=4"}, directory);
+            EXPECT_EQ(all.ExitStatus, 0) << all.StandardError;
+            EXPECT_EQ(ReadWholeFile(directory + "/all.res"), expected) << "level " << level << ", old file " << old;
+        }
+    }
+}
