@@ -151,18 +151,30 @@ std::int64_t ReadAtOffsets(int descriptor, std::vector<unsigned char>& bytes, st
     return at;
 }
 
-// Whether a settled chunk's room is no more than a chunk of real games
-// needs: the larger rooms of very short games or very long ones are not
-// kept for the chunks after them.
+// What a chunk's games and texts took of its room.
+std::size_t RoomBytesFilled(const std::vector<KeptGame>& games, const ChunkStore& store) {
+    return games.size() * sizeof(KeptGame) + store.Text.size();
+}
+
+// Whether a settled chunk's room is to be filled again: no more than a
+// chunk of real games needs (the larger rooms of very short games or very
+// long ones are not kept for the chunks after them), and its chunk filled
+// two thirds of it at least. A room that grew (doubled) for a chunk larger
+// than most would otherwise keep that size for good, and the rooms would
+// grow with the run to the largest chunks it met: 6 MB more over 1.6 GB
+// than over 400 MB.
 bool RoomFitsAChunk(const Pipeline::SpentChunk& room) {
-    return RoomBytes(room.Games, room.Store) <= KEPT_BYTES_A_CHUNK;
+    const std::size_t bytes = RoomBytes(room.Games, room.Store);
+    return bytes <= KEPT_BYTES_A_CHUNK && 3 * RoomBytesFilled(room.Games, room.Store) >= 2 * bytes;
 }
 
 // The next chunk's room, from the worker's own settled ones when it has
 // one: their pages are already there, and the frees and faults of fresh
 // ones are what the workers would wait on. One is kept for the chunks to
 // come (more measured no faster and took a megabyte a worker); the rest,
-// and those too large, are freed.
+// and those too large or too little filled, are freed. (A fresh room made
+// an eighth larger than the worker's last chunk filled, rather than grown
+// by doubling, took 4 MB more with the page over 400 MB at level -1.)
 void TakeRoom(std::vector<Pipeline::SpentChunk>& rooms, ChunkResult& result) {
     std::erase_if(rooms, [](const Pipeline::SpentChunk& room) { return !RoomFitsAChunk(room); });
     if (rooms.size() > ROOMS_KEPT_BY_A_WORKER) rooms.resize(ROOMS_KEPT_BY_A_WORKER);
