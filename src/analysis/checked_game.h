@@ -20,9 +20,13 @@
 // before it, made ahead on a worker of the threaded run, so that the
 // run's thread, which settles the games in order, only puts it together.
 struct PreparedTexts {
-    bool HasReport = false;           // the two report parts, for a game that may be reported
-    std::string_view ReportMoves;     // the move list
-    std::string_view ReportPosition;  // the final position, the analysis and the notes
+    bool HasReport = false;  // the two report parts, for a game that may be reported
+    // The block's lines from the end of its head to its level: the move
+    // list, the result and its comment, and "Warning level :".
+    std::string_view ReportBeforeLevel;
+    // From the end of the level's line: the final position, the analysis
+    // and the notes.
+    std::string_view ReportAfterLevel;
     bool HasJson = false;
     std::string_view JsonHead;  // from ,"offset" to the analysis
     std::string_view JsonTail;  // from ,"plies" to the illegal move

@@ -87,10 +87,18 @@ std::unique_ptr<GameOutput> MakeReportOutput(int descriptor, std::string name, s
     return std::make_unique<ReportOutput>(descriptor, std::move(name), inputName, threshold, noteDuplicates);
 }
 
-void AppendReportMoves(std::string& out, const CheckedGame& game) { AppendMoveList(out, game); }
+void AppendReportBeforeLevel(std::string& out, const CheckedGame& game) {
+    out += "\r\n\r\n";
+    AppendMoveList(out, game);
+    out += "\r\nResult  :";
+    out += ResultText(game.MovetextResult);
+    out += " ";
+    AppendLine(out, game.ResultComment);
+    out += "Warning level :";
+}
 
-void AppendReportPosition(std::string& out, const CheckedGame& game) {
-    out += "Final position: ";
+void AppendReportAfterLevel(std::string& out, const CheckedGame& game) {
+    out += "\r\nFinal position: ";
     AppendFinalPosition(out, game);
     out += "\r\n";
     out += "Analyze result:";
@@ -101,29 +109,33 @@ void AppendReportPosition(std::string& out, const CheckedGame& game) {
     for (const std::string& note : ClaimNotes(game)) AppendLine(out, note);
 }
 
+namespace {
+
+constexpr std::string_view RULE_LINE_ENDED =
+    "=============================================================================\r\n";
+static_assert(RULE_LINE_ENDED.substr(0, RULE_LINE.size()) == RULE_LINE && RULE_LINE_ENDED.size() == RULE_LINE.size() + 2);
+
+}  // namespace
+
 void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplicates) {
+    // The parts made ahead (on the threaded run) are the larger two of the
+    // block, between the pieces that depend on the games before.
+    const PreparedTexts* prepared = game.Prepared != nullptr && game.Prepared->HasReport ? game.Prepared : nullptr;
     out += "Game ";
-    out += NumberText(game.Number);
+    AppendNumber(out, game.Number);
     out += ": ";
     out += game.White;
     out += "-";
-    AppendLine(out, game.Black);
-    out += "\r\n";
-    if (game.Prepared != nullptr && game.Prepared->HasReport)
-        out += game.Prepared->ReportMoves;
+    out += game.Black;
+    if (prepared != nullptr)
+        out += prepared->ReportBeforeLevel;
     else
-        AppendMoveList(out, game);
-    out += "\r\n";
-    out += "Result  :";
-    out += ResultText(game.MovetextResult);
-    out += " ";
-    AppendLine(out, game.ResultComment);
-    out += "Warning level :";
-    AppendLine(out, NumberText(game.Settled.Level));
-    if (game.Prepared != nullptr && game.Prepared->HasReport)
-        out += game.Prepared->ReportPosition;
+        AppendReportBeforeLevel(out, game);
+    AppendNumber(out, game.Settled.Level);
+    if (prepared != nullptr)
+        out += prepared->ReportAfterLevel;
     else
-        AppendReportPosition(out, game);
+        AppendReportAfterLevel(out, game);
     if (game.HeaderResult != game.MovetextResult) {
         out += "Inconsistent header result :";
         AppendLine(out, ResultText(game.HeaderResult));
@@ -131,7 +143,8 @@ void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplica
     if (game.CommentEndedAtNextGame) AppendLine(out, "! comment not closed before the next game");
     if (noteDuplicates && game.DuplicateOf != 0) {
         out += "! duplicate of game ";
-        AppendLine(out, NumberText(game.DuplicateOf));
+        AppendNumber(out, game.DuplicateOf);
+        out += "\r\n";
     }
-    AppendLine(out, RULE_LINE);
+    out += RULE_LINE_ENDED;
 }

@@ -20,10 +20,11 @@ std::unique_ptr<GameOutput> MakeReportOutput(int descriptor, std::string name, s
                                              std::int16_t threshold, bool noteDuplicates = false);
 
 // The parts of a game's block that depend on the game alone, which a
-// worker of the threaded run makes ahead (PreparedTexts): its move list,
-// and its final position, analysis and notes.
-void AppendReportMoves(std::string& out, const CheckedGame& game);
-void AppendReportPosition(std::string& out, const CheckedGame& game);
+// worker of the threaded run makes ahead (PreparedTexts): from the end of
+// its head ("Game 12: White-Black") to "Warning level :", and from the end
+// of the level's line to its notes.
+void AppendReportBeforeLevel(std::string& out, const CheckedGame& game);
+void AppendReportAfterLevel(std::string& out, const CheckedGame& game);
 
 // The block of a reported game, as the report writes it.
 void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplicates = false);

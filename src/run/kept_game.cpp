@@ -64,7 +64,7 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     const struct {
         bool Made;
         PartWriter Write;
-    } parts[] = {{kept.PreparedReport, AppendReportMoves}, {kept.PreparedReport, AppendReportPosition},
+    } parts[] = {{kept.PreparedReport, AppendReportBeforeLevel}, {kept.PreparedReport, AppendReportAfterLevel},
                  {kept.PreparedJson, AppendJsonHead},      {kept.PreparedJson, AppendJsonTail},
                  {kept.PreparedPage, AppendPageResults},   {kept.PreparedPage, AppendPageBody}};
     static_assert(std::size(parts) + 2 == std::extent_v<decltype(KeptGame::PreparedAt)>);

@@ -88,7 +88,13 @@ TEST(ParallelRun, DuplicatesRecordTagsAndThePageAreTheOneThreadOnes) {
     TestSettings.Reading.Comments = COMMENTS_ANY;
     TestSettings.Reading.SetUp = true;
     const std::string records = ReadWholeFile(FixturePath("records/records.pgn"));
-    ExpectSameReports(records + ReadWholeFile(FixturePath("html/stepping.pgn")) + records +
+    // A game whose block has every line a block may end with: its Result
+    // tag not its result, its comment not closed before the next game,
+    // and, the second time, a duplicate.
+    const std::string everyLine =
+        "[White \"Open\"]\n[Black \"Brace\"]\n[Round \"7\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 {an open comment\n\n"
+        "[White \"Next\"]\n[Black \"Game\"]\n[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n\n";
+    ExpectSameReports(records + everyLine + ReadWholeFile(FixturePath("html/stepping.pgn")) + records + everyLine +
                           ReadWholeFile(FixturePath("summary/seven_games.pgn")) + records,
                       "duplicates, records and page");
     TestSettings = RunSettings{};
