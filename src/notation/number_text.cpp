@@ -6,7 +6,7 @@
 
 std::string NumberText(std::int64_t n) { return std::to_string(n); }
 
-void AppendNumber(std::string& out, std::int64_t n) {
+void AppendNumberOfDigits(std::string& out, std::int64_t n) {
     char text[24];
     const char* end = n >= 0 ? WriteWholeNumber(text, static_cast<std::uint64_t>(n))
                              : std::to_chars(text, text + sizeof text, n).ptr;

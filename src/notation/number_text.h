@@ -7,8 +7,15 @@
 // Decimal text, "-" for negatives, no blanks or leading zeros.
 std::string NumberText(std::int64_t n);
 
-// Appends the same text, without a string of its own.
-void AppendNumber(std::string& out, std::int64_t n);
+// Appends the same text, without a string of its own: a number of one
+// digit (the levels) inline, the others out of line.
+void AppendNumberOfDigits(std::string& out, std::int64_t n);
+inline void AppendNumber(std::string& out, std::int64_t n) {
+    if (n >= 0 && n < 10)
+        out.push_back(static_cast<char>('0' + n));
+    else
+        AppendNumberOfDigits(out, n);
+}
 
 // Appends the move number of ply `ply` (counted from the standard start)
 // with its dots: "12." for a White ply, "12..." for a Black one.
