@@ -288,6 +288,14 @@ public:
 
     bool FailureStopsRun() const override { return false; }
 
+    // Past the cap a game is held only if its level is above the least
+    // severe held, and that level only rises: but a section let go for the
+    // bytes alone may leave fewer than the cap held.
+    int LevelsLeftOut(std::size_t bytesToCome) const override {
+        if (HeldCount < HTML_SECTION_LIMIT || HeldBytes + bytesToCome > HELD_SECTION_BYTES) return -1;
+        return std::min(LeastHeldLevel(), 4);
+    }
+
     // A page whose run failed leaves the page there was; a run stopped by
     // a signal gives its page, which says so.
     bool Close(bool runSucceeded, int& error) override {

@@ -60,6 +60,10 @@ struct Preparing {
     bool Json = false;
     bool Page = false;
     bool DuplicateKey = false;
+    // No page section is made of a game that settles at this level or
+    // below whatever the games before it hold (-1: none): the page leaves
+    // such games out for certain (GameOutput::LevelsLeftOut).
+    int PageLevelsLeftOut = -1;
 };
 
 // The tags a game lacks take from the game before, as results are settled.

@@ -66,6 +66,7 @@ struct ChunkResult {
     std::int64_t ResumeAt;  // CHUNK_NEEDS_MORE: where the reading of the unfinished game began
     std::size_t KeptBytes;  // what its games take, about
     int Worker;             // who replayed it
+    int PageLevelsLeftOut = -1;  // as its games were kept (Preparing)
 };
 
 // How the pipeline is cut, from PipelineSettings and their defaults.
@@ -140,6 +141,9 @@ struct Pipeline {
     std::int64_t RedoChunk = -1;  // a chunk to replay again from RedoStart
     std::int64_t RedoStart;
     std::size_t KeptInFlight = 0;  // by the chunks done and not yet settled
+    // The levels the page leaves out for certain as the settling last
+    // found them, for the chunks handed out from then on (-1: none).
+    int PageLevelsLeftOut = -1;
     bool Stopping;
     std::vector<ChunkSlot> Slots;
     // Games of settled chunks and their store, by the worker that filled

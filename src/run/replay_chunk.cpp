@@ -218,6 +218,10 @@ void ReplayChunks(Pipeline& pipeline, int worker) {
         const bool final = pipeline.InputEnded && memoryEnd == pipeline.Written;
         const bool failed = final && pipeline.ReadFailed;
         ChunkResult& result = SlotOf(pipeline, chunk).Result;
+        // A chunk done again is made whole: the settling found that the
+        // page might show one of its games left without a section.
+        Preparing preparing = pipeline.Prepare;
+        preparing.PageLevelsLeftOut = redo ? -1 : pipeline.PageLevelsLeftOut;
         std::vector<Pipeline::SpentChunk>& settled = pipeline.Spent[static_cast<std::size_t>(worker)];
         for (Pipeline::SpentChunk& room : settled) rooms.push_back(std::move(room));
         settled.clear();
@@ -228,6 +232,7 @@ void ReplayChunks(Pipeline& pipeline, int worker) {
 
         result = ChunkResult{};
         result.Worker = worker;
+        result.PageLevelsLeftOut = preparing.PageLevelsLeftOut;
         TakeRoom(rooms, result);
         std::int64_t start = redo ? redoStart : begin;
         const std::int64_t low = redo ? redoStart : std::max(pipeline.Origin, begin - LOOK_BACK_BYTES);
@@ -241,7 +246,7 @@ void ReplayChunks(Pipeline& pipeline, int worker) {
             start = begin < scanEnd ? LikelyGameStart(bytesAt(low), low, begin, scanEnd) : -1;
         }
         if (start >= 0) {
-            ReplayFrom(reading, pipeline.Threshold, pipeline.AnyMayBeReported, pipeline.Prepare, bytesAt(start), start,
+            ReplayFrom(reading, pipeline.Threshold, pipeline.AnyMayBeReported, preparing, bytesAt(start), start,
                        end, memoryEnd, final, failed, result);
         } else {
             result.Start = -1;

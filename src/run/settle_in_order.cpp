@@ -5,6 +5,37 @@
 #include "run/game_loop.h"
 #include "run/pipeline.h"
 
+namespace {
+
+// The most a section's head and a duplicate's note take, which the run's
+// thread makes: two names of at most 255 characters escaped, and less than
+// a kilobyte besides.
+constexpr std::size_t SECTION_HEAD_MOST = 4096;
+// The sections of the chunks handed out before the settling looks again,
+// for the levels they are told the page leaves out; a chunk whose sections
+// come to more is checked, and done again if need be, when it is settled.
+constexpr std::size_t PAGE_BYTES_AHEAD = 64 << 20;
+
+// The levels the run's outputs (the page) leave out for certain, with
+// `bytesToCome` of sections to come.
+int LevelsLeftOut(const Run& run, std::size_t bytesToCome) {
+    int levels = -1;
+    for (const std::unique_ptr<GameOutput>& output : run.Outputs)
+        levels = std::max(levels, output->LevelsLeftOut(bytesToCome));
+    return levels;
+}
+
+// Whether the page might show a game of the chunk that was kept without
+// its section (a section let go for the bytes alone can leave fewer than
+// the cap held): most unlikely, but then the chunk is done again, whole.
+bool PageMayShowALeftOutGame(const Run& run, const ChunkResult& result) {
+    if (result.PageLevelsLeftOut < 0) return false;
+    const std::size_t bytesToCome = result.Store.Text.size() + result.Games.size() * SECTION_HEAD_MOST;
+    return LevelsLeftOut(run, bytesToCome) < result.PageLevelsLeftOut;
+}
+
+}  // namespace
+
 PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int64_t& resumeAt) {
     std::int64_t trueStart = pipeline.Origin;
     std::unique_lock<std::mutex> lock(pipeline.Lock);
@@ -23,6 +54,14 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
             pipeline.SettlerWake.wait(lock, [&] { return slot.Done; });
         }
         const bool skipped = trueStart >= end;  // the chunk lies inside a game before it
+        if (!skipped && PageMayShowALeftOutGame(run, slot.Result)) {
+            pipeline.KeptInFlight -= slot.Result.KeptBytes;
+            slot.Done = false;
+            pipeline.RedoChunk = chunk;
+            pipeline.RedoStart = trueStart;
+            pipeline.WorkerWake.notify_one();
+            pipeline.SettlerWake.wait(lock, [&] { return slot.Done; });
+        }
         // A file read at offsets has been read as far as the chunks go.
         const unsigned long long bytesRead =
             pipeline.Ring != nullptr ? pipeline.BytesRead
@@ -64,6 +103,7 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         // again or free: not this thread, which every worker waits for. The
         // names in force are kept first.
         OwnTagsInForce(tags);
+        const int pageLevelsLeftOut = LevelsLeftOut(run, PAGE_BYTES_AHEAD);
         Pipeline::SpentChunk spent{std::move(slot.Result.Games), std::move(slot.Result.Store)};
         const std::size_t keptBytes = slot.Result.KeptBytes;
         const int worker = slot.Result.Worker;
@@ -71,6 +111,7 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
 
         lock.lock();
         pipeline.KeptInFlight -= keptBytes;
+        pipeline.PageLevelsLeftOut = pageLevelsLeftOut;
         pipeline.Spent[static_cast<std::size_t>(worker)].push_back(std::move(spent));
         if (phaseOver) return phaseEnd;
         slot.Done = false;

@@ -353,3 +353,21 @@ TEST(ParallelRun, TheReportWrittenToAFileIsTheOneThreadOne) {
         }
     }
 }
+
+// Past the page's cap: ten thousand games of level 0 held first, then
+// games of levels 1 and 4, which take their places, among more of level
+// 0, which the page leaves out for certain and whose sections the workers
+// no longer make. The page, and every other output, as on one thread.
+TEST(ParallelRun, ThePagePastItsCapIsTheOneThreadOne) {
+    const std::string tags = "[White \"A\"]\n[Black \"B\"]\n";
+    const std::string unfinished = tags + "[Result \"*\"]\n\n1. e4 e5 *\n\n";                          // level 0
+    const std::string onTime = tags + "[Result \"1-0\"]\n\n1. e4 e5 {White wins on time} 1-0\n\n";   // level 1
+    const std::string disagreeing = tags + "[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# 1-0\n\n";          // level 4
+    std::string bytes;
+    for (int i = 0; i < 10100; ++i) bytes += unfinished;
+    for (int i = 0; i < 3000; ++i) bytes += unfinished + onTime + unfinished + disagreeing;
+    TestSettings.HtmlPath = "page.html";
+    TestSettings.JsonPath = "records.jsonl";
+    ExpectSameReports(bytes, "past the page's cap");
+    TestSettings = RunSettings{};
+}
