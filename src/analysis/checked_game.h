@@ -36,6 +36,9 @@ struct PreparedTexts {
     bool HasPage = false;         // the page section's two parts, for a game that may be reported
     std::string_view PageResults;  // the result rows after the Result tag's
     std::string_view PageBody;     // the notes, the moves and the board
+    // The game's own names as the page writes them (for the names in force
+    // when it has its own tags; empty otherwise).
+    std::string_view PageWhite, PageBlack;
 };
 
 // A game's ply texts from 1 (entry 0 unused): in the reading state's

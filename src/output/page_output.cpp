@@ -185,9 +185,17 @@ void AppendSectionHead(std::string& out, const CheckedGame& game, SummaryRow row
     out += "\"><h2>Game "sv;
     AppendNumber(out, game.Number);
     out += ": "sv;
-    AppendHtmlText(out, game.White);
+    // The game's own names were written ahead on a worker.
+    const PreparedTexts* prepared = game.Prepared != nullptr && game.Prepared->HasPage ? game.Prepared : nullptr;
+    if (prepared != nullptr && game.HasWhiteTag)
+        out += prepared->PageWhite;
+    else
+        AppendHtmlText(out, game.White);
     out += " &ndash; "sv;
-    AppendHtmlText(out, game.Black);
+    if (prepared != nullptr && game.HasBlackTag)
+        out += prepared->PageBlack;
+    else
+        AppendHtmlText(out, game.Black);
     out += " <span class=\"level level"sv;
     AppendNumber(out, level);
     out += "\">level "sv;
@@ -417,6 +425,10 @@ void AppendPageResults(std::string& out, const CheckedGame& game) {
     AppendResultCell(out, "Analysed", cell);
     out += "</table>";
 }
+
+void AppendPageWhite(std::string& out, const CheckedGame& game) { AppendHtmlText(out, game.White); }
+
+void AppendPageBlack(std::string& out, const CheckedGame& game) { AppendHtmlText(out, game.Black); }
 
 void AppendPageBody(std::string& out, const CheckedGame& game) {
     const std::vector<std::string> notes = ClaimNotes(game);

@@ -27,6 +27,10 @@ void AppendHtmlText(std::string& out, std::string_view text);
 // the moves, the board).
 void AppendPageResults(std::string& out, const CheckedGame& game);
 void AppendPageBody(std::string& out, const CheckedGame& game);
+// And the game's names as its section's head writes them, for a game with
+// its own White and Black tags (whose names are then the names in force).
+void AppendPageWhite(std::string& out, const CheckedGame& game);
+void AppendPageBlack(std::string& out, const CheckedGame& game);
 
 // The page on the open descriptor, its head held to be written out; with
 // `ratings`, its overview also shows the ratings' tables.

@@ -72,7 +72,9 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
         PartWriter Write;
     } parts[] = {{kept.PreparedReport, AppendReportBeforeLevel}, {kept.PreparedReport, AppendReportAfterLevel},
                  {kept.PreparedJson, AppendJsonHead},      {kept.PreparedJson, AppendJsonTail},
-                 {kept.PreparedPage, AppendPageResults},   {kept.PreparedPage, AppendPageBody}};
+                 {kept.PreparedPage, AppendPageResults},   {kept.PreparedPage, AppendPageBody},
+                 {kept.PreparedPage && record.HasWhiteTag, AppendPageWhite},
+                 {kept.PreparedPage && record.HasBlackTag, AppendPageBlack}};
     static_assert(std::size(parts) + 2 == std::extent_v<decltype(KeptGame::PreparedAt)>);
     std::uint32_t* at = kept.PreparedAt;
     for (const auto& part : parts) {
@@ -122,9 +124,10 @@ CheckedGame& DescribeKeptGame(KeptGame& kept, TagsInForce& tags, const ChunkStor
     game.Castling = &kept.Castling;
     const std::uint32_t* at = kept.PreparedAt;
     const auto part = [&](int i) { return std::string_view(store.Text.data() + at[i], at[i + 1] - at[i]); };
-    parts.Prepared = PreparedTexts{kept.PreparedReport, part(0), part(1), kept.PreparedJson, part(2),
-                                  part(3),             kept.DuplicateKey, kept.PreparedPage, part(4), part(5)};
-    game.Text = part(6);
+    parts.Prepared = PreparedTexts{kept.PreparedReport, part(0),           part(1), kept.PreparedJson,
+                                  part(2),             part(3),           kept.DuplicateKey, kept.PreparedPage,
+                                  part(4),             part(5),           part(6),           part(7)};
+    game.Text = part(8);
     game.Prepared = &parts.Prepared;
     return game;
 }

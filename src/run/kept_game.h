@@ -47,7 +47,7 @@ struct KeptGame {
     // and the last one's end (the report's two, the record's two, the
     // page section's two, and the game as read when the run keeps it).
     bool PreparedReport = false, PreparedJson = false, PreparedPage = false;
-    std::uint32_t PreparedAt[8] = {};
+    std::uint32_t PreparedAt[10] = {};
     std::uint64_t DuplicateKey = 0;  // made ahead; 0: made when it is settled
     std::size_t StoredBytes;  // what it added to the store
 };

@@ -111,7 +111,10 @@ TEST(ParallelRun, ThePageAndTheDuplicatesCountedAreTheOneThreadOnes) {
     const std::string carried =
         "[White \"Carrier\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n\n"
         "[Black \"B\"]\n[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# 1-0\n\n"
-        "[Black \"C\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n\n";
+        "[Black \"C\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n\n"
+        // Names the page escapes, its own or carried over.
+        "[White \"<b>R&D</b> \\\"Bot\\\" O'Neil \xC3\xA9\xFF\"]\n[Black \"\tTab\"]\n[Result \"1-0\"]\n\n1. e4 *\n\n"
+        "[Black \"a<b\"]\n\n1. d4 *\n\n";
     const std::string records = ReadWholeFile(FixturePath("records/records.pgn"));
     ExpectSameReports(carried + records + ReadWholeFile(FixturePath("report_rules.pgn")) + carried + records +
                           ReadWholeFile(FixturePath("html/stepping.pgn")) + carried,
