@@ -43,25 +43,21 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         ChunkSlot& slot = SlotOf(pipeline, chunk);
         pipeline.SettlerWake.wait(lock, [&] { return slot.Done; });
         const std::int64_t end = ChunkBegin(pipeline, chunk + 1);
-        if (trueStart < end && slot.Result.Start != trueStart) {
-            // The game before ran past where this chunk's thread began, or
-            // the reader lands elsewhere: the chunk again, from the true place.
+        // The chunk again from the true place, whole (a redone chunk
+        // leaves out no page section), once a worker is free for it.
+        const auto redo = [&] {
             pipeline.KeptInFlight -= slot.Result.KeptBytes;
             slot.Done = false;
             pipeline.RedoChunk = chunk;
             pipeline.RedoStart = trueStart;
             pipeline.WorkerWake.notify_one();
             pipeline.SettlerWake.wait(lock, [&] { return slot.Done; });
-        }
+        };
+        // The game before ran past where this chunk's thread began, or the
+        // reader lands elsewhere.
+        if (trueStart < end && slot.Result.Start != trueStart) redo();
         const bool skipped = trueStart >= end;  // the chunk lies inside a game before it
-        if (!skipped && PageMayShowALeftOutGame(run, slot.Result)) {
-            pipeline.KeptInFlight -= slot.Result.KeptBytes;
-            slot.Done = false;
-            pipeline.RedoChunk = chunk;
-            pipeline.RedoStart = trueStart;
-            pipeline.WorkerWake.notify_one();
-            pipeline.SettlerWake.wait(lock, [&] { return slot.Done; });
-        }
+        if (!skipped && PageMayShowALeftOutGame(run, slot.Result)) redo();
         // A file read at offsets has been read as far as the chunks go.
         const unsigned long long bytesRead =
             pipeline.Ring != nullptr ? pipeline.BytesRead
