@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/whole_number.h"
 #include "notation/number_text.h"
 #include "output/held_texts.h"
 #include "output/page_board.h"
@@ -173,16 +174,21 @@ void AppendFigure(std::string& out, const CheckedGame& game) {
 void AppendSectionHead(std::string& out, const CheckedGame& game, SummaryRow row) {
     // Pieces of known length, and the numbers written in place.
     using namespace std::string_view_literals;
+    // From the kind to the heading's number, for each row: the kind's
+    // texts are the row's.
+    static const std::array<std::string, SUMMARY_ROW_COUNT> KIND_TEXTS = [] {
+        std::array<std::string, SUMMARY_ROW_COUNT> texts;
+        for (std::size_t row = 0; row < texts.size(); ++row)
+            texts[row] = "\" data-kind=\"" + std::string(FINDINGS[row].GroupIdentifier) + "\" data-finding=\"" +
+                         std::string(FINDINGS[row].Identifier) + "\"><h2>Game ";
+        return texts;
+    }();
     const std::int16_t level = game.Settled.Level;
     out += "<section class=\"game\" id=\"game-"sv;
     AppendNumber(out, game.Number);
     out += "\" data-level=\""sv;
     AppendNumber(out, level);
-    out += "\" data-kind=\""sv;
-    out += FINDINGS[row].GroupIdentifier;
-    out += "\" data-finding=\""sv;
-    out += FINDINGS[row].Identifier;
-    out += "\"><h2>Game "sv;
+    out += KIND_TEXTS[row];
     AppendNumber(out, game.Number);
     out += ": "sv;
     // The game's own names were written ahead on a worker.
@@ -200,18 +206,24 @@ void AppendSectionHead(std::string& out, const CheckedGame& game, SummaryRow row
     AppendNumber(out, level);
     out += "\">level "sv;
     AppendNumber(out, level);
-    out += "</span></h2><div class=\"columns\"><div class=\"text\"><table class=\"results\">"sv;
-    AppendResultCell(out, "Result tag", ResultText(game.HeaderResult));
+    out += "</span></h2><div class=\"columns\"><div class=\"text\"><table class=\"results\"><tr><th>Result tag</th><td>"sv;
+    out += ResultText(game.HeaderResult);
+    out += "</td></tr>"sv;
 }
 
 void AppendDuplicateNote(std::string& out, const CheckedGame& game) {
     if (game.DuplicateOf == 0) return;
     // Appended piece by piece: no text made and freed for each.
     using namespace std::string_view_literals;
+    // The number's digits made once, for both places (a game's number is
+    // above 0).
+    char digits[24];
+    const std::string_view number(
+        digits, static_cast<std::size_t>(WriteWholeNumber(digits, static_cast<std::uint64_t>(game.DuplicateOf)) - digits));
     out += "<p class=\"duplicate\">A duplicate of <a href=\"#game-"sv;
-    AppendNumber(out, game.DuplicateOf);
+    out += number;
     out += "\">game "sv;
-    AppendNumber(out, game.DuplicateOf);
+    out += number;
     out += "</a>: the same players, round, start and moves.</p>"sv;
 }
 
