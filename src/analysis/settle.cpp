@@ -68,3 +68,9 @@ bool MayBeReported(bool hasResultTag, ResultCode header, ResultCode movetext, co
                    std::int16_t threshold) {
     return !hasResultTag || IsReported(header, movetext, verdict.Analysed, verdict.Level, threshold);
 }
+
+std::int16_t MostReportedLevel(bool hasResultTag, ResultCode header, ResultCode movetext, const Verdict& verdict) {
+    if (!hasResultTag) return 4;
+    // Settled as reported (a noted duplicate is, whatever the threshold).
+    return SettleReport(header, movetext, verdict, 0, true).Level;
+}

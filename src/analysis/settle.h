@@ -32,3 +32,8 @@ Settlement SettleReport(ResultCode header, ResultCode movetext, const Verdict& v
 // be: on the threaded run a game without its own tag takes the one before.
 bool MayBeReported(bool hasResultTag, ResultCode header, ResultCode movetext, const Verdict& verdict,
                    std::int16_t threshold);
+
+// The level the outputs show of the game if it is reported, whatever its
+// Result tag turns out to be: 4 for a game without its own, which may
+// take one that disagrees with the verdict.
+std::int16_t MostReportedLevel(bool hasResultTag, ResultCode header, ResultCode movetext, const Verdict& verdict);

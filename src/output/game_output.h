@@ -67,11 +67,11 @@ public:
     virtual void ReplaceAtEnd(std::string, std::string) {}
 
     // The page: the highest level (0 to 4, a level below 0 counting as 0)
-    // of the games it leaves out for certain from here on, however many
-    // games come, as long as their sections take no more than
-    // `bytesToCome` in all; -1 when none are (and for every other output).
-    // The threaded run's workers make no section of such a game.
-    virtual int LevelsLeftOut(std::size_t /*bytesToCome*/) const { return -1; }
+    // of the games it leaves out for certain from here on, while no more
+    // than `gamesToCome` games come with at most `textsToCome` bytes of
+    // their sections made ahead; -1 when none are (and for every other
+    // output). The threaded run's workers make no section of such a game.
+    virtual int LevelsLeftOut(std::size_t /*gamesToCome*/, std::size_t /*textsToCome*/) const { return -1; }
 };
 
 // The file outputs' common part: an OutputFile and its name.

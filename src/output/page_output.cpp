@@ -311,7 +311,12 @@ public:
     // Past the cap a game is held only if its level is above the least
     // severe held, and that level only rises: but a section let go for the
     // bytes alone may leave fewer than the cap held.
-    int LevelsLeftOut(std::size_t bytesToCome) const override {
+    int LevelsLeftOut(std::size_t gamesToCome, std::size_t textsToCome) const override {
+        // What the run's thread adds to a section: its head and a
+        // duplicate's note, two names of at most 255 characters escaped and
+        // less than a kilobyte besides.
+        constexpr std::size_t MADE_HERE_MOST = 4096;
+        const std::size_t bytesToCome = textsToCome + gamesToCome * MADE_HERE_MOST;
         if (HeldCount < HTML_SECTION_LIMIT || HeldBytes + bytesToCome > HELD_SECTION_BYTES) return -1;
         return std::min(LeastHeldLevel(), 4);
     }

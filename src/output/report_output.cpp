@@ -109,14 +109,6 @@ void AppendReportAfterLevel(std::string& out, const CheckedGame& game) {
     for (const std::string& note : ClaimNotes(game)) AppendLine(out, note);
 }
 
-namespace {
-
-constexpr std::string_view RULE_LINE_ENDED =
-    "=============================================================================\r\n";
-static_assert(RULE_LINE_ENDED.substr(0, RULE_LINE.size()) == RULE_LINE && RULE_LINE_ENDED.size() == RULE_LINE.size() + 2);
-
-}  // namespace
-
 void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplicates) {
     // The parts made ahead (on the threaded run) are the larger two of the
     // block, between the pieces that depend on the games before.
@@ -146,5 +138,5 @@ void AppendGameBlock(std::string& out, const CheckedGame& game, bool noteDuplica
         AppendNumber(out, game.DuplicateOf);
         out += "\r\n";
     }
-    out += RULE_LINE_ENDED;
+    AppendLine(out, RULE_LINE);
 }

@@ -59,11 +59,8 @@ KeptGame KeepGame(const GameReading& reading, const Verdict& verdict, std::int16
     kept.Castling = *game.Castling;
     kept.PreparedReport = preparing.Report && mayBeShown;
     kept.PreparedJson = preparing.Json;
-    // The page's level of a game it shows: 4 when the Result tag in force
-    // may not be the verdict's, as a game without its own takes the one
-    // before's.
     const std::int16_t mostLevel =
-        !record.HasResultTag || record.HeaderResult != verdict.Analysed ? std::int16_t{4} : verdict.Level;
+        MostReportedLevel(record.HasResultTag, record.HeaderResult, record.MovetextResult, verdict);
     const bool pageLeavesOut = preparing.PageLevelsLeftOut >= 0 && std::max<int>(mostLevel, 0) <= preparing.PageLevelsLeftOut;
     kept.PreparedPage = preparing.Page && mayBeShown && !pageLeavesOut;
     using PartWriter = void (*)(std::string&, const CheckedGame&);

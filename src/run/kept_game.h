@@ -45,7 +45,8 @@ struct KeptGame {
     CastlingLayout Castling;
     // The texts made ahead, in the chunk's text: where each part begins,
     // and the last one's end (the report's two, the record's two, the
-    // page section's two, and the game as read when the run keeps it).
+    // page section's two and its names, and the game as read when the run
+    // keeps it).
     bool PreparedReport = false, PreparedJson = false, PreparedPage = false;
     std::uint32_t PreparedAt[10] = {};
     std::uint64_t DuplicateKey = 0;  // made ahead; 0: made when it is settled

@@ -7,21 +7,17 @@
 
 namespace {
 
-// The most a section's head and a duplicate's note take, which the run's
-// thread makes: two names of at most 255 characters escaped, and less than
-// a kilobyte besides.
-constexpr std::size_t SECTION_HEAD_MOST = 4096;
-// The sections of the chunks handed out before the settling looks again,
-// for the levels they are told the page leaves out; a chunk whose sections
-// come to more is checked, and done again if need be, when it is settled.
-constexpr std::size_t PAGE_BYTES_AHEAD = 64 << 20;
+// What the chunks handed out before the settling looks again may bring,
+// for the levels they are told the page leaves out: a chunk that brings
+// more is checked, and done again if need be, when it is settled.
+constexpr std::size_t PAGE_GAMES_AHEAD = 10000;
+constexpr std::size_t PAGE_TEXTS_AHEAD = 24 << 20;
 
-// The levels the run's outputs (the page) leave out for certain, with
-// `bytesToCome` of sections to come.
-int LevelsLeftOut(const Run& run, std::size_t bytesToCome) {
+// The levels the run's outputs (the page) leave out for certain.
+int LevelsLeftOut(const Run& run, std::size_t gamesToCome, std::size_t textsToCome) {
     int levels = -1;
     for (const std::unique_ptr<GameOutput>& output : run.Outputs)
-        levels = std::max(levels, output->LevelsLeftOut(bytesToCome));
+        levels = std::max(levels, output->LevelsLeftOut(gamesToCome, textsToCome));
     return levels;
 }
 
@@ -30,8 +26,7 @@ int LevelsLeftOut(const Run& run, std::size_t bytesToCome) {
 // the cap held): most unlikely, but then the chunk is done again, whole.
 bool PageMayShowALeftOutGame(const Run& run, const ChunkResult& result) {
     if (result.PageLevelsLeftOut < 0) return false;
-    const std::size_t bytesToCome = result.Store.Text.size() + result.Games.size() * SECTION_HEAD_MOST;
-    return LevelsLeftOut(run, bytesToCome) < result.PageLevelsLeftOut;
+    return LevelsLeftOut(run, result.Games.size(), result.Store.Text.size()) < result.PageLevelsLeftOut;
 }
 
 }  // namespace
@@ -99,7 +94,7 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         // again or free: not this thread, which every worker waits for. The
         // names in force are kept first.
         OwnTagsInForce(tags);
-        const int pageLevelsLeftOut = LevelsLeftOut(run, PAGE_BYTES_AHEAD);
+        const int pageLevelsLeftOut = LevelsLeftOut(run, PAGE_GAMES_AHEAD, PAGE_TEXTS_AHEAD);
         Pipeline::SpentChunk spent{std::move(slot.Result.Games), std::move(slot.Result.Store)};
         const std::size_t keptBytes = slot.Result.KeptBytes;
         const int worker = slot.Result.Worker;

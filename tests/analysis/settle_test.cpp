@@ -75,6 +75,13 @@ TEST(SettleClaims, RulesTable) {
         // A reported game whose Result tag disagrees with the verdict shows level 4.
         const bool disagrees = settled.Reported && test.Header != verdict.Analysed;
         EXPECT_EQ(settled.Level, disagrees ? 4 : test.SettledLevel) << label;
+        // What it shows if reported, whatever Result tag it has or takes.
+        const std::int16_t most = MostReportedLevel(true, game.HeaderResult, game.MovetextResult, verdict);
+        EXPECT_EQ(most, test.Header != verdict.Analysed ? 4 : test.SettledLevel) << label;
+        if (settled.Reported) {
+            EXPECT_EQ(settled.Level, most) << label;
+        }
+        EXPECT_EQ(MostReportedLevel(false, game.HeaderResult, game.MovetextResult, verdict), 4) << label;
         // A mate the comment names that is not on the board is the
         // claimant's false claim.
         const bool falseMate = TextView(verdict.AnalysisText).starts_with("no mate on board");
