@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -14,7 +15,64 @@ std::size_t WholePages(std::size_t bytes) {
     return (bytes + page - 1) / page * page;
 }
 
+char* MapBlock(std::size_t size) {
+    void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(bytes);
+}
+
 }  // namespace
+
+ReadyBlocks::ReadyBlocks(std::size_t blockBytes) : Bytes(WholePages(blockBytes)) {}
+
+ReadyBlocks::~ReadyBlocks() {
+    if (Maker.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(Lock);
+            Stopping = true;
+        }
+        Wanted.notify_one();
+        Maker.join();
+    }
+    if (Spare != nullptr) munmap(Spare, Bytes);
+}
+
+void ReadyBlocks::MakeAhead() {
+    std::unique_lock<std::mutex> hold(Lock);
+    for (;;) {
+        Wanted.wait(hold, [this] { return Stopping || Spare == nullptr; });
+        if (Stopping) return;
+        hold.unlock();
+        void* bytes = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+#if defined(MADV_POPULATE_WRITE)
+        // A kernel without it refuses the advice: the block is then faulted
+        // in as it is written, as a block mapped by the taker is.
+        if (bytes != MAP_FAILED) madvise(bytes, Bytes, MADV_POPULATE_WRITE);
+#endif
+        hold.lock();
+        if (bytes == MAP_FAILED) return;  // the taker maps its own
+        Spare = static_cast<char*>(bytes);
+    }
+}
+
+char* ReadyBlocks::Take() {
+    char* block;
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        block = Spare;
+        Spare = nullptr;
+    }
+    if (++Taken == 2) {
+        try {
+            Maker = std::thread([this] { MakeAhead(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: every block is mapped by the taker.
+        }
+    } else if (block != nullptr) {
+        Wanted.notify_one();
+    }
+    return block != nullptr ? block : MapBlock(Bytes);
+}
 
 HeldTexts::HeldTexts(std::size_t blockBytes) : BlockBytes(WholePages(blockBytes)) {}
 
@@ -30,12 +88,12 @@ void HeldTexts::Free(Block& block) {
 std::size_t HeldTexts::BlockFor(std::size_t length) {
     if (!Blocks.empty() && Blocks.back().Size - Blocks.back().Used >= length) return Blocks.size() - 1;
     // Mapped and unmapped whole: the heaps do not keep a block's memory
-    // once it goes. (Its pages mapped at once, MAP_POPULATE, measured no
-    // faster than faulted in as they are first written.)
+    // once it goes. (Its pages mapped at once here, MAP_POPULATE, measured
+    // no faster than faulted in as they are first written: the same thread
+    // does the same work; ready blocks are made on another.)
     const std::size_t size = length > BlockBytes ? WholePages(length) : BlockBytes;
-    void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (bytes == MAP_FAILED) throw std::bad_alloc();
-    Blocks.push_back(Block{static_cast<char*>(bytes), size, 0});
+    char* bytes = Ready != nullptr && size == BlockBytes ? Ready->Take() : MapBlock(size);
+    Blocks.push_back(Block{bytes, size, 0});
     return Blocks.size() - 1;
 }
 

@@ -7,16 +7,48 @@
 // section of a level.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct HeldTextPlace {
     std::uint32_t Block = 0;
     std::uint32_t At = 0;
     std::uint32_t Length = 0;
+};
+
+// Blocks of memory made ready one ahead on a thread of their own, mapped
+// and their pages written in (MADV_POPULATE_WRITE): the thread that takes
+// one fills it without a fault a page. Each fault of a fresh page cost the
+// run's thread a microsecond or two, and a page may hold 20 MB and more
+// of sections. The thread starts at the second block taken: most pages
+// need no more than one.
+class ReadyBlocks {
+public:
+    explicit ReadyBlocks(std::size_t blockBytes);
+    ~ReadyBlocks();
+    ReadyBlocks(const ReadyBlocks&) = delete;
+    ReadyBlocks& operator=(const ReadyBlocks&) = delete;
+    std::size_t BlockBytes() const { return Bytes; }
+    // A block of BlockBytes(), to be unmapped by the taker: the one made
+    // ready if there is one, else mapped now. Throws std::bad_alloc when
+    // the system gives no memory.
+    char* Take();
+
+private:
+    void MakeAhead();
+    const std::size_t Bytes;
+    std::mutex Lock;
+    std::condition_variable Wanted;
+    char* Spare = nullptr;
+    bool Stopping = false;
+    int Taken = 0;  // by the taker's thread alone
+    std::thread Maker;
 };
 
 class HeldTexts {
@@ -26,6 +58,11 @@ public:
     ~HeldTexts();
     HeldTexts(const HeldTexts&) = delete;
     HeldTexts& operator=(const HeldTexts&) = delete;
+    // Blocks of the store's size come from `ready` from now on; it must
+    // outlive the store.
+    void TakeBlocksFrom(ReadyBlocks& ready) {
+        if (ready.BlockBytes() == BlockBytes) Ready = &ready;
+    }
 
     // The pieces one after the other, as one text. Throws std::bad_alloc
     // when the system gives no memory.
@@ -52,6 +89,7 @@ private:
     static void Free(Block& block);
 
     std::size_t BlockBytes;
+    ReadyBlocks* Ready = nullptr;
     std::vector<Block> Blocks;
     std::size_t InUse = 0;
 };

@@ -42,6 +42,7 @@ constexpr const char* STYLE =
 // Besides the cap on sections, the sections held stay under this many
 // bytes: a file of very long games cannot make the page unbounded.
 constexpr std::size_t HELD_SECTION_BYTES = 256u << 20;
+constexpr std::size_t HELD_BLOCK_BYTES = 1u << 20;
 
 void AppendResultCell(std::string& out, const char* label, std::string_view value) {
     out += "<tr><th>";
@@ -259,8 +260,13 @@ struct HeldSection {
 
 class PageOutput final : public FileOutput {
 public:
-    PageOutput(int descriptor, std::string name, std::string_view inputName, bool ratings, std::string anchor)
+    PageOutput(int descriptor, std::string name, std::string_view inputName, bool ratings, std::string anchor,
+               bool blocksMadeAhead)
         : FileOutput(descriptor, std::move(name)), ShowsRatings(ratings), Anchor(std::move(anchor)) {
+        if (blocksMadeAhead) {
+            Ready = std::make_unique<ReadyBlocks>(HELD_BLOCK_BYTES);
+            for (HeldTexts& store : Texts) store.TakeBlocksFrom(*Ready);
+        }
         std::string& out = File.Pending;
         out +=
             "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
@@ -331,24 +337,24 @@ public:
     void Finish(const RunEnd& end) override {
         StoppedRun = end.Stopped;
         std::string& out = File.Pending;
-        struct Shown {
-            std::int64_t Number;
-            std::string_view Html;
-        };
-        std::vector<Shown> sections;
-        sections.reserve(static_cast<std::size_t>(HeldCount));
-        bool kindShown[SUMMARY_ROW_COUNT] = {};
-        for (int level = 0; level < 5; ++level)
-            for (const HeldSection& held : Held[level]) {
-                sections.push_back(Shown{held.Number, Texts[level].View(held.Html)});
-                kindShown[held.Row] = true;
-            }
-        std::sort(sections.begin(), sections.end(), [](const Shown& a, const Shown& b) { return a.Number < b.Number; });
         // The sections go out from where they are held, in input order: the
-        // page is not held twice, nor copied once more.
+        // page is not held twice, nor copied once more. Each level's list is
+        // in input order already, so the page's order is their merge.
         std::vector<std::string_view> texts;
-        texts.reserve(sections.size());
-        for (const Shown& shown : sections) texts.push_back(shown.Html);
+        texts.reserve(static_cast<std::size_t>(HeldCount));
+        bool kindShown[SUMMARY_ROW_COUNT] = {};
+        std::size_t next[5] = {};
+        for (;;) {
+            int earliest = -1;
+            for (int level = 0; level < 5; ++level)
+                if (next[level] < Held[level].size() &&
+                    (earliest < 0 || Held[level][next[level]].Number < Held[earliest][next[earliest]].Number))
+                    earliest = level;
+            if (earliest < 0) break;
+            const HeldSection& held = Held[earliest][next[earliest]++];
+            texts.push_back(Texts[earliest].View(held.Html));
+            kindShown[held.Row] = true;
+        }
         WriteTexts(File, texts);
         // The overview comes last, when the counts are known; the style sheet
         // shows it first, and the script moves it there.
@@ -421,8 +427,11 @@ private:
     std::vector<HeldSection> Held[5];  // by level, each in input order
     std::int64_t HeldCount = 0;
     // The held sections' texts, by level: the section let go is always the
-    // latest of its level, the text its level's store holds last.
-    HeldTexts Texts[5];
+    // latest of its level, the text its level's store holds last. On all
+    // cores their blocks are made ready ahead (the stores go first).
+    std::unique_ptr<ReadyBlocks> Ready;
+    HeldTexts Texts[5] = {HeldTexts(HELD_BLOCK_BYTES), HeldTexts(HELD_BLOCK_BYTES), HeldTexts(HELD_BLOCK_BYTES),
+                          HeldTexts(HELD_BLOCK_BYTES), HeldTexts(HELD_BLOCK_BYTES)};
     std::size_t HeldBytes = 0;
     std::string Building;  // what the run's thread makes of the section being held
     std::int64_t LeftOut[5] = {};
@@ -529,6 +538,7 @@ void AppendHtmlText(std::string& out, std::string_view text) {
 }
 
 std::unique_ptr<GameOutput> MakePageOutput(int descriptor, std::string name, std::string_view inputName,
-                                           bool ratings, std::string anchor) {
-    return std::make_unique<PageOutput>(descriptor, std::move(name), inputName, ratings, std::move(anchor));
+                                           bool ratings, std::string anchor, bool blocksMadeAhead) {
+    return std::make_unique<PageOutput>(descriptor, std::move(name), inputName, ratings, std::move(anchor),
+                                        blocksMadeAhead);
 }

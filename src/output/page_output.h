@@ -33,6 +33,10 @@ void AppendPageWhite(std::string& out, const CheckedGame& game);
 void AppendPageBlack(std::string& out, const CheckedGame& game);
 
 // The page on the open descriptor, its head held to be written out; with
-// `ratings`, its overview also shows the ratings' tables.
+// `ratings`, its overview also shows the ratings' tables. With
+// `blocksMadeAhead` (a run on all cores, where the run's thread is the one
+// that waits), the memory of its held sections is made ready on a thread
+// of its own.
 std::unique_ptr<GameOutput> MakePageOutput(int descriptor, std::string name, std::string_view inputName,
-                                           bool ratings = false, std::string anchor = {});
+                                           bool ratings = false, std::string anchor = {},
+                                           bool blocksMadeAhead = false);

@@ -38,7 +38,7 @@ std::unique_ptr<GameOutput> MakeOutput(const RunPlan& plan, const PlannedOutput&
         case OUTPUT_JSON: return MakeJsonOutput(descriptor, output.Name);
         case OUTPUT_PAGE:
             return MakePageOutput(descriptor, output.Name, settings.InputName, settings.Ratings != RATINGS_NONE,
-                                  settings.Anchor != nullptr ? settings.Anchor : "");
+                                  settings.Anchor != nullptr ? settings.Anchor : "", UseAllCores(settings.Pipeline));
         case OUTPUT_PGN:
             return MakePgnOutput(descriptor, output.Name, settings.SelectsGames ? &settings.Select : nullptr);
         case OUTPUT_SUMMARY: return MakeSummaryOutput(settings.Summary, stream);

@@ -10,11 +10,19 @@
 // Texts of many lengths, some longer than a block, added and the latest
 // let go in any mix, as the page adds and drops the sections of a level:
 // every text held reads back as it was added, and the bytes let go are
-// taken by the texts after them.
+// taken by the texts after them; the same with the blocks made ready on
+// another thread, shared by two stores as the page's levels share them.
 TEST(HeldTexts, TextsReadBackAsAddedThroughReleasesOfTheLatest) {
+    for (const bool madeAhead : {false, true})
     for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(madeAhead ? "blocks made ahead" : "blocks mapped by the store");
         std::mt19937 random(seed);
-        HeldTexts texts(4096);
+        ReadyBlocks ready(4096);
+        HeldTexts texts(4096), other(4096);
+        if (madeAhead) {
+            texts.TakeBlocksFrom(ready);
+            other.TakeBlocksFrom(ready);
+        }
         std::vector<std::pair<HeldTextPlace, std::string>> held;  // in the order added
         std::size_t inUse = 0;
         int releases = 0;
@@ -29,6 +37,9 @@ TEST(HeldTexts, TextsReadBackAsAddedThroughReleasesOfTheLatest) {
                 for (char& c : text) c = static_cast<char>('a' + random() % 26);
                 held.push_back({texts.Add(text), text});
                 inUse += length;
+                if (step % 7 == 0) {
+                    ASSERT_EQ(other.View(other.Add(text)), text);
+                }
             } else {
                 texts.ReleaseLast(held.back().first);
                 inUse -= held.back().second.size();

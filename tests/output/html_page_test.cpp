@@ -3,10 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/page_output.h"
@@ -230,6 +233,18 @@ TEST(HtmlPage, TheCapKeepsTheMostSevereGamesAndTheSameBytesOnAllCores) {
     ASSERT_EQ(RunTarnwick({"large.pgn", "b.res", "--html=b1.html", "--threads=1"}, directory).ExitStatus, 0);
     ASSERT_EQ(RunTarnwick({"large.pgn", "c.res", "--html=b4.html", "--threads=4"}, directory).ExitStatus, 0);
     EXPECT_EQ(ReadWholeFile(directory + "/b1.html"), ReadWholeFile(directory + "/b4.html"));
+    // Its games of every level, held apart by level, go out in input order.
+    const std::string mixed = ReadWholeFile(directory + "/b1.html");
+    std::vector<long> numbers;
+    for (std::size_t at = mixed.find("<section class=\"game\" id=\"game-"); at != std::string::npos;
+         at = mixed.find("<section class=\"game\" id=\"game-", at + 1))
+        numbers.push_back(std::stol(mixed.substr(at + std::string_view("<section class=\"game\" id=\"game-").size())));
+    EXPECT_GT(numbers.size(), 1000u);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    std::set<std::string> levels;
+    for (const char level : {'0', '1', '2', '3', '4'})
+        if (mixed.find(std::string("data-level=\"") + level + "\"") != std::string::npos) levels.insert({level});
+    EXPECT_GE(levels.size(), 3u);
 }
 
 // A game saved twice says which game it repeats, in its section; the
