@@ -42,7 +42,9 @@ constexpr const char* STYLE =
 // Besides the cap on sections, the sections held stay under this many
 // bytes: a file of very long games cannot make the page unbounded.
 constexpr std::size_t HELD_SECTION_BYTES = 256u << 20;
-constexpr std::size_t HELD_BLOCK_BYTES = 1u << 20;
+// The stores' blocks: each store's last block and the one made ahead are
+// written in whole, so blocks of a megabyte held 1 to 3 MB more.
+constexpr std::size_t HELD_BLOCK_BYTES = 512u << 10;
 
 void AppendResultCell(std::string& out, const char* label, std::string_view value) {
     out += "<tr><th>";
