@@ -72,6 +72,13 @@ public:
     // their sections made ahead; -1 when none are (and for every other
     // output). The threaded run's workers make no section of such a game.
     virtual int LevelsLeftOut(std::size_t /*gamesToCome*/, std::size_t /*textsToCome*/) const { return -1; }
+
+    // The output's file held bytes that were let go for this run.
+    virtual void MarkEmptied() {}
+    // A run on all cores is a few chunks from its end, its threads busy
+    // with them: what the output has written may begin to go to the disk.
+    // Told after each of those chunks.
+    virtual void NearTheEnd() {}
 };
 
 // The file outputs' common part: an OutputFile and its name.
@@ -84,6 +91,8 @@ public:
     const std::string& Name() const override { return Label; }
     void HoldInMemory(std::string& text) override { File.Held = &text; }
     void WaitForEmptying(std::unique_ptr<FileEmptying> emptying) override { File.Emptying = std::move(emptying); }
+    void MarkEmptied() override { File.Emptied = true; }
+    void NearTheEnd() override { StartWritingOut(File); }
     void ReplaceAtEnd(std::string temporary, std::string final) override {
         ReplaceAtClose(File, std::move(temporary), std::move(final));
     }

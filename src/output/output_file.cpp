@@ -1,5 +1,6 @@
 #include "output/output_file.h"
 
+#include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 #include "output/stop_signals.h"
@@ -16,6 +18,9 @@ namespace {
 // What an output holds at most while its file is emptied; past it, the
 // run waits for the emptying.
 constexpr std::size_t HELD_WHILE_EMPTYING = 2 << 20;
+
+// Less than this written, and the close has little to write out.
+constexpr std::int64_t WRITTEN_OUT_AHEAD_FROM = 1 << 20;
 
 // Waits for the file's emptying and lets it go; a failed one is a failed write.
 void EndEmptying(OutputFile& file) {
@@ -31,6 +36,26 @@ void EndEmptying(OutputFile& file) {
 
 FileEmptying::~FileEmptying() {
     if (Worker.joinable()) Worker.join();
+}
+
+WritingOut::~WritingOut() {
+    if (Worker.joinable()) Worker.join();
+}
+
+void StartWritingOut(OutputFile& file) {
+    if (!file.Emptied || file.Held != nullptr || file.Emptying != nullptr || file.WriteOut != nullptr ||
+        file.WrittenBytes < WRITTEN_OUT_AHEAD_FROM)
+        return;
+    const int descriptor = file.Descriptor;
+    const off_t length = file.WrittenBytes;
+    file.WriteOut = std::make_unique<WritingOut>();
+    try {
+        // Only begun: the close does the rest, and waits for none of it.
+        file.WriteOut->Worker =
+            std::thread([descriptor, length] { sync_file_range(descriptor, 0, length, SYNC_FILE_RANGE_WRITE); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the close writes it all out, as before.
+    }
 }
 
 void StartEmptying(FileEmptying& emptying, int descriptor) {
@@ -73,6 +98,7 @@ bool FlushFile(OutputFile& file) {
         }
     }
     EndOutputWrite();
+    file.WrittenBytes += static_cast<std::int64_t>(done);
     file.Pending.clear();
     return !file.WriteFailed;
 }
@@ -106,6 +132,7 @@ bool WriteTexts(OutputFile& file, const std::vector<std::string_view>& texts) {
                 file.WriteError = count < 0 ? errno : ENOSPC;
                 break;
             }
+            file.WrittenBytes += count;
             auto written = static_cast<std::size_t>(count);
             while (first < pieces.size() && written >= pieces[first].iov_len) written -= pieces[first++].iov_len;
             if (written > 0) {
@@ -129,6 +156,8 @@ bool CloseFile(OutputFile& file, int& error) {
     if (file.Emptying != nullptr) EndEmptying(file);
     const bool written = (file.TemporaryPath.empty() || file.Whole) && FlushFile(file);
     error = file.WriteError;
+    // The writing out begun ahead ends before the descriptor goes.
+    file.WriteOut.reset();
     if (file.Descriptor == STDOUT_FILENO || file.Descriptor < 0) return written;
     const bool closed = close(file.Descriptor) == 0;
     if (written && !closed) error = errno;

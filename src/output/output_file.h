@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@ struct FileEmptying {
     ~FileEmptying();
 };
 
+// The writing out to the disk of what an emptied file holds, begun on a
+// thread of its own near the run's end.
+struct WritingOut {
+    std::thread Worker;
+    ~WritingOut();
+};
+
 // Empties the open file on the emptying's thread.
 void StartEmptying(FileEmptying& emptying, int descriptor);
 
@@ -29,6 +37,7 @@ bool FinishEmptying(FileEmptying& emptying, int& error);
 struct OutputFile {
     int Descriptor = -1;
     std::string Pending;  // written, not yet out
+    std::int64_t WrittenBytes = 0;  // written to the descriptor
     bool WriteFailed = false;
     int WriteError = 0;
     // An output held in memory (the runs of the tests and fuzz targets):
@@ -37,6 +46,10 @@ struct OutputFile {
     // The file being emptied, until it is (null once it is, or when it
     // was empty or made anew).
     std::unique_ptr<FileEmptying> Emptying;
+    // The file held bytes that were let go for this run: ext4 writes such
+    // a file out to the disk when it is closed, on the closing thread.
+    bool Emptied = false;
+    std::unique_ptr<WritingOut> WriteOut;
     // An output written whole or not at all: the temporary file written,
     // which takes FinalPath's place at the close when Whole is set by then,
     // and is removed otherwise.
@@ -47,6 +60,13 @@ struct OutputFile {
 
 // Writes the output to the temporary file, for FinalPath at the close.
 void ReplaceAtClose(OutputFile& file, std::string temporaryPath, std::string finalPath);
+
+// Near the end of a run on all cores: an emptied file's bytes written so
+// far begin to go out to the disk on a thread of their own, so that its
+// close, the last thing the run waits for, has little left to do (7 ms
+// for a report of 48 MB). Begun any earlier, the writing out cost the run
+// more than it saved. Nothing for any other file.
+void StartWritingOut(OutputFile& file);
 
 // Writes out what the file holds pending; false once a write has failed.
 bool FlushFile(OutputFile& file);

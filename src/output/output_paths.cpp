@@ -272,6 +272,7 @@ bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::stri
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (outputs[i].ToStandardOutput || !facts[i].RegularFile || outputs[i].Replaces) continue;
+        outputs[i].Emptied = facts[i].Status.st_size > 0;
         // A large file goes on its own thread (its first bytes are written
         // once it is empty); a small one at once.
         if (facts[i].Status.st_size >= EMPTY_ON_A_THREAD_FROM) {

@@ -20,6 +20,9 @@ struct OutputRequest {
     int Descriptor = -1;            // once opened
     // A large file already there, being emptied once every output is open.
     std::unique_ptr<FileEmptying> Emptying;
+    // A file already there whose bytes were let go for the output, at once
+    // or on the emptying's thread.
+    bool Emptied = false;
     // Written whole or not at all: into a temporary file beside the file
     // the path names (through links), which takes its place when the run
     // ends well (ReplaceWithTemporary). Only where the path is or will be

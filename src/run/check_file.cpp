@@ -52,6 +52,7 @@ bool OpenAllOutputs(Run& run) {
         if (request == nullptr) continue;
         GameOutput& made = *run.Outputs.back();
         if (request->Emptying != nullptr) made.WaitForEmptying(std::move(request->Emptying));
+        if (request->Emptied) made.MarkEmptied();
         if (!request->Replaces) continue;
         made.ReplaceAtEnd(request->TemporaryPath, request->FinalPath);
         // A stopped run still gives that output whole: it ends between two

@@ -13,6 +13,10 @@ namespace {
 constexpr std::size_t PAGE_GAMES_AHEAD = 10000;
 constexpr std::size_t PAGE_TEXTS_AHEAD = 24 << 20;
 
+// The outputs are told the run is near its end this many chunks before
+// the last, about as many as the threads have in hand.
+constexpr std::int64_t CHUNKS_NEAR_THE_END = 16;
+
 // The levels the run's outputs (the page) leave out for certain.
 int LevelsLeftOut(const Run& run, std::size_t gamesToCome, std::size_t textsToCome) {
     int levels = -1;
@@ -57,6 +61,8 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
         const unsigned long long bytesRead =
             pipeline.Ring != nullptr ? pipeline.BytesRead
                                      : static_cast<unsigned long long>(std::min(pipeline.Written, end));
+        const bool nearTheEnd = (pipeline.Ring == nullptr || pipeline.InputEnded) &&
+                                ChunkBegin(pipeline, chunk + CHUNKS_NEAR_THE_END) >= pipeline.Written;
         lock.unlock();
 
         PhaseEnd phaseEnd = PHASE_INPUT_ENDED;
@@ -76,6 +82,10 @@ PhaseEnd SettleInOrder(Pipeline& pipeline, Run& run, TagsInForce& tags, std::int
             // The outputs go out a chunk at a time: a write for every
             // game would make this thread the one the others wait for.
             const bool written = FlushOutputs(run, false);
+            // Told after each of the last chunks: an output may have had
+            // too little written at the first.
+            if (nearTheEnd)
+                for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->NearTheEnd();
             UpdateProgress(run.Shown, bytesRead, run.GameNumber, run.ReportedCount);
             if (!written) {
                 phaseEnd = PHASE_WRITE_FAILED;

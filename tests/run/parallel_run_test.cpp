@@ -334,10 +334,11 @@ TEST(ParallelRun, AFileThatShrinksWhileReadGivesAReport) {
 }
 
 // The report of the threads written to a file, not held in memory as in
-// the tests above: over a new file, and over a large old one whose
-// emptying on a thread of its own may still go on while the first chunks
-// are settled (their blocks then wait in the pending text), the
-// one-thread report byte for byte.
+// the tests above: over a new file, over a small old one, and over a large
+// old one whose emptying on a thread of its own may still go on while the
+// first chunks are settled (their blocks then wait in the pending text),
+// the one-thread report byte for byte; over an old one, what it holds
+// begins to go to the disk on a thread near the run's end.
 TEST(ParallelRun, TheReportWrittenToAFileIsTheOneThreadOne) {
     const std::string directory = MakeScratchDirectory();
     std::string bytes;
@@ -348,7 +349,10 @@ TEST(ParallelRun, TheReportWrittenToAFileIsTheOneThreadOne) {
         ASSERT_EQ(one.ExitStatus, 0) << one.StandardError;
         const std::string expected = ReadWholeFile(directory + "/one.res");
         unlink((directory + "/all.res").c_str());
-        for (const char* old : {"none", "large"}) {
+        // An old report emptied at once, or on a thread: either way it is
+        // written out ahead near the run's end.
+        for (const char* old : {"none", "small", "large"}) {
+            if (std::string(old) == "small") WriteWholeFile(directory + "/all.res", "an old report\n");
             if (std::string(old) == "large") WriteWholeFile(directory + "/all.res", std::string(8u << 20, 'x'));
             const ProgramRun all = RunTarnwick({"games.pgn", "all.res", level, "--threads=4"}, directory);
             EXPECT_EQ(all.ExitStatus, 0) << all.StandardError;
