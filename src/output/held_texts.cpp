@@ -15,10 +15,16 @@ std::size_t WholePages(std::size_t bytes) {
     return (bytes + page - 1) / page * page;
 }
 
-char* MapBlock(std::size_t size) {
+// A block mapped whole, or null when the system gives no memory.
+char* MapBlockOrNull(std::size_t size) {
     void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (bytes == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<char*>(bytes);
+    return bytes == MAP_FAILED ? nullptr : static_cast<char*>(bytes);
+}
+
+char* MapBlock(std::size_t size) {
+    char* bytes = MapBlockOrNull(size);
+    if (bytes == nullptr) throw std::bad_alloc();
+    return bytes;
 }
 
 }  // namespace
@@ -43,15 +49,15 @@ void ReadyBlocks::MakeAhead() {
         Wanted.wait(hold, [this] { return Stopping || Spare == nullptr; });
         if (Stopping) return;
         hold.unlock();
-        void* bytes = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        char* bytes = MapBlockOrNull(Bytes);
 #if defined(MADV_POPULATE_WRITE)
         // A kernel without it refuses the advice: the block is then faulted
         // in as it is written, as a block mapped by the taker is.
-        if (bytes != MAP_FAILED) madvise(bytes, Bytes, MADV_POPULATE_WRITE);
+        if (bytes != nullptr) madvise(bytes, Bytes, MADV_POPULATE_WRITE);
 #endif
         hold.lock();
-        if (bytes == MAP_FAILED) return;  // the taker maps its own
-        Spare = static_cast<char*>(bytes);
+        if (bytes == nullptr) return;  // the taker maps its own
+        Spare = bytes;
     }
 }
 
