@@ -63,6 +63,21 @@ void ContinueFromMemory(CharSource& source, const unsigned char* bytes, std::int
 // `offset` (the stream was moved there).
 void ContinueFromInput(CharSource& source, std::int64_t offset);
 
+// A byte's line-end class, one load where the answer is stored.
+struct LineEndClass {
+    bool Of[256];
+};
+inline constexpr LineEndClass LINE_ENDS = [] {
+    LineEndClass table{};
+    table.Of[static_cast<unsigned char>('\r')] = true;
+    table.Of[static_cast<unsigned char>('\n')] = true;
+    return table;
+}();
+
+inline bool IsLineEndChar(unsigned char c) {
+    return LINE_ENDS.Of[c];
+}
+
 // The offset in the decoded input of the read position.
 inline std::int64_t InputOffset(const CharSource& source) {
     return source.WindowStart + source.ReadIndex;
@@ -83,7 +98,7 @@ inline char NextChar(CharSource& source) {
     const char taken = static_cast<char>(source.Window[source.ReadIndex++]);
     if (source.ReadIndex < source.ByteCount) {
         const unsigned char next = source.Window[source.ReadIndex];
-        source.EndOfLine = next == '\r' || next == '\n';
+        source.EndOfLine = IsLineEndChar(next);
     } else {
         AdvancePastWindow(source);
     }
@@ -94,10 +109,6 @@ inline char NextChar(CharSource& source) {
 // including) the first line end or the end of input, whichever comes
 // first; true when the "}" was consumed.
 bool SkipThroughBraceOnLine(CharSource& source);
-
-inline bool IsLineEndChar(unsigned char c) {
-    return c == '\r' || c == '\n';
-}
 
 // Makes slot `at` of the window (up to one past its last byte) the read
 // position, as taking the characters before it one by one would: past
@@ -112,20 +123,32 @@ inline void MoveReadPositionTo(CharSource& source, const unsigned char* window, 
         AdvancePastWindow(source);
 }
 
+#if defined(__SSE2__)
+// The CR, LF and `extraStop` bytes among the sixteen from `bytes`, a bit each.
+inline unsigned StopMask16(const unsigned char* bytes, unsigned char extraStop) {
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i extra = _mm_set1_epi8(static_cast<char>(extraStop));
+    const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(loaded, cr), _mm_cmpeq_epi8(loaded, lf)),
+                                      _mm_cmpeq_epi8(loaded, extra));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The first slot at or after `at` holding CR, LF or `extraStop`, or
 // `count` when there is none; sixteen bytes at a time where the window
 // has them.
 inline std::int32_t FindStop(const unsigned char* window, std::int32_t at, std::int32_t count,
                              unsigned char extraStop) {
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    const __m128i extra = _mm_set1_epi8(static_cast<char>(extraStop));
-    for (; at + 16 <= count; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                          _mm_cmpeq_epi8(bytes, extra));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    // Most stops are within the first sixteen: that load apart.
+    if (at + 16 <= count) {
+        const unsigned first = StopMask16(window + at, extraStop);
+        if (first != 0) return at + __builtin_ctz(first);
+        for (at += 16; at + 16 <= count; at += 16) {
+            const unsigned mask = StopMask16(window + at, extraStop);
+            if (mask != 0) return at + __builtin_ctz(mask);
+        }
     }
 #endif
     while (at < count && !IsLineEndChar(window[at]) && window[at] != extraStop) ++at;

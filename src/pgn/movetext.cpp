@@ -122,23 +122,6 @@ bool IsGlyphApart(std::string_view token) {
     return true;
 }
 
-// A move token from the source, or one already taken (`given`); true when
-// the movetext has ended. The one reader of moves, so that the move step
-// is inlined here alone.
-bool ReadMoveToken(GameReading& r, char& last, const TokenText* given = nullptr) {
-    TokenText token;
-    if (given != nullptr) {
-        token = *given;
-    } else {
-        token.Length = 0;
-        if (!TakeShortToken(r, token, last)) {
-            AppendToToken(token, NextChar(r.Source));
-            TakeRestOfToken(r, token, last);
-        }
-    }
-    return PlayTakenToken(r, std::string_view(token.Chars, static_cast<std::size_t>(token.Length)));
-}
-
 void ReadMoves(GameReading& r) {
     ResetMovetextFields(r.Game);
     SetStartPosition(r.Pos);
@@ -175,15 +158,23 @@ void ReadMoves(GameReading& r) {
                 PassRunnerComment(r);
             else if (!PassEngineComment(r, true))
                 ReadCommentText(r);
-        } else if (IsDigit(c)) {
-            if (TakeMoveNumber(r, last)) continue;
-            TokenText token;
-            const NumberToken read = ReadNumberToken(r, last, token);
-            if (read == NUMBER_ENDED_MOVETEXT || (read == NUMBER_WAS_CASTLING && ReadMoveToken(r, last, &token))) return;
         } else if (c == '.' || c == ' ') {
             ConsumeRun(r, last, c);
         } else {
-            if (ReadMoveToken(r, last)) return;
+            // A move token, or castling written with zeros: played at this
+            // one place, so that the move step is inlined here alone.
+            TokenText token;
+            token.Length = 0;
+            if (IsDigit(c)) {
+                if (TakeMoveNumber(r, last)) continue;
+                const NumberToken read = ReadNumberToken(r, last, token);
+                if (read == NUMBER_ENDED_MOVETEXT) return;
+                if (read == NUMBER_PASSED) continue;
+            } else if (!TakeShortToken(r, token, last)) {
+                AppendToToken(token, NextChar(r.Source));
+                TakeRestOfToken(r, token, last);
+            }
+            if (PlayTakenToken(r, std::string_view(token.Chars, static_cast<std::size_t>(token.Length)))) return;
         }
     }
 }

@@ -18,7 +18,10 @@ inline bool PassEngineComment(GameReading& r, bool blankAfterToo) {
     if (at >= count || (window[at] != '+' && window[at] != '-' && window[at] != '0')) return false;
     const std::int32_t stop = FindStop(window, at, count, '}');
     if (stop >= count || window[stop] != '}') return false;
-    MoveReadPositionTo(r.Source, window, count, blankAfterToo ? PassSingleBlank(window, stop + 1, count) : stop + 1);
+    if (blankAfterToo)
+        MoveReadPositionPastBlank(r.Source, window, count, stop + 1);
+    else
+        MoveReadPositionTo(r.Source, window, count, stop + 1);
     return true;
 }
 
@@ -48,7 +51,7 @@ inline bool PassRunnerCommentInPlace(GameReading& r) {
         if (stop >= count || window[stop] != '}') return false;
         KeepLastComment(r.Game, window + at, stop - at);
     }
-    MoveReadPositionTo(source, window, count, PassSingleBlank(window, stop + 1, count));
+    MoveReadPositionPastBlank(source, window, count, stop + 1);
     return true;
 }
 

@@ -73,12 +73,20 @@ inline ResultCode ResultOfToken(const TokenText& token) {
     return RESULT_NOT_OVER;
 }
 
-// The single blank that mostly follows a token taken at once, passed when
-// the window holds the character after it and that is neither a blank nor
-// a line end: what the blank run would come to. `at` is the slot after
-// the token.
-inline std::int32_t PassSingleBlank(const unsigned char* window, std::int32_t at, std::int32_t count) {
-    return at + 1 < count && window[at] == ' ' && window[at + 1] != ' ' && !IsLineEndChar(window[at + 1]) ? at + 1 : at;
+// Makes slot `at` of the window the read position, as MoveReadPositionTo
+// does, or the slot after it when `at` holds the single blank that mostly
+// follows a token taken at once: the window holding the character after
+// it, neither a blank nor a line end (what the blank run would come to).
+inline void MoveReadPositionPastBlank(CharSource& source, const unsigned char* window, std::int32_t count,
+                                      std::int32_t at) {
+    if (at + 1 < count && window[at] == ' ') {
+        const unsigned char next = window[at + 1];
+        // Neither the blank nor a character passed to stands at a line end.
+        source.ReadIndex = next != ' ' && !IsLineEndChar(next) ? at + 1 : at;
+        source.EndOfLine = false;
+        return;
+    }
+    MoveReadPositionTo(source, window, count, at);
 }
 
 // A run of dots or of blanks, with the line ends among them.
@@ -112,9 +120,7 @@ inline bool TakeMoveNumber(GameReading& r, char& last) {
     std::int32_t at = r.Source.ReadIndex + 1;
     while (at < count && IsDigit(static_cast<char>(window[at]))) ++at;
     if (at + 1 >= count || window[at] != '.') return false;
-    const std::int32_t next = PassSingleBlank(window, at + 1, count);
-    r.Source.ReadIndex = next;
-    r.Source.EndOfLine = IsLineEndChar(window[next]);
+    MoveReadPositionPastBlank(r.Source, window, count, at + 1);
     last = '.';
     return true;
 }
@@ -132,17 +138,28 @@ inline void TakeRestOfToken(GameReading& r, TokenText& token, char& last) {
 inline bool TakeShortToken(GameReading& r, TokenText& token, char& last) {
     const unsigned char* window = r.Source.Window;
     const std::int32_t at = r.Source.ReadIndex, count = r.Source.ByteCount;
+#if defined(__SSE2__)
+    // The stop among the fifteen bytes after the first, from one load.
+    if (at + 17 > count) return false;
+    const unsigned stops = StopMask16(window + at + 1, ' ') & 0x7FFFu;
+    if (stops == 0) return false;
+    std::int32_t stop = at + 1 + __builtin_ctz(stops);
+#else
     if (at + 16 > count) return false;
     std::int32_t stop = FindStop(window, at + 1, count, ' ');
     if (stop >= at + 16) return false;
+#endif
     std::memcpy(token.Chars, window + at, 16);
     token.Length = stop - at;
-    last = static_cast<char>(window[stop - 1]);
-    if (window[stop] == ' ') {
-        last = ' ';
-        ++stop;
+    if (window[stop] != ' ') {
+        // A line end, left current.
+        last = static_cast<char>(window[stop - 1]);
+        r.Source.ReadIndex = stop;
+        r.Source.EndOfLine = true;
+        return true;
     }
-    MoveReadPositionTo(r.Source, window, count, stop);
+    last = ' ';
+    MoveReadPositionTo(r.Source, window, count, stop + 1);
     return true;
 }
 

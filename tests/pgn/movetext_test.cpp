@@ -133,6 +133,31 @@ TEST(ReadMovetext, ALongTokenKeepsItsFirstCharacters) {
     EXPECT_EQ(replay.Result, 1);
 }
 
+// Tokens short and long enough for either way of taking them, after move
+// numbers and engine comments, ended by one blank, two, a line end or a
+// CR LF: the same moves at every window size, so wherever a token, its
+// blank or the character after that falls against the window's end.
+TEST(ReadMovetext, TokensOfEveryLengthReadTheSameAtEveryWindowSize) {
+    for (const char* after : {" ", "  ", "\n", "\r\n", " \n"}) {
+        for (int marks = 0; marks <= 16; ++marks) {
+            const std::string token = "Nf3" + std::string(static_cast<std::size_t>(marks), '!');
+            const std::string movetext = std::string("1. ") + token + after + "Nf6" + after + "{+0.10/1 0.1}" + after +
+                                         "2." + after + "g3" + after + "{-0.25/2}" + after + "g6 *\n";
+            for (int window = 1; window <= 64; ++window) {
+                const Replay replay = ReadGame(movetext, window);
+                const std::string label = token + " window " + std::to_string(window);
+                ASSERT_EQ(replay.Plies, 5) << label;
+                EXPECT_EQ(replay.Illegal, 0) << label;
+                EXPECT_EQ(replay.Result, 3) << label;
+                EXPECT_EQ(MoveTextOfPly(TestReading().Game, 1), token.substr(0, 10)) << label;
+                EXPECT_EQ(MoveTextOfPly(TestReading().Game, 4), "g6") << label;
+                EXPECT_EQ(FormatFen(TestReading().Pos), "rnbqkb1r/pppppp1p/5np1/8/8/5NP1/PPPPPP1P/RNBQKB1R w KQkq -")
+                    << label;
+            }
+        }
+    }
+}
+
 // After an illegal move the reading passes over the rest of the game; a
 // "[" after an engine comment on the same line starts no game.
 TEST(ReadMovetext, ABracketWithinALineAfterAnIllegalMoveStartsNoGame) {
