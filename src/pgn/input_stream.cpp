@@ -1,9 +1,6 @@
 #include "pgn/input_stream.h"
 
-#include <bzlib.h>
-#include <lzma.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,11 +10,9 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <thread>
-#ifdef TARNWICK_HAVE_ZSTD
-#include <zstd.h>
-#endif
 
 #include "pgn/archive_library.h"
+#include "pgn/codec_libraries.h"
 
 namespace {
 
@@ -44,6 +39,13 @@ struct DecoderState {
     std::int32_t StagedStart;
     std::int32_t StagedEnd;
     bool FailurePending;  // the data failed after the staged bytes
+    // The format's library, loaded at the open; null for the others.
+    const GzipCalls* GzipLib;
+    const Bzip2Calls* Bzip2Lib;
+    const XzCalls* XzLib;
+#ifdef TARNWICK_HAVE_ZSTD
+    const ZstdCalls* ZstdLib;
+#endif
     z_stream Gzip;
     bz_stream Bzip2;
     lzma_stream Xz;
@@ -132,7 +134,7 @@ std::int32_t DecodeGzip(InputStream& stream, unsigned char* out, std::int32_t ca
         if (decoder.StreamEnded) {
             // Another member may follow, as in concatenated .gz files.
             if (!RawAvailable(stream)) break;
-            inflateReset(&z);
+            decoder.GzipLib->InflateReset(&z);
             decoder.StreamEnded = false;
         }
         // With no input left the decoder may still hold output; it is
@@ -145,7 +147,7 @@ std::int32_t DecodeGzip(InputStream& stream, unsigned char* out, std::int32_t ca
         }
         const uInt before = z.avail_in;
         const uInt roomBefore = z.avail_out;
-        const int status = inflate(&z, Z_NO_FLUSH);
+        const int status = decoder.GzipLib->Inflate(&z, Z_NO_FLUSH);
         stream.RawStart += static_cast<std::int32_t>(before - z.avail_in);
         if (status == Z_STREAM_END) {
             decoder.StreamEnded = true;
@@ -171,9 +173,9 @@ std::int32_t DecodeBzip2(InputStream& stream, unsigned char* out, std::int32_t c
             if (!RawAvailable(stream)) break;
             char* const nextOut = b.next_out;
             const unsigned availOut = b.avail_out;
-            BZ2_bzDecompressEnd(&b);
+            decoder.Bzip2Lib->DecompressEnd(&b);
             std::memset(&b, 0, sizeof b);
-            BZ2_bzDecompressInit(&b, 0, 0);
+            decoder.Bzip2Lib->DecompressInit(&b, 0, 0);
             b.next_out = nextOut;
             b.avail_out = availOut;
             decoder.StreamEnded = false;
@@ -186,7 +188,7 @@ std::int32_t DecodeBzip2(InputStream& stream, unsigned char* out, std::int32_t c
         }
         const unsigned before = b.avail_in;
         const unsigned roomBefore = b.avail_out;
-        const int status = BZ2_bzDecompress(&b);
+        const int status = decoder.Bzip2Lib->Decompress(&b);
         stream.RawStart += static_cast<std::int32_t>(before - b.avail_in);
         if (status == BZ_STREAM_END) {
             decoder.StreamEnded = true;
@@ -219,7 +221,7 @@ std::int32_t DecodeXz(InputStream& stream, unsigned char* out, std::int32_t capa
             }
         }
         const std::size_t before = x.avail_in;
-        const lzma_ret status = lzma_code(&x, action);
+        const lzma_ret status = decoder.XzLib->Code(&x, action);
         stream.RawStart += static_cast<std::int32_t>(before - x.avail_in);
         if (status == LZMA_STREAM_END) {
             decoder.StreamEnded = true;
@@ -242,9 +244,9 @@ std::int32_t DecodeZstd(InputStream& stream, unsigned char* out, std::int32_t ca
         if (stream.RawStart == stream.RawEnd && !RawAvailable(stream) && stream.Failed) break;
         ZSTD_inBuffer input{stream.Raw + stream.RawStart, static_cast<std::size_t>(stream.RawEnd - stream.RawStart), 0};
         const std::size_t outputBefore = output.pos;
-        const std::size_t hint = ZSTD_decompressStream(decoder.Zstd, &output, &input);
+        const std::size_t hint = decoder.ZstdLib->DecompressStream(decoder.Zstd, &output, &input);
         stream.RawStart += static_cast<std::int32_t>(input.pos);
-        if (ZSTD_isError(hint)) {
+        if (decoder.ZstdLib->IsError(hint)) {
             Fail(stream, "corrupt zstd data");
             break;
         }
@@ -374,15 +376,49 @@ InputFormat DetectFormat(InputStream& stream) {
     return FormatOfFirstBytes(stream.Raw, static_cast<std::size_t>(stream.RawEnd));
 }
 
+// The calls of the format's library, loaded once for the run; false when
+// it cannot be loaded (true for a format that needs none).
+bool LoadCodecLibrary(DecoderState& decoder) {
+    switch (decoder.Format) {
+        case FORMAT_GZIP:
+            return (decoder.GzipLib = GzipLibrary()) != nullptr;
+        case FORMAT_BZIP2:
+            return (decoder.Bzip2Lib = Bzip2Library()) != nullptr;
+        case FORMAT_XZ:
+            return (decoder.XzLib = XzLibrary()) != nullptr;
+#ifdef TARNWICK_HAVE_ZSTD
+        case FORMAT_ZSTD:
+            return (decoder.ZstdLib = ZstdLibrary()) != nullptr;
+#endif
+        default:
+            return true;
+    }
+}
+
+// What the open says when the format's library cannot be loaded.
+const char* CodecMissingText(InputFormat format) {
+    switch (format) {
+        case FORMAT_GZIP:
+            return "it is gzip data, and the library that reads it (libz.so.1) cannot be loaded";
+        case FORMAT_BZIP2:
+            return "it is bzip2 data, and the library that reads it (libbz2.so.1.0) cannot be loaded";
+        case FORMAT_XZ:
+            return "it is xz data, and the library that reads it (liblzma.so.5) cannot be loaded";
+        default:
+            return "it is zstd data, and the library that reads it (libzstd.so.1) cannot be loaded";
+    }
+}
+
 // Prepares the decoder for the format; false when it cannot be set up.
 bool StartDecoder(InputStream& stream, bool decoderThreads) {
     DecoderState& decoder = *stream.Decoder;
     const InputFormat format = stream.Format;
     switch (format) {
         case FORMAT_GZIP:
-            return inflateInit2(&decoder.Gzip, 15 + 16) == Z_OK;
+            return decoder.GzipLib->InflateInit2(&decoder.Gzip, 15 + 16, ZLIB_VERSION,
+                                                 static_cast<int>(sizeof(z_stream))) == Z_OK;
         case FORMAT_BZIP2:
-            return BZ2_bzDecompressInit(&decoder.Bzip2, 0, 0) == BZ_OK;
+            return decoder.Bzip2Lib->DecompressInit(&decoder.Bzip2, 0, 0) == BZ_OK;
         case FORMAT_XZ: {
             decoder.Xz = LZMA_STREAM_INIT;
             // Files of several blocks (xz -T0) are decoded on several
@@ -392,19 +428,19 @@ bool StartDecoder(InputStream& stream, bool decoderThreads) {
             // few, and past the memory limit it decodes on one.
             const unsigned cores = std::thread::hardware_concurrency();
             if (!decoderThreads || cores < 2)
-                return lzma_stream_decoder(&decoder.Xz, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK;
+                return decoder.XzLib->StreamDecoder(&decoder.Xz, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK;
             lzma_mt options{};
             options.flags = LZMA_CONCATENATED;
             options.threads = std::min(cores, XZ_DECODER_THREADS);
             options.memlimit_threading = XZ_THREADED_MEMORY;
             options.memlimit_stop = UINT64_MAX;
-            return lzma_stream_decoder_mt(&decoder.Xz, &options) == LZMA_OK;
+            return decoder.XzLib->StreamDecoderThreaded(&decoder.Xz, &options) == LZMA_OK;
         }
 #ifdef TARNWICK_HAVE_ZSTD
         case FORMAT_ZSTD:
-            decoder.Zstd = ZSTD_createDStream();
+            decoder.Zstd = decoder.ZstdLib->CreateStream();
             decoder.ZstdHint = 1;
-            return decoder.Zstd != nullptr && !ZSTD_isError(ZSTD_initDStream(decoder.Zstd));
+            return decoder.Zstd != nullptr && !decoder.ZstdLib->IsError(decoder.ZstdLib->InitStream(decoder.Zstd));
 #endif
         case FORMAT_ZIP:
             return StartZip(stream);
@@ -416,17 +452,17 @@ bool StartDecoder(InputStream& stream, bool decoderThreads) {
 void EndDecoder(DecoderState& decoder) {
     switch (decoder.Format) {
         case FORMAT_GZIP:
-            inflateEnd(&decoder.Gzip);
+            if (decoder.GzipLib != nullptr) decoder.GzipLib->InflateEnd(&decoder.Gzip);
             break;
         case FORMAT_BZIP2:
-            BZ2_bzDecompressEnd(&decoder.Bzip2);
+            if (decoder.Bzip2Lib != nullptr) decoder.Bzip2Lib->DecompressEnd(&decoder.Bzip2);
             break;
         case FORMAT_XZ:
-            lzma_end(&decoder.Xz);
+            if (decoder.XzLib != nullptr) decoder.XzLib->End(&decoder.Xz);
             break;
 #ifdef TARNWICK_HAVE_ZSTD
         case FORMAT_ZSTD:
-            ZSTD_freeDStream(decoder.Zstd);
+            if (decoder.ZstdLib != nullptr) decoder.ZstdLib->FreeStream(decoder.Zstd);
             break;
 #endif
         case FORMAT_ZIP:
@@ -575,6 +611,11 @@ void OpenInputStream(InputStream& stream, int descriptor, bool decoderThreads) {
     stream.Decoder->Format = stream.Format;
     if (stream.Format == FORMAT_ZIP && !LoadArchiveLibrary(stream.Decoder->Archive)) {
         Fail(stream, "it is a zip archive, and the library that reads those (libarchive.so.13) cannot be loaded");
+        stream.UnreadableAtOpen = true;
+        return;
+    }
+    if (!LoadCodecLibrary(*stream.Decoder)) {
+        Fail(stream, CodecMissingText(stream.Format));
         stream.UnreadableAtOpen = true;
         return;
     }

@@ -86,6 +86,31 @@ TEST(CompressedInput, EveryFormatGivesThePlainReport) {
     EXPECT_EQ(ReadWholeFile(directory + "/plain.res"), PlainReport("-"));
 }
 
+// The decompressors are loaded when an input needs one: a run that cannot
+// load zlib cannot read gzip input, and says so, but reads plain input.
+TEST(CompressedInput, ADecompressorThatCannotBeLoadedFailsOnlyItsFormat) {
+    const std::string directory = MakeScratchDirectory();
+    const std::string withoutZlib = std::string("LD_LIBRARY_PATH=") + TARNWICK_STUB_CODECS;
+    const std::string name = "compressed/report_rules.pgn.gz";
+    const ProgramRun run =
+        RunCommand({"env", withoutZlib, TARNWICK_EXE, name, directory + "/gzip.res"}, TARNWICK_FIXTURES);
+    EXPECT_EQ(run.ExitStatus, 1);
+    EXPECT_EQ(run.StandardError, "tarnwick: cannot read input file '" + name +
+                                     "': it is gzip data, and the library that reads it (libz.so.1) cannot be "
+                                     "loaded\n");
+    EXPECT_FALSE(FileExists(directory + "/gzip.res"));
+
+    const ProgramRun plain = RunCommand({"env", withoutZlib, TARNWICK_EXE, "report_rules.pgn", directory + "/plain.res"},
+                                        TARNWICK_FIXTURES);
+    EXPECT_EQ(plain.ExitStatus, 0) << plain.StandardError;
+    EXPECT_EQ(ReadWholeFile(directory + "/plain.res"), PlainReport("report_rules.pgn"));
+    // Another format's library loads as ever.
+    const ProgramRun xz = RunCommand(
+        {"env", withoutZlib, TARNWICK_EXE, "compressed/report_rules.pgn.xz", directory + "/xz.res"}, TARNWICK_FIXTURES);
+    EXPECT_EQ(xz.ExitStatus, 0) << xz.StandardError;
+    EXPECT_EQ(ReadWholeFile(directory + "/xz.res"), PlainReport("compressed/report_rules.pgn.xz"));
+}
+
 TEST(CompressedInput, ConcatenatedMembersAreOneInput) {
     const std::string report = MakeScratchDirectory() + "/two.res";
     const ProgramRun run = RunTarnwick({"compressed/two_members.pgn.gz", report}, TARNWICK_FIXTURES);
