@@ -137,9 +137,10 @@ void ReadMoves(GameReading& r) {
     char last = '*';
 
     for (;;) {
-        if (last == '[' || r.Source.EndOfInput) return;
+        if (last == '[') return;
         // Line ends as ReadLine passes them (a CR with the character after
-        // it), at once where the window holds what follows.
+        // it), at once where the window holds what follows. (No line end
+        // stands at the end of input: that is tested after them.)
         while (r.Source.EndOfLine) {
             const std::int32_t next = r.Source.ReadIndex + (r.Source.Window[r.Source.ReadIndex] == '\r' ? 2 : 1);
             if (next >= r.Source.ByteCount) {
@@ -158,19 +159,21 @@ void ReadMoves(GameReading& r) {
                 PassRunnerComment(r);
             else if (!PassEngineComment(r, true))
                 ReadCommentText(r);
-        } else if (c == '.' || c == ' ') {
+        } else if (c < '0' && (c == '.' || c == ' ')) {
+            // Below the digits: blanks and dots (the move tokens' letters
+            // and the digits skip the test).
             ConsumeRun(r, last, c);
         } else {
             // A move token, or castling written with zeros: played at this
             // one place, so that the move step is inlined here alone.
             TokenText token;
-            token.Length = 0;
             if (IsDigit(c)) {
                 if (TakeMoveNumber(r, last)) continue;
                 const NumberToken read = ReadNumberToken(r, last, token);
                 if (read == NUMBER_ENDED_MOVETEXT) return;
                 if (read == NUMBER_PASSED) continue;
             } else if (!TakeShortToken(r, token, last)) {
+                token.Length = 0;
                 AppendToToken(token, NextChar(r.Source));
                 TakeRestOfToken(r, token, last);
             }
