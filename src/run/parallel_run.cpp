@@ -28,7 +28,7 @@ std::int64_t OrDefault(std::int64_t value, std::int64_t fallback) {
     return value > 0 ? value : fallback;
 }
 
-PipelineShape ShapeOfPipeline(const PipelineSettings& settings) {
+PipelineShape ShapeOfPipeline(const PipelineSettings& settings, bool withPage) {
     PipelineShape shape;
     // Every core: the reading thread and the run's own, which settles the
     // chunks, each have one; a worker more would take turns with the
@@ -52,6 +52,7 @@ PipelineShape ShapeOfPipeline(const PipelineSettings& settings) {
     shape.MirrorBytes = shape.ChunkBytes + LOOK_BACK_BYTES + shape.AfterBytes;
     // As many chunks as a ring holds, and two for every worker at least.
     shape.ChunksAhead = std::clamp<std::int64_t>(shape.RingBytes / shape.ChunkBytes, 2 * shape.Workers, CHUNK_SLOTS);
+    shape.KeptBytesInFlight = withPage ? KEPT_BYTES_IN_FLIGHT_WITH_PAGE : KEPT_BYTES_IN_FLIGHT;
     return shape;
 }
 
@@ -187,7 +188,7 @@ bool CheckInputOnThreads(Run& run) {
     OpenCharSource(source, *run.Input, run.Plan.Settings.WindowSize);
     bool writing = StartGames(run);
 
-    const PipelineShape shape = ShapeOfPipeline(run.Plan.Settings.Pipeline);
+    const PipelineShape shape = ShapeOfPipeline(run.Plan.Settings.Pipeline, run.Plan.Settings.HtmlPath != nullptr);
     ByteRing ring{nullptr, shape.RingBytes, shape.MirrorBytes};
     std::vector<unsigned char> carried;  // bytes read on from memory by this thread
     // A file that surely yields that much goes to the threads after its

@@ -82,6 +82,9 @@ struct PipelineShape {
     // Chunks handed out before the settling reaches them, at most: the
     // ring bounds them too, the file read at offsets only this does.
     std::int64_t ChunksAhead;
+    // The rooms of the chunks done and not yet settled, at most, before
+    // no new chunk is handed out.
+    std::size_t KeptBytesInFlight;
 };
 
 // Lines are looked back on no further than this to judge a likely start.
@@ -101,6 +104,10 @@ inline constexpr std::size_t ROOMS_KEPT_BY_A_WORKER = 1;
 // yet settled take more than this (about 30 chunks of real games with the
 // report's texts made ahead; 8 MB measured no faster, 32 MB no slower).
 inline constexpr std::size_t KEPT_BYTES_IN_FLIGHT = 16 << 20;
+// The same beside the page, which holds up to 16 MB of its sections
+// itself: the run's own thread then sets the pace, and 12 MB in flight
+// keeps the run within 64 MB at no cost in speed (bench/README.md).
+inline constexpr std::size_t KEPT_BYTES_IN_FLIGHT_WITH_PAGE = 12 << 20;
 // Chunks handed out and not yet settled, at most.
 inline constexpr std::int64_t CHUNK_SLOTS = 1024;
 // Chunks free within the chunks ahead before the settling wakes a worker
@@ -175,7 +182,7 @@ inline bool ChunkReadable(const Pipeline& pipeline, std::int64_t chunk) {
 inline bool ChunkToTake(const Pipeline& pipeline) {
     return pipeline.RedoChunk >= 0 ||
            (pipeline.NextChunk < pipeline.SettledChunks + pipeline.Shape.ChunksAhead &&
-            pipeline.KeptInFlight <= KEPT_BYTES_IN_FLIGHT && ChunkReadable(pipeline, pipeline.NextChunk));
+            pipeline.KeptInFlight <= pipeline.Shape.KeptBytesInFlight && ChunkReadable(pipeline, pipeline.NextChunk));
 }
 inline ChunkSlot& SlotOf(Pipeline& pipeline, std::int64_t chunk) {
     return pipeline.Slots[static_cast<std::size_t>(chunk % CHUNK_SLOTS)];
