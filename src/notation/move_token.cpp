@@ -1,7 +1,11 @@
 #include "notation/move_token.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/short_copy.h"
 #include "engine/make_move.h"
@@ -11,11 +15,27 @@
 
 namespace {
 
+// The ply's text: its first MOVE_TEXT_MAX characters. From a padded token
+// (readable for PADDED_TOKEN_BYTES from its first character) the length
+// and the bytes after it are written whole, past the characters kept too:
+// the move is written over them, and the spare byte is never read.
+static_assert(PADDED_TOKEN_BYTES == sizeof(PlyText) && offsetof(PlyText, Chars) == 1);
+
+template <bool padded>
 PlyText& StorePlyText(GameRecord& game, std::int32_t ply, std::string_view token) {
     const auto block = static_cast<std::size_t>(ply >> PLY_BLOCK_BITS);
     while (game.MoveText.size() <= block) game.MoveText.emplace_back(new PlyText[PLY_BLOCK]);
     PlyText& text = PlyTextSlot(game, ply);
     const std::size_t length = token.size() < MOVE_TEXT_MAX ? token.size() : MOVE_TEXT_MAX;
+#if defined(__SSE2__)
+    if constexpr (padded) {
+        // The length, then the token's first fifteen bytes, in one store.
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(token.data()));
+        const __m128i whole = _mm_or_si128(_mm_slli_si128(chars, 1), _mm_cvtsi32_si128(static_cast<int>(length)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&text), whole);
+        return text;
+    }
+#endif
     text.Length = static_cast<std::uint8_t>(length);
     CopyShort(text.Chars, token.data(), length);
     return text;
@@ -29,10 +49,9 @@ bool MaterialInsufficientToClaim(const Position& pos) {
     return (rest & (rest - 1)) == 0 && (rest & ~minors) == 0;
 }
 
-}  // namespace
-
-bool PlayMoveText(GameRecord& game, PositionHistory& history, Position& pos, std::string_view token) {
-    PlyText& text = StorePlyText(game, game.PlyCount + 1, token);
+template <bool padded>
+bool PlayMoveTextStored(GameRecord& game, PositionHistory& history, Position& pos, std::string_view token) {
+    PlyText& text = StorePlyText<padded>(game, game.PlyCount + 1, token);
     ++game.PlyCount;
 
     // The first legal move, in generation order, that the token names.
@@ -56,4 +75,14 @@ bool PlayMoveText(GameRecord& game, PositionHistory& history, Position& pos, std
     if (game.MaterialClaimPly == 0 && materialChanged && MaterialInsufficientToClaim(pos))
         game.MaterialClaimPly = game.PlyCount;
     return true;
+}
+
+}  // namespace
+
+bool PlayMoveText(GameRecord& game, PositionHistory& history, Position& pos, std::string_view token) {
+    return PlayMoveTextStored<false>(game, history, pos, token);
+}
+
+bool PlayPaddedMoveText(GameRecord& game, PositionHistory& history, Position& pos, std::string_view token) {
+    return PlayMoveTextStored<true>(game, history, pos, token);
 }

@@ -100,7 +100,9 @@ bool IsGlyphApart(std::string_view token) {
         StopAtPlyLimit(r);
         return true;
     }
-    if (PlayMoveText(r.Game, r.History, r.Pos, text)) {
+    // The text is the token's, in a TokenText: readable far enough.
+    static_assert(LINE_TEXT_MAX >= PADDED_TOKEN_BYTES);
+    if (PlayPaddedMoveText(r.Game, r.History, r.Pos, text)) {
         // A move after a comment: the comment no longer ends the game.
         r.Game.LastComment.Length = 0;
         return false;
