@@ -125,6 +125,41 @@ inline TagLineMarks MarksOfTagLine(std::string_view line) {
     return marks;
 }
 
+// The tag line at the read position, as ReadLine reads it, and its marks:
+// from one pass over the window where it holds the line, its line end and
+// the character after that, and the line is no longer than a line text.
+TagLineMarks ReadTagLine(CharSource& source, std::string_view& line) {
+#if defined(__SSE2__)
+    if (!source.EndOfInput) {
+        const unsigned char* window = source.Window;
+        const std::int32_t from = source.ReadIndex, count = source.ByteCount;
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        const __m128i quote = _mm_set1_epi8('"'), bracket = _mm_set1_epi8('[');
+        unsigned quotes = 0, brackets = 0;
+        // The line's first character is no second bracket.
+        unsigned counted = 0xFFFEu;
+        for (std::int32_t at = from; at + 16 <= count && at - from < LINE_TEXT_MAX; at += 16, counted = 0xFFFFu) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
+            const unsigned stops = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+            const unsigned before = stops == 0 ? 0xFFFFu : (1u << __builtin_ctz(stops)) - 1;
+            quotes |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote))) & before;
+            brackets |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, bracket))) & before & counted;
+            if (stops == 0) continue;
+            const std::int32_t end = at + __builtin_ctz(stops);
+            const std::int32_t next = end + (window[end] == '\r' ? 2 : 1);
+            if (next >= count || end - from > LINE_TEXT_MAX) break;
+            source.ReadIndex = next;
+            source.EndOfLine = IsLineEndChar(window[next]);
+            line = std::string_view(reinterpret_cast<const char*>(window) + from, static_cast<std::size_t>(end - from));
+            return {quotes != 0, brackets != 0};
+        }
+    }
+#endif
+    line = ReadLine(source);
+    return MarksOfTagLine(line);
+}
+
 // The value of a tag whose name ends at `nameEnd`, when it has no
 // backslash before its closing quote, as most have none: true with the
 // value (empty when there is no quote or the value is not closed); false
@@ -293,8 +328,8 @@ bool ReadTagSection(GameReading& reading) {
     bool blankLinesAfter = false;
     for (;;) {
         while (CurrentChar(source) == '[') {
-            const std::string_view line = ReadLine(source);
-            const TagLineMarks marks = MarksOfTagLine(line);
+            std::string_view line;
+            const TagLineMarks marks = ReadTagLine(source, line);
             if (!marks.HasQuote) continue;
             // A tag name counts wherever it stands in the line; in a line with
             // no second "[" that is at its start.

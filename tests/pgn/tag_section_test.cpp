@@ -92,3 +92,42 @@ TEST(ReadTagSection, ASecondTagAnywhereInTheLineAndLinesWithoutQuotes) {
         EXPECT_FALSE(TestReading().Game.HasWhiteTag) << input;
     }
 }
+
+// A line's quote and second "[" are its own, not those of the line after
+// it in the same bytes read at once; a line is read as its first 255
+// characters (a quote past them is not the line's); whatever the window.
+TEST(ReadTagSection, ALinesMarksAreItsOwnAtEveryWindowSize) {
+    struct Case {
+        std::string Input;
+        bool HasWhite;
+        std::string White;
+        std::string Black;
+    };
+    const std::string pad(240, 'x');
+    const Case cases[] = {
+        {"[White W]\n[Black \"B\"]\n\n", false, "", "B"},
+        {"[White ]\n\"x\"\n", false, "", ""},
+        {"[White ]\r\n\"x\"\r\n", false, "", ""},
+        {"[White \"A\"]\n[Black \"B\"]\n\n", true, "A", "B"},
+        // The quote the 255th character (its value not closed within the
+        // line's text), the 256th and the 257th.
+        {"[White " + pad + "1234567\"W\"]\n[Black \"B\"]\n\n", true, "", "B"},
+        {"[White " + pad + "12345678\"W\"]\n[Black \"B\"]\n\n", false, "", "B"},
+        {"[White " + pad + "123456789\"W\"]\n[Black \"B\"]\n\n", false, "", "B"},
+        {"[White \"" + pad + "\"]\n[Black \"B\"]\n\n", true, pad, "B"},
+        {"[White \"W\"]" + std::string(300, ' ') + "\n[Black \"B\"]\n\n", true, "W", "B"},
+    };
+    for (const Case& test : cases) {
+        for (int window : {1, 7, 16, 17, 64, 256, 300, WINDOW_CAPACITY}) {
+            const std::string label = test.Input.substr(0, 24) + " window " + std::to_string(window);
+            ResetGameRecord(TestReading().Game);
+            // Moves after the section, so that the window holds sixteen
+            // bytes past each tag line's start.
+            OpenBytes(test.Input + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *\n", window);
+            EXPECT_TRUE(ReadTagSection(TestReading())) << label;
+            EXPECT_EQ(TestReading().Game.HasWhiteTag, test.HasWhite) << label;
+            EXPECT_EQ(TextView(TestReading().Game.WhiteName), test.White) << label;
+            EXPECT_EQ(TextView(TestReading().Game.BlackName), test.Black) << label;
+        }
+    }
+}
