@@ -15,12 +15,12 @@
 
 namespace {
 
+static_assert(PADDED_TOKEN_BYTES == sizeof(PlyText) && offsetof(PlyText, Chars) == 1);
+
 // The ply's text: its first MOVE_TEXT_MAX characters. From a padded token
 // (readable for PADDED_TOKEN_BYTES from its first character) the length
 // and the bytes after it are written whole, past the characters kept too:
 // the move is written over them, and the spare byte is never read.
-static_assert(PADDED_TOKEN_BYTES == sizeof(PlyText) && offsetof(PlyText, Chars) == 1);
-
 template <bool padded>
 PlyText& StorePlyText(GameRecord& game, std::int32_t ply, std::string_view token) {
     const auto block = static_cast<std::size_t>(ply >> PLY_BLOCK_BITS);

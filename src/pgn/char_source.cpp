@@ -147,7 +147,7 @@ std::string_view ReadLine(CharSource& source) {
         const unsigned char* window = source.Window;
         const std::int32_t from = source.ReadIndex, count = source.ByteCount;
         const std::int32_t at = FindStop(window, from, count, '\n');
-        const std::int32_t next = at + (at < count && window[at] == '\r' ? 2 : 1);
+        const std::int32_t next = at < count ? SlotAfterLineEnd(window, at) : at + 1;
         if (next < count) {
             source.ReadIndex = next;
             source.EndOfLine = IsLineEndChar(window[next]);

@@ -78,6 +78,12 @@ inline bool IsLineEndChar(unsigned char c) {
     return LINE_ENDS.Of[c];
 }
 
+// The slot after the line end at `at`: a CR goes with the character after
+// it, whatever that is, as every reader passes line ends.
+inline std::int32_t SlotAfterLineEnd(const unsigned char* window, std::int32_t at) {
+    return at + (window[at] == '\r' ? 2 : 1);
+}
+
 // The offset in the decoded input of the read position.
 inline std::int64_t InputOffset(const CharSource& source) {
     return source.WindowStart + source.ReadIndex;

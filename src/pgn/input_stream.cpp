@@ -395,17 +395,28 @@ bool LoadCodecLibrary(DecoderState& decoder) {
     }
 }
 
-// What the open says when the format's library cannot be loaded.
+// What the open says when the format's library cannot be loaded: each
+// names the file the loader asks for.
+constexpr const char* GZIP_MISSING = "it is gzip data, and the library that reads it (libz.so.1) cannot be loaded";
+constexpr const char* BZIP2_MISSING =
+    "it is bzip2 data, and the library that reads it (libbz2.so.1.0) cannot be loaded";
+constexpr const char* XZ_MISSING = "it is xz data, and the library that reads it (liblzma.so.5) cannot be loaded";
+constexpr const char* ZSTD_MISSING = "it is zstd data, and the library that reads it (libzstd.so.1) cannot be loaded";
+static_assert(std::string_view(GZIP_MISSING).find(GZIP_LIBRARY_FILE) != std::string_view::npos &&
+              std::string_view(BZIP2_MISSING).find(BZIP2_LIBRARY_FILE) != std::string_view::npos &&
+              std::string_view(XZ_MISSING).find(XZ_LIBRARY_FILE) != std::string_view::npos &&
+              std::string_view(ZSTD_MISSING).find(ZSTD_LIBRARY_FILE) != std::string_view::npos);
+
 const char* CodecMissingText(InputFormat format) {
     switch (format) {
         case FORMAT_GZIP:
-            return "it is gzip data, and the library that reads it (libz.so.1) cannot be loaded";
+            return GZIP_MISSING;
         case FORMAT_BZIP2:
-            return "it is bzip2 data, and the library that reads it (libbz2.so.1.0) cannot be loaded";
+            return BZIP2_MISSING;
         case FORMAT_XZ:
-            return "it is xz data, and the library that reads it (liblzma.so.5) cannot be loaded";
+            return XZ_MISSING;
         default:
-            return "it is zstd data, and the library that reads it (libzstd.so.1) cannot be loaded";
+            return ZSTD_MISSING;
     }
 }
 

@@ -144,7 +144,7 @@ void ReadMoves(GameReading& r) {
         // it), at once where the window holds what follows. (No line end
         // stands at the end of input: that is tested after them.)
         while (r.Source.EndOfLine) {
-            const std::int32_t next = r.Source.ReadIndex + (r.Source.Window[r.Source.ReadIndex] == '\r' ? 2 : 1);
+            const std::int32_t next = SlotAfterLineEnd(r.Source.Window, r.Source.ReadIndex);
             if (next >= r.Source.ByteCount) {
                 PassLineEnds(r);
                 break;

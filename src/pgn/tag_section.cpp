@@ -147,7 +147,7 @@ TagLineMarks ReadTagLine(CharSource& source, std::string_view& line) {
             brackets |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, bracket))) & before & counted;
             if (stops == 0) continue;
             const std::int32_t end = at + __builtin_ctz(stops);
-            const std::int32_t next = end + (window[end] == '\r' ? 2 : 1);
+            const std::int32_t next = SlotAfterLineEnd(window, end);
             if (next >= count || end - from > LINE_TEXT_MAX) break;
             source.ReadIndex = next;
             source.EndOfLine = IsLineEndChar(window[next]);
