@@ -7,6 +7,7 @@ void TrimMoveTexts(GameRecord& game) {
 }
 
 void ResetMovetextFields(GameRecord& game) {
+    if (game.MoveText.empty()) game.MoveText.emplace_back(new PlyText[PLY_BLOCK]);
     game.MovetextResult = RESULT_UNFINISHED;
     ClearText(game.ResultComment);
     game.IllegalPly = 0;

@@ -198,7 +198,8 @@ inline std::int32_t ClockAfterPly(const GameRecord& game, std::int32_t ply) { re
 // Gives back the move-text blocks past the first, once a long game is done.
 void TrimMoveTexts(GameRecord& game);
 
-// Clears the fields that the movetext reader owns, at the start of a game.
+// Clears the fields that the movetext reader owns, at the start of a game,
+// and makes the first block of ply texts ready.
 void ResetMovetextFields(GameRecord& game);
 
 // Clears the whole record, as it stands before the first game of a run.

@@ -65,8 +65,8 @@ void EnsureBlockFor(PositionHistory& history, std::int32_t entry) {
 }
 
 // Brings the index up to entry Top, growing it when it gets half full.
-void CatchUpIndex(PositionHistory& history) {
-    if (history.IndexedTop < history.Top) PackRecordedPositions(history);
+void CatchUpIndex(PositionHistory& history, const Position& pos) {
+    if (history.IndexedTop < history.Top) PackRecordedPositions(history, pos);
     while (history.IndexedTop < history.Top) {
         if (static_cast<std::size_t>(history.DistinctCount + 1) * 2 > history.Slots.size()) {
             history.Slots.assign(history.Slots.size() * 2, PositionHistory::Slot{0, 0, -1});
@@ -109,6 +109,7 @@ void CreatePositionHistory(PositionHistory& history) {
     history.Slots.assign(INITIAL_SLOTS, PositionHistory::Slot{0, 0, -1});
     history.Generation = 1;
     history.DistinctCount = 0;
+    for (PositionHistory::RecentStep& step : history.Recent) step = {};
 }
 
 void TrimPositionHistory(PositionHistory& history) {
@@ -127,13 +128,34 @@ void ReleasePositionHistory(PositionHistory& history) {
     history.PackedTop = -1;
 }
 
-void PackRecordedPositions(PositionHistory& history) {
+void PackRecordedPositions(PositionHistory& history, const Position& pos) {
     const std::int32_t last = history.Top < PositionHistory::RECENT_ENTRIES ? history.Top
                                                                             : PositionHistory::RECENT_ENTRIES - 1;
     if (history.PackedTop >= last) return;
     EnsureBlockFor(history, last);
-    for (std::int32_t entry = history.PackedTop + 1; entry <= last; ++entry)
-        HistoryEntryAt(history, entry).Position = PackPosition(history.Recent[entry]);
+    // Within a run every move is a quiet move of a piece, taken back by
+    // moving the piece back to an empty square.
+    PositionSnapshot snapshot = pos;
+    std::int32_t entry = pos.HalfmoveClock - history.Base;
+    const auto takeBack = [&snapshot](std::uint8_t from, std::uint8_t to) {
+        snapshot.Board[from & 63] = snapshot.Board[to & 63];
+        snapshot.Board[to & 63] = EMPTY;
+        snapshot.Side = static_cast<std::int8_t>(1 - snapshot.Side);
+    };
+    if (entry > history.Top) {
+        takeBack(pos.Undo.Played.From, pos.Undo.Played.To);
+        entry = history.Top;
+    }
+    // (Entries past the recent ones are packed as they are recorded, and
+    // the recent ones first: the newest unpacked entry is a recent one.)
+    if (entry > last) entry = last;
+    for (; entry > history.PackedTop; --entry) {
+        const PositionHistory::RecentStep& step = history.Recent[entry];
+        snapshot.CastleRights = step.CastleRights;
+        snapshot.EpSquare = step.EpSquare;
+        HistoryEntryAt(history, entry).Position = PackPosition(snapshot);
+        takeBack(step.From, step.To);
+    }
     history.PackedTop = last;
 }
 
@@ -179,10 +201,10 @@ void RecordPositionInFull(PositionHistory& history, const Position& pos) {
     if (pos.HalfmoveClock < history.Base) history.Base = 0;
     const std::int32_t clock = pos.HalfmoveClock - history.Base;
     if (clock < PositionHistory::RECENT_ENTRIES) {
-        history.Recent[clock] = pos;
+        history.Recent[clock] = {pos.Undo.Played.From, pos.Undo.Played.To, pos.CastleRights, pos.EpSquare};
         if (history.PackedTop >= clock) history.PackedTop = clock - 1;
     } else {
-        if (history.PackedTop < clock - 1) PackRecordedPositions(history);
+        if (history.PackedTop < clock - 1) PackRecordedPositions(history, pos);
         EnsureBlockFor(history, clock);
         HistoryEntryAt(history, clock).Position = PackPosition(pos);
         history.PackedTop = clock;
@@ -191,13 +213,15 @@ void RecordPositionInFull(PositionHistory& history, const Position& pos) {
     // the entries above the clock no longer belong to the run.
     if (clock != history.Top + 1) DropHistoryIndex(history);
     history.Top = clock;
-    if (clock >= THIRD_OCCURRENCE_FROM) CatchUpIndex(history);
+    if (clock >= THIRD_OCCURRENCE_FROM) CatchUpIndex(history, pos);
 }
 
 bool ThreefoldNow(PositionHistory& history, const Position& pos) {
-    CatchUpIndex(history);
+    const std::int32_t highest = pos.HalfmoveClock - history.Base - 2;
+    if (highest < 0) return false;
+    CatchUpIndex(history, pos);
     const PackedPosition live = PackPosition(pos);
-    return CountOccurrences(history, live, HashPacked(live), pos.HalfmoveClock - history.Base - 2, 2) >= 2;
+    return CountOccurrences(history, live, HashPacked(live), highest, 2) >= 2;
 }
 
 bool ThreefoldAtLastRecord(PositionHistory& history) {
@@ -209,7 +233,7 @@ bool ThreefoldAtLastRecord(PositionHistory& history) {
 bool ThreefoldBefore(PositionHistory& history, const Position& pos) {
     const std::int32_t before = pos.HalfmoveClock - history.Base - 1;
     if (before < 2) return false;
-    CatchUpIndex(history);
+    CatchUpIndex(history, pos);
     const HistoryEntry& held = HistoryEntryAt(history, before);
     return CountOccurrences(history, held.Position, held.Hash, before - 2, 2) >= 2;
 }

@@ -37,11 +37,19 @@ struct PositionHistory {
     // copied: 48 bytes a ply.
     std::vector<std::unique_ptr<HistoryEntry[]>> Blocks;
     std::int32_t Top;  // newest recorded entry, -1 when none
-    // The first RECENT_ENTRIES entries of a run are kept as they are and
-    // packed only once the run grows past them or a question is asked:
-    // most runs end sooner. Entries 0..PackedTop are packed in Blocks.
+    // The first RECENT_ENTRIES entries of a run are packed only once the
+    // run grows past them or a question is asked: most runs end sooner.
+    // Until then each keeps only the move that reached it (a quiet move of
+    // a piece: every other move starts a run) and its own rights and
+    // en-passant square; their boards are found again from the live one by
+    // taking those moves back. Entries 0..PackedTop are packed in Blocks.
     static constexpr std::int32_t RECENT_ENTRIES = 8;
-    PositionSnapshot Recent[RECENT_ENTRIES];
+    struct RecentStep {
+        std::uint8_t From, To;  // the move from the entry before (none for entry 0)
+        std::uint8_t CastleRights;
+        std::int8_t EpSquare;
+    };
+    RecentStep Recent[RECENT_ENTRIES];
     std::int32_t PackedTop;
     // Entries 0..IndexedTop are in the index. A run shorter than eight
     // plies cannot hold a third occurrence, so short runs, the most
@@ -77,15 +85,17 @@ inline void DropHistoryIndex(PositionHistory& history) {
     history.IndexedTop = -1;
 }
 
-// Copies the position into entry HalfmoveClock - Base.
+// Records the position as entry HalfmoveClock - Base. The entry before it
+// must hold the position the move in pos.Undo was made from, unless the
+// position starts a run (a clock of 0, or the game's first position).
 void RecordPositionInFull(PositionHistory& history, const Position& pos);
 
 // The same; inline for the common case, an entry of a short run, which
-// is only the copy (a run shorter than eight plies is never indexed).
+// is only its step (a run shorter than eight plies is never indexed).
 inline void RecordPosition(PositionHistory& history, const Position& pos) {
     const std::int32_t clock = pos.HalfmoveClock - history.Base;
     if (pos.HalfmoveClock >= history.Base && clock < PositionHistory::RECENT_ENTRIES) {
-        history.Recent[clock] = pos;
+        history.Recent[clock] = {pos.Undo.Played.From, pos.Undo.Played.To, pos.CastleRights, pos.EpSquare};
         if (history.PackedTop >= clock) history.PackedTop = clock - 1;
         // A new run (the clock went back to 0) or an entry rewritten in
         // place: the index no longer holds the run.
@@ -101,7 +111,10 @@ bool SamePosition(const PositionSnapshot& a, const PositionSnapshot& b);
 PackedPosition PackPosition(const PositionSnapshot& snapshot);
 
 // Packs every recorded entry, so that HistoryEntryAt may read any of them.
-void PackRecordedPositions(PositionHistory& history);
+// The position is the newest entry's, or one quiet move on from it (the
+// move in pos.Undo): the boards of the entries not yet packed are taken
+// back from it.
+void PackRecordedPositions(PositionHistory& history, const Position& pos);
 
 // Entry `entry` of the run, once packed.
 inline HistoryEntry& HistoryEntryAt(PositionHistory& history, std::int32_t entry) {

@@ -17,15 +17,22 @@ namespace {
 
 static_assert(PADDED_TOKEN_BYTES == sizeof(PlyText) && offsetof(PlyText, Chars) == 1);
 
+// The ply's slot, the blocks up to it added first.
+[[gnu::noinline]] PlyText& GrowPlyTexts(GameRecord& game, std::int32_t ply) {
+    const auto block = static_cast<std::size_t>(ply >> PLY_BLOCK_BITS);
+    while (game.MoveText.size() <= block) game.MoveText.emplace_back(new PlyText[PLY_BLOCK]);
+    return PlyTextSlot(game, ply);
+}
+
 // The ply's text: its first MOVE_TEXT_MAX characters. From a padded token
 // (readable for PADDED_TOKEN_BYTES from its first character) the length
 // and the bytes after it are written whole, past the characters kept too:
-// the move is written over them, and the spare byte is never read.
+// the move is written over them, and the spare byte is never read. A
+// padded token comes from the reader, on a record it has reset: the first
+// block is there.
 template <bool padded>
 PlyText& StorePlyText(GameRecord& game, std::int32_t ply, std::string_view token) {
-    const auto block = static_cast<std::size_t>(ply >> PLY_BLOCK_BITS);
-    while (game.MoveText.size() <= block) game.MoveText.emplace_back(new PlyText[PLY_BLOCK]);
-    PlyText& text = PlyTextSlot(game, ply);
+    PlyText& text = padded && ply < PLY_BLOCK ? game.MoveText.front()[ply] : GrowPlyTexts(game, ply);
     const std::size_t length = token.size() < MOVE_TEXT_MAX ? token.size() : MOVE_TEXT_MAX;
 #if defined(__SSE2__)
     if constexpr (padded) {

@@ -20,5 +20,7 @@ bool PlayMoveText(GameRecord& game, PositionHistory& history, Position& pos, std
 inline constexpr std::size_t PADDED_TOKEN_BYTES = 16;
 
 // PlayMoveText for a token readable for PADDED_TOKEN_BYTES from its first
-// character, whatever its length: the ply's text is stored in one move.
+// character, whatever its length, on a record whose movetext fields were
+// reset (ResetMovetextFields makes its first block of ply texts ready):
+// the ply's text is stored in one move.
 bool PlayPaddedMoveText(GameRecord& game, PositionHistory& history, Position& pos, std::string_view token);

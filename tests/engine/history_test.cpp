@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "engine/history.h"
 #include "engine/make_move.h"
@@ -13,34 +14,43 @@
 
 namespace {
 
-// The history these tests record into.
+// The history these tests record into, and the positions recorded, kept
+// here by clock: what the history's answers are checked against.
 PositionHistory History;
+std::vector<PositionSnapshot> Recorded;
 
-bool SameEntries(const PackedPosition& a, std::int32_t entry) {
-    return std::memcmp(&a, &HistoryEntryAt(History, entry).Position, sizeof a) == 0;
+void Record() {
+    RecordPosition(History, Pos);
+    Recorded.resize(static_cast<std::size_t>(Pos.HalfmoveClock) + 1);
+    Recorded.back() = Pos;
 }
 
-// The repetition questions answered by scanning the run, newest first.
+bool SameSnapshots(const PositionSnapshot& a, const PositionSnapshot& b) {
+    return std::memcmp(&a, &b, sizeof(PositionSnapshot)) == 0;
+}
+
+// The repetition questions answered by scanning the recorded positions,
+// newest first.
 bool ThreefoldNowByScan() {
-    PackRecordedPositions(History);
     int count = 0;
     for (int i = 2; i <= Pos.HalfmoveClock; i += 2)
-        if (SameEntries(PackPosition(Pos), Pos.HalfmoveClock - i) && ++count > 1) return true;
+        if (SameSnapshots(Pos, Recorded[static_cast<std::size_t>(Pos.HalfmoveClock - i)]) && ++count > 1) return true;
     return false;
 }
 
 bool ThreefoldBeforeByScan() {
-    PackRecordedPositions(History);
     int count = 0;
+    const PositionSnapshot& before = Recorded[static_cast<std::size_t>(Pos.HalfmoveClock - 1)];
     for (int i = 3; i <= Pos.HalfmoveClock; i += 2)
-        if (SameEntries(HistoryEntryAt(History, Pos.HalfmoveClock - 1).Position, Pos.HalfmoveClock - i) && ++count > 1)
+        if (SameSnapshots(before, Recorded[static_cast<std::size_t>(Pos.HalfmoveClock - i)]) && ++count > 1)
             return true;
     return false;
 }
 
 void StartGame() {
     SetStartPosition(Pos);
-    RecordPosition(History, Pos);
+    Recorded.clear();
+    Record();
 }
 
 bool Play(const char* san) {
@@ -48,7 +58,7 @@ bool Play(const char* san) {
     const int index = ParseSan(Pos, san);
     if (index < 0) return false;
     MakeMove(Pos, Pos.MoveList[index]);
-    RecordPosition(History, Pos);
+    Record();
     return true;
 }
 
@@ -124,7 +134,7 @@ TEST_F(HistoryTest, IndexAgreesWithTheScanOverLongRandomGames) {
             for (int tries = 0; tries < 8 && (Pos.MoveList[choice].Flags & (MOVE_PAWN | MOVE_CAPTURE)); ++tries)
                 choice = static_cast<int>(random() % static_cast<unsigned>(Pos.MoveCount));
             MakeMove(Pos, Pos.MoveList[choice]);
-            RecordPosition(History, Pos);
+            Record();
             // As a replay asks: the last record every ply, the other two
             // only now and then (in half the games never before the end).
             ASSERT_EQ(ThreefoldAtLastRecord(History), ThreefoldNowByScan()) << "game " << game << " ply " << ply;
@@ -141,6 +151,37 @@ TEST_F(HistoryTest, IndexAgreesWithTheScanOverLongRandomGames) {
             UnmakeMove(Pos);
         }
     }
+}
+
+// The first question asked of a short run, about a move tried on its
+// newest position or about that position itself: the run's earlier boards
+// are found again from there. Each question on a history of its own, so
+// that none was packed before.
+TEST_F(HistoryTest, TheFirstQuestionOfAShortRunFindsItsBoardsAgain) {
+    const char* moves[] = {"e4", "e5", "Nf3", "Nc6", "Ng1", "Nb8", "Nf3", "Nc6", "Ng1", "Nb8", "Ke2", "Ke7"};
+    const int plies = static_cast<int>(std::size(moves));
+    int repeatsSeen = 0;
+    for (int played = 2; played <= plies; ++played) {
+        for (int trial = -1;; ++trial) {
+            CreatePositionHistory(History);
+            StartGame();
+            for (int i = 0; i < played; ++i) ASSERT_TRUE(Play(moves[i])) << moves[i];
+            if (trial < 0) {
+                ASSERT_EQ(ThreefoldBefore(History, Pos), ThreefoldBeforeByScan()) << "after ply " << played;
+                ASSERT_EQ(ThreefoldNow(History, Pos), ThreefoldNowByScan()) << "after ply " << played;
+                continue;
+            }
+            GenerateMoves(Pos);
+            if (trial >= Pos.MoveCount) break;
+            MakeMove(Pos, Pos.MoveList[trial]);
+            const bool repeats = ThreefoldNowByScan();
+            repeatsSeen += repeats ? 1 : 0;
+            ASSERT_EQ(ThreefoldNow(History, Pos), repeats) << "after ply " << played << ", move " << trial;
+        }
+    }
+    // Nb8 tried after the ninth ply stands a third time, with seven
+    // entries recorded: the test sees both answers.
+    EXPECT_GT(repeatsSeen, 0);
 }
 
 TEST_F(HistoryTest, RunsLongerThanAHundredPliesAreKept) {
