@@ -71,15 +71,15 @@ bool PlayMoveTextStored(GameRecord& game, PositionHistory& history, Position& po
     // After the first ply only a capture or a promotion changes what
     // stands on the board, and with it the material answer.
     const bool materialChanged =
-        game.PlyCount == 1 || (played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION));
+        (played.Flags & (MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PROMOTION)) || game.PlyCount == 1;
     ClockAfterPly(game, game.PlyCount) = pos.HalfmoveClock;
     RecordPosition(history, pos);
 
     // The replies matter only to the fifty-move claim: a ply that reaches
     // the hundredth quiet ply with mate or stalemate records nothing.
-    if (game.FiftyClaimPly == 0 && pos.HalfmoveClock >= 100 && HasLegalMove(pos)) game.FiftyClaimPly = game.PlyCount;
+    if (pos.HalfmoveClock >= 100 && game.FiftyClaimPly == 0 && HasLegalMove(pos)) game.FiftyClaimPly = game.PlyCount;
     if (ThreefoldAtLastRecord(history)) game.RepetitionClaimPly = game.PlyCount;
-    if (game.MaterialClaimPly == 0 && materialChanged && MaterialInsufficientToClaim(pos))
+    if (materialChanged && game.MaterialClaimPly == 0 && MaterialInsufficientToClaim(pos))
         game.MaterialClaimPly = game.PlyCount;
     return true;
 }

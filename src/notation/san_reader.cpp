@@ -373,9 +373,17 @@ inline bool PlayCommonShape(Position& pos, const char* text, std::size_t length)
     // A pawn reaches an empty square only by a push, from its own file.
     if (kind == PAWN && pos.Board[target] == EMPTY) originMask &= FILE_A << toFile;
     const int wanted = pos.Side == WHITE ? kind : -kind;
-    const std::uint64_t origins =
+    std::uint64_t origins =
         pos.PieceBits[PIECE_BITS_ZERO + wanted] & Origins.Move[ShapeIndex(wanted)][target] & originMask;
-    if (origins == 0 || (origins & (origins - 1)) != 0) return false;
+    if (origins == 0) return false;
+    if ((origins & (origins - 1)) != 0) {
+        // Several sliders on lines through the target: those with a piece
+        // between have no move there, so they do not count.
+        if (kind < BISHOP || kind > QUEEN) return false;
+        for (std::uint64_t each = origins; each != 0; each &= each - 1)
+            if ((Rays.Between[__builtin_ctzll(each)][target] & pos.Occupied) != 0) origins &= ~(each & (~each + 1));
+        if (origins == 0 || (origins & (origins - 1)) != 0) return false;
+    }
     const int from = __builtin_ctzll(origins);
     const int victim = pos.Board[target];
     Move move;
@@ -409,12 +417,35 @@ inline bool PlayCommonShape(Position& pos, const char* text, std::size_t length)
     return MakeMoveInPlace(pos, move);
 }
 
+// Castling as engines write it ("O-O", "O-O-O") in a standard game, with
+// the right and the squares between empty: the only castling candidate
+// with its target, played when legal, as the search below would play it.
+// False, with nothing played, in every other case.
+[[gnu::noinline]] bool PlayStandardCastling(Position& pos, const char* text, std::size_t length) {
+    if (pos.Castling.Chess960 || (length != 3 && length != 5)) return false;
+    const bool queenSide = length == 5;
+    if (std::string_view(text, length) != (queenSide ? "O-O-O" : "O-O")) return false;
+    const bool white = pos.Side == WHITE;
+    const int king = white ? 60 : 4;
+    const int right = white ? (queenSide ? CASTLE_WHITE_QUEEN : CASTLE_WHITE_KING)
+                            : (queenSide ? CASTLE_BLACK_QUEEN : CASTLE_BLACK_KING);
+    if (!(pos.CastleRights & right)) return false;
+    const auto& board = pos.Board;
+    if (queenSide ? board[king - 1] != EMPTY || board[king - 2] != EMPTY || board[king - 3] != EMPTY
+                  : board[king + 1] != EMPTY || board[king + 2] != EMPTY)
+        return false;
+    const int target = queenSide ? king - 2 : king + 2;
+    return MakeMove(pos, Move{static_cast<std::uint8_t>(king), static_cast<std::uint8_t>(target), 0,
+                              static_cast<std::uint8_t>(MOVE_CASTLE)});
+}
+
 }  // namespace
 
 bool PlayTokenMove(Position& pos, std::string_view token) {
     std::size_t length = token.size();
     if (length != 0 && (token[length - 1] == '+' || token[length - 1] == '#')) --length;
     if (PlayCommonShape(pos, token.data(), length)) return true;
+    if (PlayStandardCastling(pos, token.data(), length)) return true;
     const SanQuery query = ReadSanQuery(pos, token);
     if (query.Form == SAN_NOTHING) return false;
     Move found{};

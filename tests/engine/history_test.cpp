@@ -39,6 +39,7 @@ bool ThreefoldNowByScan() {
 }
 
 bool ThreefoldBeforeByScan() {
+    if (Pos.HalfmoveClock < 3) return false;
     int count = 0;
     const PositionSnapshot& before = Recorded[static_cast<std::size_t>(Pos.HalfmoveClock - 1)];
     for (int i = 3; i <= Pos.HalfmoveClock; i += 2)

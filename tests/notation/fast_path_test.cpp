@@ -11,6 +11,7 @@
 #include "notation/move_writers.h"
 #include "notation/san_reader.h"
 #include "support/random_game.h"
+#include "support/set_position.h"
 #include "support/test_position.h"
 
 namespace {
@@ -36,14 +37,17 @@ std::vector<std::string> TextsFor(const Move& move, const std::string& san) {
     texts.push_back(SquareName(move.To));
     texts.push_back("N" + SquareName(move.To));
     texts.push_back("K" + SquareName(move.To));
+    // The piece's letter and the target alone, though another piece of the
+    // kind may reach it too.
+    if (!plain.empty() && plain[0] >= 'B' && plain[0] <= 'R' && plain[0] != 'K' && plain[0] != 'N' && plain[0] != 'O')
+        texts.push_back(plain[0] + SquareName(move.To));
     texts.push_back(plain.substr(0, plain.size() > 2 ? plain.size() - 2 : 0));
     if (move.Flags & MOVE_PROMOTION) {
         texts.push_back(SquareName(move.From) + SquareName(move.To) + "q");
         texts.push_back(SquareName(move.To) + "=Q");
         texts.push_back(SquareName(move.To) + "N");
     }
-    texts.push_back("O-O");
-    texts.push_back("0-0-0");
+    for (const char* castling : {"O-O", "O-O-O", "0-0", "0-0-0", "O-O+"}) texts.push_back(castling);
     return texts;
 }
 
@@ -115,4 +119,35 @@ TEST(FastPath, AgreesWithTheLiteralGeneratorOnRandomGames) {
             if (!PlayRandomMove(random, MOVE_PAWN | MOVE_CASTLE)) break;
         }
     }
+}
+
+// Positions the random games seldom reach: sliders of a kind on lines
+// through one target, free or with a piece between for one of them (the
+// other free, pinned or absent), and castling with its right, with a piece
+// between, through an attacked square, out of check, for both sides and
+// in Chess960.
+TEST(FastPath, AgreesWithTheLiteralGeneratorOnHandMadePositions) {
+    const char* fens[] = {
+        "4k3/8/8/8/8/8/8/R2K3R w - - 0 1",           // Rb1, Rf1: the other rook is behind the king
+        "k7/8/8/8/8/8/K7/R6R w - - 0 1",             // Rd1 for either rook: the first in the list
+        "4r2k/8/8/8/8/R1N1R3/8/4K3 w - - 0 1",       // Rd3: e3 is pinned, a3 is blocked by the knight
+        "8/8/4k3/1q6/8/8/8/Q2N2QK w - - 0 1",        // two queens, a knight between one of them and b1, c1
+        "8/8/3k4/8/8/8/8/RB1K1B1R w - - 0 1",        // rooks and bishops behind pieces of their own
+        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",      // both sides may castle both ways
+        "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",
+        "r3k2r/8/8/8/8/8/8/RN2K1NR w KQkq - 0 1",    // a knight between on either side
+        "r3k2r/8/8/8/8/5q2/8/R3K2R w KQkq - 0 1",    // the queen watches f1 and d1, and gives no check
+        "r3k2r/8/8/8/8/8/4q3/R3K2R w KQkq - 0 1",    // in check
+        "r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1",        // one right each
+    };
+    for (const char* fen : fens) {
+        ASSERT_TRUE(SetPositionFromFen(fen)) << fen;
+        CompareAtPosition(fen);
+        if (HasFatalFailure()) return;
+    }
+    // Chess960, the rooks on b and g: "O-O" and "O-O-O" are its castlings.
+    ASSERT_TRUE(SetPositionFromFen("1r2k1r1/8/8/8/8/8/8/1R2K1R1 w KQkq - 0 1"));
+    SetCastlingLayout(Pos, CastlingLayout{true, {62, 57, 6, 1}, {60, 4}});
+    IndexPieceSquares(Pos);
+    CompareAtPosition("Chess960");
 }
