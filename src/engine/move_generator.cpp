@@ -189,18 +189,11 @@ void AddCastlings(const MoveSink<kLegalOnly>& sink) {
         AddChess960Castling(sink, first + 1);
         return;
     }
-    const auto& board = pos.Board;
-    if (pos.Side == WHITE) {
-        if ((pos.CastleRights & CASTLE_WHITE_KING) && board[61] == EMPTY && board[62] == EMPTY)
-            AddMove(sink, 60, 62, MOVE_CASTLE);
-        if ((pos.CastleRights & CASTLE_WHITE_QUEEN) && board[57] == EMPTY && board[58] == EMPTY && board[59] == EMPTY)
-            AddMove(sink, 60, 58, MOVE_CASTLE);
-    } else {
-        if ((pos.CastleRights & CASTLE_BLACK_KING) && board[5] == EMPTY && board[6] == EMPTY)
-            AddMove(sink, 4, 6, MOVE_CASTLE);
-        if ((pos.CastleRights & CASTLE_BLACK_QUEEN) && board[1] == EMPTY && board[2] == EMPTY && board[3] == EMPTY)
-            AddMove(sink, 4, 2, MOVE_CASTLE);
-    }
+    // King side, then queen side.
+    const int first = pos.Side == WHITE ? 0 : 2;
+    for (int right = first; right < first + 2; ++right)
+        if (StandardCastlingOpen(pos, right))
+            AddMove(sink, STANDARD_CASTLINGS[right].KingFrom, STANDARD_CASTLINGS[right].KingTo, MOVE_CASTLE);
 }
 
 template <bool kLegalOnly>

@@ -29,6 +29,27 @@ void GeneratePieceCandidates(Position& pos, int index);
 void GenerateCastlingCandidates(Position& pos);
 void GenerateEnPassantCandidates(Position& pos);
 
+// A standard game's castling of a right (by index, as CastleRightIndex
+// gives it): the king's squares, and the squares between king and rook.
+struct StandardCastlingMove {
+    int KingFrom, KingTo;
+    std::uint64_t Between;
+};
+
+inline constexpr StandardCastlingMove STANDARD_CASTLINGS[4] = {
+    {60, 62, std::uint64_t{0x3} << 61},  // f1 g1
+    {60, 58, std::uint64_t{0x7} << 57},  // b1 c1 d1
+    {4, 6, std::uint64_t{0x3} << 5},     // f8 g8
+    {4, 2, std::uint64_t{0x7} << 1},     // b8 c8 d8
+};
+
+// Whether the castling of the right is a candidate in a standard game: the
+// right is held and nothing stands between king and rook. Whether the
+// squares the king crosses are attacked is the move's test.
+inline bool StandardCastlingOpen(const Position& pos, int right) {
+    return (pos.CastleRights & (1 << right)) != 0 && (pos.Occupied & STANDARD_CASTLINGS[right].Between) == 0;
+}
+
 // The candidate of the piece on square `s` (of the side to move) that
 // goes to `to` and promotes to `promote` (0 for none), as
 // GeneratePieceCandidates would list it: false when there is none. A

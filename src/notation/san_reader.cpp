@@ -417,26 +417,18 @@ inline bool PlayCommonShape(Position& pos, const char* text, std::size_t length)
     return MakeMoveInPlace(pos, move);
 }
 
-// Castling as engines write it ("O-O", "O-O-O") in a standard game, with
-// the right and the squares between empty: the only castling candidate
-// with its target, played when legal, as the search below would play it.
-// False, with nothing played, in every other case.
-[[gnu::noinline]] bool PlayStandardCastling(Position& pos, const char* text, std::size_t length) {
+// Castling as engines write it ("O-O", "O-O-O") in a standard game: its
+// one candidate, when it is one, played when legal, as the search below
+// would play it. False, with nothing played, in every other case.
+[[gnu::noinline]] bool PlayWrittenCastling(Position& pos, const char* text, std::size_t length) {
     if (pos.Castling.Chess960 || (length != 3 && length != 5)) return false;
     const bool queenSide = length == 5;
     if (std::string_view(text, length) != (queenSide ? "O-O-O" : "O-O")) return false;
-    const bool white = pos.Side == WHITE;
-    const int king = white ? 60 : 4;
-    const int right = white ? (queenSide ? CASTLE_WHITE_QUEEN : CASTLE_WHITE_KING)
-                            : (queenSide ? CASTLE_BLACK_QUEEN : CASTLE_BLACK_KING);
-    if (!(pos.CastleRights & right)) return false;
-    const auto& board = pos.Board;
-    if (queenSide ? board[king - 1] != EMPTY || board[king - 2] != EMPTY || board[king - 3] != EMPTY
-                  : board[king + 1] != EMPTY || board[king + 2] != EMPTY)
-        return false;
-    const int target = queenSide ? king - 2 : king + 2;
-    return MakeMove(pos, Move{static_cast<std::uint8_t>(king), static_cast<std::uint8_t>(target), 0,
-                              static_cast<std::uint8_t>(MOVE_CASTLE)});
+    const int right = CastleRightIndex(pos.Side, queenSide ? 2 : 6);
+    if (!StandardCastlingOpen(pos, right)) return false;
+    const StandardCastlingMove& castling = STANDARD_CASTLINGS[right];
+    return MakeMove(pos, Move{static_cast<std::uint8_t>(castling.KingFrom), static_cast<std::uint8_t>(castling.KingTo),
+                              0, static_cast<std::uint8_t>(MOVE_CASTLE)});
 }
 
 }  // namespace
@@ -445,7 +437,7 @@ bool PlayTokenMove(Position& pos, std::string_view token) {
     std::size_t length = token.size();
     if (length != 0 && (token[length - 1] == '+' || token[length - 1] == '#')) --length;
     if (PlayCommonShape(pos, token.data(), length)) return true;
-    if (PlayStandardCastling(pos, token.data(), length)) return true;
+    if (PlayWrittenCastling(pos, token.data(), length)) return true;
     const SanQuery query = ReadSanQuery(pos, token);
     if (query.Form == SAN_NOTHING) return false;
     Move found{};
