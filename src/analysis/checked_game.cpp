@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/whole_number.h"
 #include "notation/fen.h"
 #include "notation/number_text.h"
 
@@ -42,8 +43,18 @@ std::uint64_t KeyOfPlies(const GameRecord& record, std::int32_t plies) {
         const PlyText* block = record.MoveText[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
         const std::int32_t from = first == 0 ? 1 : 0;
         const std::int32_t to = std::min(PLY_BLOCK - 1, plies - first);
-        // Four moves to a part, then two: the key costs a quarter as much a ply.
+        // Eight moves to a part, then four, then two: the key costs an
+        // eighth as much a ply.
         std::int32_t i = from;
+        for (; i + 7 <= to; i += 8) {
+            std::uint32_t moves[8];
+            static_assert(sizeof moves[0] == sizeof(Move));
+            for (int k = 0; k < 8; ++k) std::memcpy(&moves[k], &block[i + k].Played, sizeof moves[k]);
+            const auto pair = [&](int k) { return moves[k] | static_cast<std::uint64_t>(moves[k + 1]) << 32; };
+            const std::uint64_t low = pair(0) ^ pair(2) * 0xC2B2AE3D27D4EB4Full;
+            const std::uint64_t high = pair(4) ^ pair(6) * 0xC2B2AE3D27D4EB4Full;
+            key = WithPart(key, low ^ high * 0x9FB21C651E98DF25ull);
+        }
         for (; i + 3 <= to; i += 4) {
             std::uint32_t moves[4];
             static_assert(sizeof moves[0] == sizeof(Move));
@@ -120,10 +131,10 @@ CheckedGame DescribeGame(const GameReading& reading, const Verdict& verdict) {
                                                                        : std::string_view();
     // The tags the run reads (none in most runs), and the moves' key when asked.
     if (reading.Options.RecordTags != 0 || reading.Options.Comments == COMMENTS_ANY) {
-        for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
-            game.HasTag[tag] = record.HasRecordTag[tag];
+        static_assert(sizeof game.HasTag == sizeof record.HasRecordTag);
+        std::memcpy(game.HasTag, record.HasRecordTag, sizeof game.HasTag);
+        for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag)
             if (game.HasTag[tag]) game.Tags[tag] = TextView(record.RecordTags[tag]);
-        }
     }
     game.MovesReplayed = record.NotReplayedWhy == REPLAYED || record.NotReplayedWhy == NOT_REPLAYED_TOO_LONG;
     game.MovesKey = reading.Options.KeyMoves && game.MovesReplayed ? MovesKeyOf(record) : 0;
@@ -157,11 +168,15 @@ int LoserSide(const CheckedGame& game) {
 namespace {
 
 // The clock and the move number after the position's fields.
+char* WriteCount(char* end, std::int64_t value) {
+    return value >= 0 ? WriteWholeNumber(end, static_cast<std::uint64_t>(value)) : std::to_chars(end, end + 20, value).ptr;
+}
+
 char* WriteClocks(char* end, const CheckedGame& game) {
     *end++ = ' ';
-    end = std::to_chars(end, end + 20, game.FinalHalfmoveClock).ptr;
+    end = WriteCount(end, game.FinalHalfmoveClock);
     *end++ = ' ';
-    return std::to_chars(end, end + 20, (AbsolutePly(game, game.PlyCount) + 2) / 2).ptr;
+    return WriteCount(end, (AbsolutePly(game, game.PlyCount) + 2) / 2);
 }
 
 }  // namespace

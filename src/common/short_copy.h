@@ -29,3 +29,8 @@ inline void CopyShort(char* to, const char* from, std::size_t length) {
     else if (length == 1)
         to[0] = from[0];
 }
+
+// Sixteen bytes as one piece, for CopyEnds.
+struct SixteenBytes {
+    char Bytes[16];
+};

@@ -27,6 +27,8 @@ inline void AppendToText(Text& text, std::string_view more) {
     std::size_t count = more.size() < room ? more.size() : room;
     if (count <= 16)
         CopyShort(text.Chars + text.Length, more.data(), count);
+    else if (count <= 32)
+        CopyEnds<SixteenBytes>(text.Chars + text.Length, more.data(), count);
     else
         std::memcpy(text.Chars + text.Length, more.data(), count);
     text.Length = static_cast<std::uint16_t>(text.Length + count);

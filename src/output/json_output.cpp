@@ -1,8 +1,10 @@
 #include "output/json_output.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -110,31 +112,12 @@ inline bool HasSpecialByte(std::string_view text) {
 #endif
 }
 
-// A line written straight into room made for it, then added to a string
-// at once: a std::string append for every key would cost more than the
-// line's texts. The room is the most a line can take (every byte of a text
-// escaped as \u00XX is six): on the stack when it fits, as it nearly always
-// does, so that it need not be cleared first; else at the end of the
-// string, made with resize.
+// A line written straight into room made for it: a std::string append
+// for every key would cost more than the line's texts. The room is the
+// most a line can take (every byte of a text escaped as \u00XX is six).
 class LineWriter {
 public:
-    LineWriter(std::string& out, std::size_t most) : Out(out), Start(out.size()) {
-        if (most <= sizeof Local) {
-            At = Local;
-            return;
-        }
-        InPlace = true;
-        out.resize(Start + most);
-        At = out.data() + Start;
-    }
-    ~LineWriter() {
-        if (InPlace)
-            Out.resize(static_cast<std::size_t>(At - Out.data()));
-        else
-            Out.append(Local, static_cast<std::size_t>(At - Local));
-    }
-    LineWriter(const LineWriter&) = delete;
-    LineWriter& operator=(const LineWriter&) = delete;
+    explicit LineWriter(char* room) : At(room) {}
 
     void Raw(std::string_view text) {
         // The keys and names written are short: no call for them.
@@ -222,10 +205,41 @@ public:
     void MoveTo(char* at) { At = at; }
 
 private:
+    char* At;
+};
+
+// Room for a line at the end of a string, added to it at once: on the
+// stack when it fits, as it nearly always does, so that it need not be
+// cleared first; else at the end of the string, made with resize.
+class LineRoom {
+public:
+    LineRoom(std::string& out, std::size_t most) : Out(out), Start(out.size()) {
+        if (most <= sizeof Local) {
+            At = Local;
+        } else {
+            InPlace = true;
+            out.resize(Start + most);
+            At = out.data() + Start;
+        }
+        Writer.MoveTo(At);
+    }
+    ~LineRoom() {
+        if (InPlace)
+            Out.resize(Start + static_cast<std::size_t>(Writer.Cursor() - At));
+        else
+            Out.append(Local, static_cast<std::size_t>(Writer.Cursor() - Local));
+    }
+    LineRoom(const LineRoom&) = delete;
+    LineRoom& operator=(const LineRoom&) = delete;
+
+    LineWriter& Line() { return Writer; }
+
+private:
     std::string& Out;
     std::size_t Start;
-    char* At;
     bool InPlace = false;
+    char* At;
+    LineWriter Writer{nullptr};
     char Local[8192];
 };
 
@@ -233,19 +247,6 @@ private:
 // its texts.
 constexpr std::size_t LINE_FIXED_MOST = 1024 + FEN_TEXT_MAX;
 
-class JsonOutput final : public FileOutput {
-public:
-    using FileOutput::FileOutput;
-
-    void AddGame(const CheckedGame& game) override { AppendJsonLine(File.Pending, game); }
-
-    bool Flush(bool all) override {
-        if (!all && File.Pending.size() < RECORDS_BATCH_BYTES) return !File.WriteFailed;
-        return FlushFile(File);
-    }
-
-    void Finish(const RunEnd&) override {}
-};
 
 // What the line's head writes besides its keys, and the room it takes.
 struct JsonHeadTexts {
@@ -354,50 +355,115 @@ void WriteJsonTail(LineWriter& line, const CheckedGame& game, const JsonTailText
 // Room for the line's keys and numbers around its head and tail.
 constexpr std::size_t LINE_AROUND_MOST = 160;
 
+// What a line writes besides its keys, and the room it takes: the head
+// and tail made ahead on a worker, or else the game's texts.
+struct JsonLineTexts {
+    const PreparedTexts* Prepared;
+    JsonHeadTexts Head;
+    JsonTailTexts Tail;
+    std::size_t Most;
+};
+
+JsonLineTexts LineTextsOf(const CheckedGame& game) {
+    JsonLineTexts texts{};
+    texts.Prepared = game.Prepared != nullptr && game.Prepared->HasJson ? game.Prepared : nullptr;
+    texts.Most = LINE_AROUND_MOST;
+    if (texts.Prepared != nullptr) {
+        texts.Most += texts.Prepared->JsonHead.size() + texts.Prepared->JsonTail.size();
+    } else {
+        texts.Head = HeadTextsOf(game);
+        texts.Tail = TailTextsOf(game);
+        texts.Most += texts.Head.Most + texts.Tail.Most;
+    }
+    return texts;
+}
+
+// The line, in room for texts.Most bytes at `at`; its end.
+char* WriteJsonLine(char* at, const CheckedGame& game, const JsonLineTexts& texts) {
+    LineWriter line(at);
+    line.Raw("{\"game\":"sv);
+    line.Number(game.Number);
+    if (texts.Prepared != nullptr)
+        line.Raw(texts.Prepared->JsonHead);
+    else
+        WriteJsonHead(line, game, texts.Head);
+    line.Raw(",\"level\":"sv);
+    line.Number(game.Settled.Level);
+    line.Raw(game.Settled.Reported ? ",\"reported\":true"sv : ",\"reported\":false"sv);
+    if (texts.Prepared != nullptr)
+        line.Raw(texts.Prepared->JsonTail);
+    else
+        WriteJsonTail(line, game, texts.Tail);
+    line.NumberOrNull(",\"duplicate_of\":"sv, game.DuplicateOf != 0, game.DuplicateOf);
+    line.Raw("}\n"sv);
+    return line.Cursor();
+}
+
+// The records' lines are written in place into a batch of their own and
+// written out from there, a batch at a time.
+class JsonOutput final : public FileOutput {
+public:
+    using FileOutput::FileOutput;
+
+    void AddGame(const CheckedGame& game) override {
+        const JsonLineTexts texts = LineTextsOf(game);
+        if (Room - Used < texts.Most) MakeRoom(texts.Most);
+        Used = static_cast<std::size_t>(WriteJsonLine(Lines.get() + Used, game, texts) - Lines.get());
+    }
+
+    bool Flush(bool all) override {
+        if (!all && Used < RECORDS_BATCH_BYTES) return !File.WriteFailed;
+        return WriteLines();
+    }
+
+    void Finish(const RunEnd&) override {}
+
+    bool Close(bool runSucceeded, int& error) override {
+        WriteLines();
+        return FileOutput::Close(runSucceeded, error);
+    }
+
+private:
+    bool WriteLines() {
+        const bool written = WriteTexts(File, {std::string_view(Lines.get(), Used)});
+        Used = 0;
+        return written;
+    }
+
+    void MakeRoom(std::size_t most) {
+        WriteLines();
+        if (Room >= most) return;
+        Room = std::max(most, RECORDS_BATCH_BYTES + BATCH_LINE_ROOM);
+        Lines = std::make_unique_for_overwrite<char[]>(Room);
+    }
+
+    // A batch's room: a line of the usual size still fits once the batch
+    // is full enough to go out.
+    static constexpr std::size_t BATCH_LINE_ROOM = 32 << 10;
+
+    std::unique_ptr<char[]> Lines;
+    std::size_t Room = 0;
+    std::size_t Used = 0;
+};
+
 }  // namespace
 
 void AppendJsonHead(std::string& out, const CheckedGame& game) {
     const JsonHeadTexts texts = HeadTextsOf(game);
-    LineWriter line(out, texts.Most);
-    WriteJsonHead(line, game, texts);
+    LineRoom room(out, texts.Most);
+    WriteJsonHead(room.Line(), game, texts);
 }
 
 void AppendJsonTail(std::string& out, const CheckedGame& game) {
     const JsonTailTexts texts = TailTextsOf(game);
-    LineWriter line(out, texts.Most);
-    WriteJsonTail(line, game, texts);
+    LineRoom room(out, texts.Most);
+    WriteJsonTail(room.Line(), game, texts);
 }
 
 void AppendJsonLine(std::string& out, const CheckedGame& game) {
-    // The line is written in one room: its head and tail made ahead on a
-    // worker are copied in, or else written in place.
-    const PreparedTexts* prepared = game.Prepared != nullptr && game.Prepared->HasJson ? game.Prepared : nullptr;
-    JsonHeadTexts head{};
-    JsonTailTexts tail{};
-    std::size_t most = LINE_AROUND_MOST;
-    if (prepared != nullptr) {
-        most += prepared->JsonHead.size() + prepared->JsonTail.size();
-    } else {
-        head = HeadTextsOf(game);
-        tail = TailTextsOf(game);
-        most += head.Most + tail.Most;
-    }
-    LineWriter line(out, most);
-    line.Raw("{\"game\":"sv);
-    line.Number(game.Number);
-    if (prepared != nullptr)
-        line.Raw(prepared->JsonHead);
-    else
-        WriteJsonHead(line, game, head);
-    line.Raw(",\"level\":"sv);
-    line.Number(game.Settled.Level);
-    line.Raw(game.Settled.Reported ? ",\"reported\":true"sv : ",\"reported\":false"sv);
-    if (prepared != nullptr)
-        line.Raw(prepared->JsonTail);
-    else
-        WriteJsonTail(line, game, tail);
-    line.NumberOrNull(",\"duplicate_of\":"sv, game.DuplicateOf != 0, game.DuplicateOf);
-    line.Raw("}\n"sv);
+    const JsonLineTexts texts = LineTextsOf(game);
+    LineRoom room(out, texts.Most);
+    room.Line().MoveTo(WriteJsonLine(room.Line().Cursor(), game, texts));
 }
 
 std::unique_ptr<GameOutput> MakeJsonOutput(int descriptor, std::string name) {

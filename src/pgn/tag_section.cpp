@@ -52,6 +52,22 @@ inline std::size_t FindQuoteOrBackslash(std::string_view line, std::size_t from)
     return FindEither(line, from, '"', '\\');
 }
 
+// A player's value as QuotedValue reads it, and whether a backslash comes
+// before its closing quote: a value without one reads the same with its
+// escapes taken, as nearly every player's does.
+std::string_view PlayerValue(std::string_view line, bool& backslash) {
+    backslash = false;
+    const std::size_t open = FindEither(line, 0, '"', '"');
+    if (open == line.size()) return {};
+    std::size_t close = FindQuoteOrBackslash(line, open + 1);
+    if (close < line.size() && line[close] == '\\') {
+        backslash = true;
+        close = FindEither(line, close + 1, '"', '"');
+    }
+    if (close == line.size()) return {};
+    return line.substr(open + 1, close - open - 1);
+}
+
 ResultCode ResultOfTag(std::string_view line) {
     if (line.find("1/2") != line.npos) return RESULT_DRAW;
     if (line.find("0-1") != line.npos) return RESULT_BLACK_WINS;
@@ -261,25 +277,26 @@ constexpr TagCandidates MakeTagCandidates() {
 
 inline constexpr TagCandidates CandidatesByFirstLetter = MakeTagCandidates();
 
-// The wanted tags of the game's record (a bit for each), kept out of line:
-// most runs read none. A line of one tag names it at its start; a line of
-// several may name any of them anywhere.
-[[gnu::noinline]] void ReadRecordTags(GameRecord& game, std::string_view line, std::uint16_t wanted, bool oneTag) {
-    if (oneTag) {
-        // The first letter of the name tells which it may be.
-        if (line.size() < 2) return;
-        std::uint16_t candidates = CandidatesByFirstLetter.Of[static_cast<unsigned char>(line[1])];
-        for (candidates &= wanted; candidates != 0; candidates &= static_cast<std::uint16_t>(candidates - 1)) {
-            const int tag = __builtin_ctz(candidates);
-            const std::string_view name = RECORD_TAG_NAMES[tag];
-            if (line.size() > name.size() + 1 && SameBytes(line.data() + 1, name.data(), name.size()) &&
-                line[name.size() + 1] == ' ') {
-                StoreRecordTag(game, static_cast<RecordTag>(tag), line, name.size() + 1);
-                return;
-            }
+// The wanted tag of the game's record a line of one tag names, stored:
+// kept out of line, as most runs read none. The first letter of the name
+// tells which it may be.
+[[gnu::noinline]] void ReadRecordTag(GameRecord& game, std::string_view line, std::uint16_t wanted) {
+    if (line.size() < 2) return;
+    std::uint16_t candidates = CandidatesByFirstLetter.Of[static_cast<unsigned char>(line[1])];
+    for (candidates &= wanted; candidates != 0; candidates &= static_cast<std::uint16_t>(candidates - 1)) {
+        const int tag = __builtin_ctz(candidates);
+        const std::string_view name = RECORD_TAG_NAMES[tag];
+        if (line.size() > name.size() + 1 && SameBytes(line.data() + 1, name.data(), name.size()) &&
+            line[name.size() + 1] == ' ') {
+            StoreRecordTag(game, static_cast<RecordTag>(tag), line, name.size() + 1);
+            return;
         }
-        return;
     }
+}
+
+// The wanted tags of the game's record in a line of several, which may
+// name any of them anywhere.
+[[gnu::noinline]] void ReadRecordTagsAnywhere(GameRecord& game, std::string_view line, std::uint16_t wanted) {
     for (int tag = 0; tag < RECORD_TAG_COUNT; ++tag) {
         if ((wanted >> tag & 1) == 0) continue;
         const std::string name = "[" + std::string(RECORD_TAG_NAMES[tag]) + " ";
@@ -337,14 +354,19 @@ bool ReadTagSection(GameReading& reading) {
             const auto names = [&](std::string_view name) {
                 return oneTag ? line.starts_with(name) : line.find(name) != line.npos;
             };
+            // A line of one tag whose value has no backslash holds its
+            // player's whole name already.
+            bool backslash;
             if (names("[White ")) {
-                StoreText(game.WhiteName, QuotedValue(line));
+                StoreText(game.WhiteName, PlayerValue(line, backslash));
                 game.HasWhiteTag = true;
-                if (options.WholeNames) game.WhiteEscaped = ReadWholeName(game.WhiteWhole, line, "[White ", oneTag);
+                if (options.WholeNames)
+                    game.WhiteEscaped = (backslash || !oneTag) && ReadWholeName(game.WhiteWhole, line, "[White ", oneTag);
             } else if (names("[Black ")) {
-                StoreText(game.BlackName, QuotedValue(line));
+                StoreText(game.BlackName, PlayerValue(line, backslash));
                 game.HasBlackTag = true;
-                if (options.WholeNames) game.BlackEscaped = ReadWholeName(game.BlackWhole, line, "[Black ", oneTag);
+                if (options.WholeNames)
+                    game.BlackEscaped = (backslash || !oneTag) && ReadWholeName(game.BlackWhole, line, "[Black ", oneTag);
             } else if (names("[Result")) {
                 game.HeaderResult = ResultOfTag(line);
                 game.HasResultTag = true;
@@ -353,7 +375,10 @@ bool ReadTagSection(GameReading& reading) {
             } else if (!options.SetUp && line.starts_with("[FEN ")) {
                 game.FenTagNotRead = true;
             } else if (wanted != 0) {
-                ReadRecordTags(game, line, wanted, oneTag);
+                if (oneTag)
+                    ReadRecordTag(game, line, wanted);
+                else
+                    ReadRecordTagsAnywhere(game, line, wanted);
             }
         }
         blankLinesAfter = false;

@@ -203,3 +203,47 @@ TEST(RecordKeys, SitesDatesAndGameIdsTellGamesApart) {
             EXPECT_EQ(Cell(records[i]["duplicate_of"]), expected[i]) << comments << " " << i + 1;
     }
 }
+
+// Every ply counts in the moves' key, whichever part of it (of eight
+// plies, four, two or one) takes it: for each length up to 34 plies of
+// knights going out and back, the game, the same game but for its last
+// ply, and the game again; only the third is a duplicate. And which of
+// the key's tags a game has counts, as well as their texts: a Site of "1"
+// is not a Round of "1", an empty Round not a missing one.
+TEST(RecordKeys, EachPlyAndEachTagOfTheKeyTellsGamesApart) {
+    // Plies by their place in a cycle of four: out and back for each side.
+    const char* const plies[4] = {"Nf3", "Nf6", "Ng1", "Ng8"};
+    const char* const others[4] = {"Nh3", "Nh6", "Ne5", "Ne4"};
+    const auto game = [&](int length, bool otherLast, const std::string& tags) {
+        std::string text = tags + "[White \"A\"]\n[Black \"B\"]\n[Result \"*\"]\n\n";
+        for (int ply = 1; ply <= length; ++ply) {
+            if (ply % 2 == 1) text += std::to_string((ply + 1) / 2) + ". ";
+            text += (ply == length && otherLast ? others : plies)[(ply - 1) % 4];
+            text += ' ';
+        }
+        return text + "*\n\n";
+    };
+    std::string games;
+    std::vector<std::string> expected;
+    for (int length = 1; length <= 34; ++length) {
+        const int first = static_cast<int>(expected.size()) + 1;
+        games += game(length, false, "") + game(length, true, "") + game(length, false, "");
+        expected.insert(expected.end(), {"null", "null", std::to_string(first)});
+    }
+    const int first = static_cast<int>(expected.size()) + 1;
+    for (const char* tags : {"[Round \"1\"]\n", "[Site \"1\"]\n", "[Round \"\"]\n", "[Round \"12\"]\n",
+                             "[Round \"123\"]\n", "[Round \"1\"]\n[Site \"1\"]\n", "[Date \"1\"]\n"})
+        games += game(4, false, tags);
+    expected.insert(expected.end(), 7, "null");
+    games += game(4, false, "[Round \"123\"]\n");
+    expected.push_back(std::to_string(first + 4));
+
+    const std::string directory = MakeScratchDirectory();
+    WriteWholeFile(directory + "/in.pgn", games);
+    const ProgramRun run = RunTarnwick({"--duplicates", "--json=-", "in.pgn", "out.res"}, directory);
+    ASSERT_EQ(run.ExitStatus, 0) << run.StandardError;
+    const std::vector<json> records = ParseJsonLines(run.StandardOutput);
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(Cell(records[i]["duplicate_of"]), expected[i]) << "game " << i + 1;
+}

@@ -131,3 +131,43 @@ TEST(ReadTagSection, ALinesMarksAreItsOwnAtEveryWindowSize) {
         }
     }
 }
+
+// With whole names asked for, a player's name is read with its escapes
+// taken only where a backslash comes before its closing quote, or where
+// the line holds other tags; a later line of the same tag without one
+// gives its plain value, whatever the line before held.
+TEST(ReadTagSection, WholeNamesWhereTheValueHasAnEscape) {
+    struct Case {
+        const char* Input;
+        const char* Name;   // up to the first quote, as the report has it
+        const char* Whole;  // as the record has it
+    };
+    const Case cases[] = {
+        {"[White \"plain\"]\n\n", "plain", "plain"},
+        {"[White \"a\\\"b\"]\n\n", "a\\", "a\"b"},
+        {"[White \"a\\\\b\"]\n\n", "a\\\\b", "a\\b"},
+        {"[White \"x\"] \\\n\n", "x", "x"},
+        {"[White \"a\\\"b\"]\n[White \"c\"]\n\n", "c", "c"},
+        {"[Site \"s\"] [White \"w\\\"x\"]\n\n", "s", "w\"x"},
+    };
+    for (const bool black : {false, true}) {
+        for (const Case& test : cases) {
+            std::string input = test.Input;
+            if (black)
+                for (std::size_t at = input.find("White"); at != std::string::npos; at = input.find("White", at))
+                    input.replace(at, 5, "Black");
+            TestReading().Options.WholeNames = true;
+            ResetGameRecord(TestReading().Game);
+            OpenBytes(input.c_str());
+            EXPECT_TRUE(ReadTagSection(TestReading())) << input;
+            TestReading().Options.WholeNames = false;
+            const GameRecord& game = TestReading().Game;
+            const Text& name = black ? game.BlackName : game.WhiteName;
+            const bool escaped = black ? game.BlackEscaped : game.WhiteEscaped;
+            const Text& whole = black ? game.BlackWhole : game.WhiteWhole;
+            EXPECT_EQ(TextView(name), test.Name) << input;
+            EXPECT_EQ(escaped ? TextView(whole) : TextView(name), test.Whole) << input;
+        }
+    }
+}
+
