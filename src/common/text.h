@@ -22,16 +22,22 @@ inline std::string_view TextView(const Text& text) {
 
 inline void ClearText(Text& text) { text.Length = 0; }
 
-inline void AppendToText(Text& text, std::string_view more) {
-    std::size_t room = TEXT_MAX - text.Length;
-    std::size_t count = more.size() < room ? more.size() : room;
+// Copies `count` bytes (at most TEXT_MAX) into a text's room at `to`.
+inline void CopyIntoText(char* to, const char* from, std::size_t count) {
     if (count <= 16)
-        CopyShort(text.Chars + text.Length, more.data(), count);
+        CopyShort(to, from, count);
     else if (count <= 32)
-        CopyEnds<SixteenBytes>(text.Chars + text.Length, more.data(), count);
+        CopyEnds<SixteenBytes>(to, from, count);
     else
-        std::memcpy(text.Chars + text.Length, more.data(), count);
-    text.Length = static_cast<std::uint16_t>(text.Length + count);
+        std::memcpy(to, from, count);
+}
+
+inline void AppendToText(Text& text, std::string_view more) {
+    const std::size_t length = text.Length;
+    const std::size_t room = TEXT_MAX - length;
+    const std::size_t count = more.size() < room ? more.size() : room;
+    CopyIntoText(text.Chars + length, more.data(), count);
+    text.Length = static_cast<std::uint16_t>(length + count);
 }
 
 inline void AppendCharToText(Text& text, char c) {
@@ -39,8 +45,9 @@ inline void AppendCharToText(Text& text, char c) {
 }
 
 inline void StoreText(Text& text, std::string_view value) {
-    text.Length = 0;
-    AppendToText(text, value);
+    const std::size_t count = value.size() < TEXT_MAX ? value.size() : TEXT_MAX;
+    CopyIntoText(text.Chars, value.data(), count);
+    text.Length = static_cast<std::uint16_t>(count);
 }
 
 inline bool TextContains(const Text& text, std::string_view word) {

@@ -159,41 +159,44 @@ public:
                 std::memcpy(At, text.data(), text.size());
             At += text.size();
         } else {
-            Escaped(text);
+            At = Escaped(At, text);
         }
         Char('"');
     }
-    // A text's characters, escaped where JSON needs it: out of line, as
-    // few texts need it.
-    [[gnu::noinline]] void Escaped(std::string_view text) {
+    // A text's characters, escaped where JSON needs it, written at `at`:
+    // out of line, as few texts need it. (No writer's address is passed
+    // out, so that each writer's cursor can stay in a register.)
+    [[gnu::noinline]] static char* Escaped(char* at, std::string_view text) {
         static constexpr char HEX[] = "0123456789abcdef";
+        LineWriter line(at);
         for (std::size_t i = 0; i < text.size();) {
             const std::size_t run = FindSpecialByte(text, i);
-            std::memcpy(At, text.data() + i, run - i);
-            At += run - i;
+            std::memcpy(line.At, text.data() + i, run - i);
+            line.At += run - i;
             i = run;
             if (i == text.size()) break;
             const auto c = static_cast<unsigned char>(text[i]);
             if (c >= 0x80) {
-                i += WriteNonAsciiChar(At, text.substr(i));
+                i += WriteNonAsciiChar(line.At, text.substr(i));
                 continue;
             }
-            Char('\\');
+            line.Char('\\');
             if (c == '"' || c == '\\') {
-                Char(static_cast<char>(c));
+                line.Char(static_cast<char>(c));
             } else if (c == '\n') {
-                Char('n');
+                line.Char('n');
             } else if (c == '\r') {
-                Char('r');
+                line.Char('r');
             } else if (c == '\t') {
-                Char('t');
+                line.Char('t');
             } else {
-                Raw("u00"sv);
-                Char(HEX[c >> 4]);
-                Char(HEX[c & 15]);
+                line.Raw("u00"sv);
+                line.Char(HEX[c >> 4]);
+                line.Char(HEX[c & 15]);
             }
             ++i;
         }
+        return line.At;
     }
     void StringOrNull(bool has, std::string_view text) {
         if (has)
@@ -266,7 +269,8 @@ JsonHeadTexts HeadTextsOf(const CheckedGame& game) {
     return texts;
 }
 
-void WriteJsonHead(LineWriter& line, const CheckedGame& game, const JsonHeadTexts& texts) {
+char* WriteJsonHead(char* at, const CheckedGame& game, const JsonHeadTexts& texts) {
+    LineWriter line(at);
     const Verdict& verdict = *game.Judged;
     line.Raw(",\"offset\":"sv);
     line.Number(game.Offset);
@@ -286,6 +290,7 @@ void WriteJsonHead(LineWriter& line, const CheckedGame& game, const JsonHeadText
     line.String(texts.Comment);
     line.Raw(",\"analysis\":"sv);
     line.String(texts.Analysis);
+    return line.Cursor();
 }
 
 // What the line's tail writes besides its keys, and the room it takes.
@@ -313,7 +318,8 @@ JsonTailTexts TailTextsOf(const CheckedGame& game) {
     return texts;
 }
 
-void WriteJsonTail(LineWriter& line, const CheckedGame& game, const JsonTailTexts& texts) {
+char* WriteJsonTail(char* at, const CheckedGame& game, const JsonTailTexts& texts) {
+    LineWriter line(at);
     const Verdict& verdict = *game.Judged;
     line.Raw(",\"plies\":"sv);
     line.Number(PliesPlayed(game));
@@ -338,18 +344,25 @@ void WriteJsonTail(LineWriter& line, const CheckedGame& game, const JsonTailText
     line.Raw("],\"finding\":\""sv);
     line.Raw(FindingIdentifier(verdict.Kind));
     line.Char('"');
-    static constexpr std::string_view TAG_KEYS[JSON_RECORD_TAG_COUNT] = {
-        ",\"event\":"sv, ",\"site\":"sv, ",\"date\":"sv, ",\"round\":"sv, ",\"time_control\":"sv, ",\"termination\":"sv};
-    for (int tag = 0; tag < JSON_RECORD_TAG_COUNT; ++tag) {
-        line.Raw(TAG_KEYS[tag]);
-        line.StringOrNull(game.HasTag[tag], game.Tags[tag]);
-    }
+    // Each key written as a constant of its own size.
+    const auto tag = [&](std::string_view key, RecordTag which) {
+        line.Raw(key);
+        line.StringOrNull(game.HasTag[which], game.Tags[which]);
+    };
+    static_assert(JSON_RECORD_TAG_COUNT == 6);
+    tag(",\"event\":"sv, TAG_EVENT);
+    tag(",\"site\":"sv, TAG_SITE);
+    tag(",\"date\":"sv, TAG_DATE);
+    tag(",\"round\":"sv, TAG_ROUND);
+    tag(",\"time_control\":"sv, TAG_TIME_CONTROL);
+    tag(",\"termination\":"sv, TAG_TERMINATION);
     line.Side(",\"winner\":"sv, WinnerSide(game));
     line.Side(",\"loser\":"sv, LoserSide(game));
     line.Side(",\"claimant\":"sv, verdict.FalseClaimBy);
     // The illegal ply's text, or the move a runner's forfeit that stands names.
     line.Raw(",\"illegal_move\":"sv);
     line.StringOrNull(texts.HasIllegalMove, texts.IllegalMove);
+    return line.Cursor();
 }
 
 // Room for the line's keys and numbers around its head and tail.
@@ -365,7 +378,7 @@ struct JsonLineTexts {
 };
 
 JsonLineTexts LineTextsOf(const CheckedGame& game) {
-    JsonLineTexts texts{};
+    JsonLineTexts texts;
     texts.Prepared = game.Prepared != nullptr && game.Prepared->HasJson ? game.Prepared : nullptr;
     texts.Most = LINE_AROUND_MOST;
     if (texts.Prepared != nullptr) {
@@ -386,14 +399,14 @@ char* WriteJsonLine(char* at, const CheckedGame& game, const JsonLineTexts& text
     if (texts.Prepared != nullptr)
         line.Raw(texts.Prepared->JsonHead);
     else
-        WriteJsonHead(line, game, texts.Head);
+        line.MoveTo(WriteJsonHead(line.Cursor(), game, texts.Head));
     line.Raw(",\"level\":"sv);
     line.Number(game.Settled.Level);
     line.Raw(game.Settled.Reported ? ",\"reported\":true"sv : ",\"reported\":false"sv);
     if (texts.Prepared != nullptr)
         line.Raw(texts.Prepared->JsonTail);
     else
-        WriteJsonTail(line, game, texts.Tail);
+        line.MoveTo(WriteJsonTail(line.Cursor(), game, texts.Tail));
     line.NumberOrNull(",\"duplicate_of\":"sv, game.DuplicateOf != 0, game.DuplicateOf);
     line.Raw("}\n"sv);
     return line.Cursor();
@@ -451,13 +464,13 @@ private:
 void AppendJsonHead(std::string& out, const CheckedGame& game) {
     const JsonHeadTexts texts = HeadTextsOf(game);
     LineRoom room(out, texts.Most);
-    WriteJsonHead(room.Line(), game, texts);
+    room.Line().MoveTo(WriteJsonHead(room.Line().Cursor(), game, texts));
 }
 
 void AppendJsonTail(std::string& out, const CheckedGame& game) {
     const JsonTailTexts texts = TailTextsOf(game);
     LineRoom room(out, texts.Most);
-    WriteJsonTail(room.Line(), game, texts);
+    room.Line().MoveTo(WriteJsonTail(room.Line().Cursor(), game, texts));
 }
 
 void AppendJsonLine(std::string& out, const CheckedGame& game) {
