@@ -443,8 +443,9 @@ private:
         return written;
     }
 
+    // A failed write is the file's to tell at the next flush.
     void MakeRoom(std::size_t most) {
-        WriteLines();
+        if (Used != 0) WriteLines();
         if (Room >= most) return;
         Room = std::max(most, RECORDS_BATCH_BYTES + BATCH_LINE_ROOM);
         Lines = std::make_unique_for_overwrite<char[]>(Room);
@@ -471,12 +472,6 @@ void AppendJsonTail(std::string& out, const CheckedGame& game) {
     const JsonTailTexts texts = TailTextsOf(game);
     LineRoom room(out, texts.Most);
     room.Line().MoveTo(WriteJsonTail(room.Line().Cursor(), game, texts));
-}
-
-void AppendJsonLine(std::string& out, const CheckedGame& game) {
-    const JsonLineTexts texts = LineTextsOf(game);
-    LineRoom room(out, texts.Most);
-    room.Line().MoveTo(WriteJsonLine(room.Line().Cursor(), game, texts));
 }
 
 std::unique_ptr<GameOutput> MakeJsonOutput(int descriptor, std::string name) {

@@ -8,15 +8,13 @@
 
 #include "output/game_output.h"
 
-// The game's line, ending with LF. In its strings valid UTF-8 is copied
-// and any other byte taken as the Latin-1 character of the same number,
-// so every line is valid UTF-8 whatever the input holds.
-void AppendJsonLine(std::string& out, const CheckedGame& game);
-
 // The parts of the line that depend on the game alone, which a worker of
 // the threaded run makes ahead (PreparedTexts): from ,"offset" to the
 // analysis, and from ,"plies" to the illegal move.
 void AppendJsonHead(std::string& out, const CheckedGame& game);
 void AppendJsonTail(std::string& out, const CheckedGame& game);
 
+// Each game's line ends with LF. In its strings valid UTF-8 is copied and
+// any other byte taken as the Latin-1 character of the same number, so
+// every line is valid UTF-8 whatever the input holds.
 std::unique_ptr<GameOutput> MakeJsonOutput(int descriptor, std::string name);
