@@ -115,6 +115,10 @@ inline bool HasSpecialByte(std::string_view text) {
 // A line written straight into room made for it: a std::string append
 // for every key would cost more than the line's texts. The room is the
 // most a line can take (every byte of a text escaped as \u00XX is six).
+// Each part of a line makes its own writer and hands on where it ended:
+// a writer passed by reference, or whose address an out-of-line call
+// takes, has its cursor stored and loaded again around every byte, as a
+// char store may alias it.
 class LineWriter {
 public:
     explicit LineWriter(char* room) : At(room) {}
