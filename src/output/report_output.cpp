@@ -1,6 +1,10 @@
 #include "output/report_output.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/short_copy.h"
+#include "common/whole_number.h"
 #include "notation/number_text.h"
 
 namespace {
@@ -12,13 +16,58 @@ void AppendLine(std::string& out, std::string_view text) {
     out.append("\r\n");
 }
 
+// A move's number written again and again, one more each time: its
+// digits counted up in place rather than written from the number.
+class MoveNumberCounter {
+public:
+    // The digits stand at the end of the room, so that a carry has room
+    // before them.
+    explicit MoveNumberCounter(std::uint64_t first) {
+        char digits[24];
+        const auto length = static_cast<int>(WriteWholeNumber(digits, first) - digits);
+        Begin = End - length;
+        std::memcpy(Digits + Begin, digits, static_cast<std::size_t>(length));
+    }
+    void Next() {
+        int at = End - 1;
+        while (at >= Begin && Digits[at] == '9') Digits[at--] = '0';
+        if (at >= Begin)
+            ++Digits[at];
+        else
+            Digits[--Begin] = '1';
+    }
+    std::string_view Text() const { return std::string_view(Digits + Begin, static_cast<std::size_t>(End - Begin)); }
+
+private:
+    char Digits[24];  // a whole number has at most 20 digits
+    int Begin;
+    int End = sizeof Digits;
+};
+
+// The ply texts of plies 1 to `count` in order, a run of consecutive
+// ones at a time: fn(first, plies).
+template <typename Fn>
+void ForEachRunOfPlies(const MoveTexts& moves, std::int32_t count, Fn fn) {
+    if (count <= 0) return;
+    if (moves.Run != nullptr) {
+        fn(moves.Run + 1, count);
+        return;
+    }
+    for (std::int32_t first = 0; first <= count; first += PLY_BLOCK) {
+        const PlyText* block = (*moves.Blocks)[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
+        const std::int32_t from = first == 0 ? 1 : 0;
+        const std::int32_t to = std::min(PLY_BLOCK - 1, count - first);
+        if (to >= from) fn(block + from, to - from + 1);
+    }
+}
+
 // The moves in lines of a little over 70 characters: a line ends after
 // the part that takes it past 70, every other part is followed by a blank
 // (the last line's last part too). Made in a buffer a line at a time.
 void AppendMoveList(std::string& out, const CheckedGame& game) {
     // The longest line: 70 characters and a blank, then a move number
-    // (at most 23 characters) or a move.
-    static_assert(MOVE_TEXT_MAX <= 16, "a move is copied as a short text");
+    // (at most 23 characters) or a move's room.
+    static_assert(MOVE_TEXT_MAX >= 8 && MOVE_TEXT_MAX <= 16, "a move is copied as two pieces");
     char line[128];
     std::size_t used = 0;
     const auto partAdded = [&]() {
@@ -29,19 +78,47 @@ void AppendMoveList(std::string& out, const CheckedGame& game) {
             line[used++] = ' ';
         }
     };
-    for (std::int32_t ply = 1; ply <= game.PlyCount; ++ply) {
-        // Only White's moves carry a number, but a game set up with Black
-        // to move opens with the number of Black's move ("35... Kg7").
-        const std::int64_t absolute = AbsolutePly(game, ply);
-        if (absolute % 2 != 0 || ply == 1) {
-            used = static_cast<std::size_t>(WriteMoveNumber(line + used, absolute) - line);
-            partAdded();
-        }
-        const std::string_view move = MoveTextOfPly(game, ply);
-        CopyShort(line + used, move.data(), move.size());
-        used += move.size();
+    if (game.PlyCount <= 0) return;
+    // Only White's moves carry a number, but a game set up with Black to
+    // move opens with the number of Black's move ("35... Kg7").
+    const std::int64_t firstPly = AbsolutePly(game, 1);
+    bool white = firstPly % 2 != 0;
+    const std::int64_t firstWhiteNumber = white ? (firstPly + 1) / 2 : firstPly / 2 + 1;
+    if (!white || firstWhiteNumber < 1) {
+        used = static_cast<std::size_t>(WriteMoveNumber(line, firstPly) - line);
         partAdded();
     }
+    // A number below 1 (from a set-up position's move number) is written
+    // from the ply each time, as it takes a sign.
+    const bool counted = firstWhiteNumber >= 1;
+    MoveNumberCounter number(counted ? static_cast<std::uint64_t>(firstWhiteNumber) : 1);
+    std::int32_t ply = 1;
+    ForEachRunOfPlies(game.Moves, game.PlyCount, [&](const PlyText* texts, std::int32_t plies) {
+        for (std::int32_t i = 0; i < plies; ++i, ++ply, white = !white) {
+            if (white && (ply > 1 || counted)) {
+                if (counted) {
+                    const std::string_view digits = number.Text();
+                    if (digits.size() <= 16)
+                        CopyShort(line + used, digits.data(), digits.size());
+                    else
+                        std::memcpy(line + used, digits.data(), digits.size());
+                    used += digits.size();
+                    line[used++] = '.';
+                    number.Next();
+                } else {
+                    used = static_cast<std::size_t>(WriteMoveNumber(line + used, AbsolutePly(game, ply)) - line);
+                }
+                partAdded();
+            }
+            // The text's whole room: what lies past its length is written
+            // over or left out.
+            const PlyText& text = texts[i];
+            std::memcpy(line + used, text.Chars, 8);
+            std::memcpy(line + used + 8, text.Chars + 8, MOVE_TEXT_MAX - 8);
+            used += text.Length;
+            partAdded();
+        }
+    });
     if (used != 0) AppendLine(out, std::string_view(line, used));
 }
 

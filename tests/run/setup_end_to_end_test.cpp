@@ -64,3 +64,25 @@ TEST(SetUp, AnUntaggedXFenStartAndARefusedTag) {
               "the FEN\n");
     EXPECT_NE(ReadWholeFile(directory + "/p.res").find("Analyze result:0-1 {illegal move 2. Ng2 }"), std::string::npos);
 }
+
+// Move numbers count on from the set-up position's: Black's first move
+// carries its number with "...", and White's numbers go on across a new
+// digit (999 to 1000) and wrap with the line as any part does.
+TEST(SetUp, MoveNumbersCountOnFromTheFenTagsAcrossANewDigit) {
+    const std::string directory = MakeScratchDirectory();
+    std::string moves = "998... Nf6";
+    const char* cycle[] = {"Nf3", "Ng8", "Ng1", "Nf6"};
+    for (int ply = 0; ply < 9; ++ply) {
+        if (ply % 2 == 0) moves += " " + std::to_string(999 + ply / 2) + ".";
+        moves += std::string(" ") + cycle[ply % 4];
+    }
+    WriteWholeFile(directory + "/late.pgn",
+                   "[White \"A\"]\n[Black \"B\"]\n[Result \"*\"]\n[SetUp \"1\"]\n"
+                   "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 998\"]\n\n" + moves + " *\n");
+    const std::string report = ReportOf("late.res", {"--setup", "--threads=1", "late.pgn", "late.res", "-1"}, directory);
+    // "1003." takes the line to 71 characters, past 70, so it ends there.
+    EXPECT_NE(report.find("\r\n998... Nf6 999. Nf3 Ng8 1000. Ng1 Nf6 1001. Nf3 Ng8 1002. Ng1 Nf6 1003.\r\n"
+                          "Nf3 * \r\n"),
+              std::string::npos)
+        << report;
+}
