@@ -1,7 +1,6 @@
 #include "analysis/checked_game.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "common/whole_number.h"
@@ -39,43 +38,40 @@ std::uint64_t TextHash(std::string_view text) {
 std::uint64_t KeyOfPlies(const GameRecord& record, std::int32_t plies) {
     std::uint64_t key = 0;
     if (plies == 0) return key;
-    for (std::int32_t first = 0; first <= plies; first += PLY_BLOCK) {
-        const PlyText* block = record.MoveText[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
-        const std::int32_t from = first == 0 ? 1 : 0;
-        const std::int32_t to = std::min(PLY_BLOCK - 1, plies - first);
+    ForEachRunOfPlies(record.MoveText, plies, [&key](const PlyText* texts, std::int32_t count) {
         // Eight moves to a part, then four, then two: the key costs an
         // eighth as much a ply.
-        std::int32_t i = from;
-        for (; i + 7 <= to; i += 8) {
+        std::int32_t i = 0;
+        for (; i + 8 <= count; i += 8) {
             std::uint32_t moves[8];
             static_assert(sizeof moves[0] == sizeof(Move));
-            for (int k = 0; k < 8; ++k) std::memcpy(&moves[k], &block[i + k].Played, sizeof moves[k]);
+            for (int k = 0; k < 8; ++k) std::memcpy(&moves[k], &texts[i + k].Played, sizeof moves[k]);
             const auto pair = [&](int k) { return moves[k] | static_cast<std::uint64_t>(moves[k + 1]) << 32; };
             const std::uint64_t low = pair(0) ^ pair(2) * 0xC2B2AE3D27D4EB4Full;
             const std::uint64_t high = pair(4) ^ pair(6) * 0xC2B2AE3D27D4EB4Full;
             key = WithPart(key, low ^ high * 0x9FB21C651E98DF25ull);
         }
-        for (; i + 3 <= to; i += 4) {
+        for (; i + 4 <= count; i += 4) {
             std::uint32_t moves[4];
             static_assert(sizeof moves[0] == sizeof(Move));
-            for (int k = 0; k < 4; ++k) std::memcpy(&moves[k], &block[i + k].Played, sizeof moves[k]);
+            for (int k = 0; k < 4; ++k) std::memcpy(&moves[k], &texts[i + k].Played, sizeof moves[k]);
             const std::uint64_t low = moves[0] | static_cast<std::uint64_t>(moves[1]) << 32;
             const std::uint64_t high = moves[2] | static_cast<std::uint64_t>(moves[3]) << 32;
             key = WithPart(key, low ^ high * 0xC2B2AE3D27D4EB4Full);
         }
-        for (; i + 1 <= to; i += 2) {
+        for (; i + 2 <= count; i += 2) {
             std::uint32_t first, second;
             static_assert(sizeof first == sizeof(Move));
-            std::memcpy(&first, &block[i].Played, sizeof first);
-            std::memcpy(&second, &block[i + 1].Played, sizeof second);
+            std::memcpy(&first, &texts[i].Played, sizeof first);
+            std::memcpy(&second, &texts[i + 1].Played, sizeof second);
             key = WithPart(key, first | static_cast<std::uint64_t>(second) << 32);
         }
-        if (i <= to) {
+        if (i < count) {
             std::uint32_t move;
-            std::memcpy(&move, &block[i].Played, sizeof move);
+            std::memcpy(&move, &texts[i].Played, sizeof move);
             key = WithPart(key, move);
         }
-    }
+    });
     return key;
 }
 
@@ -168,15 +164,11 @@ int LoserSide(const CheckedGame& game) {
 namespace {
 
 // The clock and the move number after the position's fields.
-char* WriteCount(char* end, std::int64_t value) {
-    return value >= 0 ? WriteWholeNumber(end, static_cast<std::uint64_t>(value)) : std::to_chars(end, end + 20, value).ptr;
-}
-
 char* WriteClocks(char* end, const CheckedGame& game) {
     *end++ = ' ';
-    end = WriteCount(end, game.FinalHalfmoveClock);
+    end = WriteSignedNumber(end, game.FinalHalfmoveClock);
     *end++ = ' ';
-    return WriteCount(end, (AbsolutePly(game, game.PlyCount) + 2) / 2);
+    return WriteSignedNumber(end, (AbsolutePly(game, game.PlyCount) + 2) / 2);
 }
 
 }  // namespace

@@ -43,6 +43,18 @@ inline const PlyText& PlyTextAt(const PlyTextBlocks& blocks, std::int32_t ply) {
     return blocks[static_cast<std::size_t>(ply >> PLY_BLOCK_BITS)][ply & (PLY_BLOCK - 1)];
 }
 
+// The ply texts of plies 1 to `count` in order, a run of consecutive ones
+// (a block's) at a time: fn(first, plies).
+template <typename Fn>
+void ForEachRunOfPlies(const PlyTextBlocks& blocks, std::int32_t count, Fn fn) {
+    for (std::int32_t first = 0; first <= count; first += PLY_BLOCK) {
+        const PlyText* block = blocks[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
+        const std::int32_t from = first == 0 ? 1 : 0;
+        const std::int32_t to = count - first < PLY_BLOCK - 1 ? count - first : PLY_BLOCK - 1;
+        if (to >= from) fn(block + from, to - from + 1);
+    }
+}
+
 // Why a game was not replayed, or not to its end.
 enum NotReplayedCause : std::int8_t {
     REPLAYED,

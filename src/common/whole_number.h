@@ -2,6 +2,7 @@
 // give them.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -72,4 +73,11 @@ inline char* WriteWholeNumber(char* at, std::uint64_t value) {
         *--cursor = static_cast<char>('0' + value);
     }
     return end;
+}
+
+// The same for any number: a negative one's digits after a minus sign
+// (room for 20).
+inline char* WriteSignedNumber(char* at, std::int64_t value) {
+    if (value >= 0) return WriteWholeNumber(at, static_cast<std::uint64_t>(value));
+    return std::to_chars(at, at + 20, value).ptr;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -136,7 +135,7 @@ public:
         if (value >= 0)
             At = WriteWholeNumber(At, static_cast<std::uint64_t>(value));
         else
-            At = std::to_chars(At, At + 24, value).ptr;
+            At = WriteSignedNumber(At, value);
     }
     void NumberOrNull(std::string_view key, bool has, std::int64_t value) {
         Raw(key);

@@ -1,6 +1,5 @@
 #include "output/report_output.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/short_copy.h"
@@ -44,21 +43,14 @@ private:
     int End = sizeof Digits;
 };
 
-// The ply texts of plies 1 to `count` in order, a run of consecutive
-// ones at a time: fn(first, plies).
+// The game's ply texts of plies 1 to `count`, a run at a time: the kept
+// run whole, or the record's blocks.
 template <typename Fn>
-void ForEachRunOfPlies(const MoveTexts& moves, std::int32_t count, Fn fn) {
-    if (count <= 0) return;
-    if (moves.Run != nullptr) {
+void ForEachRunOfMoves(const MoveTexts& moves, std::int32_t count, Fn fn) {
+    if (moves.Run != nullptr)
         fn(moves.Run + 1, count);
-        return;
-    }
-    for (std::int32_t first = 0; first <= count; first += PLY_BLOCK) {
-        const PlyText* block = (*moves.Blocks)[static_cast<std::size_t>(first >> PLY_BLOCK_BITS)].get();
-        const std::int32_t from = first == 0 ? 1 : 0;
-        const std::int32_t to = std::min(PLY_BLOCK - 1, count - first);
-        if (to >= from) fn(block + from, to - from + 1);
-    }
+    else
+        ForEachRunOfPlies(*moves.Blocks, count, fn);
 }
 
 // The moves in lines of a little over 70 characters: a line ends after
@@ -93,7 +85,7 @@ void AppendMoveList(std::string& out, const CheckedGame& game) {
     const bool counted = firstWhiteNumber >= 1;
     MoveNumberCounter number(counted ? static_cast<std::uint64_t>(firstWhiteNumber) : 1);
     std::int32_t ply = 1;
-    ForEachRunOfPlies(game.Moves, game.PlyCount, [&](const PlyText* texts, std::int32_t plies) {
+    ForEachRunOfMoves(game.Moves, game.PlyCount, [&](const PlyText* texts, std::int32_t plies) {
         for (std::int32_t i = 0; i < plies; ++i, ++ply, white = !white) {
             if (white && (ply > 1 || counted)) {
                 if (counted) {
