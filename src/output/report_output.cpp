@@ -1,5 +1,8 @@
 #include "output/report_output.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "common/short_copy.h"
@@ -9,6 +12,19 @@
 namespace {
 
 constexpr std::size_t MOVE_LINE_LIMIT = 70;
+
+// A report in a regular file goes out in writes of at least this much:
+// the file system's cost of a write falls by a third from 128 KB to
+// 512 KB, and a report of a game or two a write cost the one-thread run a
+// quarter of its time. A terminal, a pipe or standard output gets each
+// game (or chunk of games) as it is settled.
+constexpr std::size_t REPORT_BATCH_BYTES = 512 << 10;
+
+// Whether the report is written in batches to the descriptor.
+bool WrittenInBatches(int descriptor) {
+    struct stat status;
+    return descriptor != STDOUT_FILENO && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
 
 void AppendLine(std::string& out, std::string_view text) {
     out.append(text);
@@ -118,7 +134,9 @@ class ReportOutput final : public FileOutput {
 public:
     ReportOutput(int descriptor, std::string name, std::string_view inputName, std::int16_t threshold,
                  bool noteDuplicates)
-        : FileOutput(descriptor, std::move(name)), NoteDuplicates(noteDuplicates) {
+        : FileOutput(descriptor, std::move(name)),
+          NoteDuplicates(noteDuplicates),
+          BatchBytes(WrittenInBatches(descriptor) ? REPORT_BATCH_BYTES : 0) {
         std::string& out = File.Pending;
         out += "File: ";
         AppendLine(out, inputName);
@@ -132,7 +150,10 @@ public:
         if (game.Settled.Reported) AppendGameBlock(File.Pending, game, NoteDuplicates);
     }
 
-    bool Flush(bool) override { return FlushFile(File); }
+    bool Flush(bool all) override {
+        if (!all && File.Pending.size() < BatchBytes && File.Held == nullptr) return !File.WriteFailed;
+        return FlushFile(File);
+    }
 
     void Finish(const RunEnd& end) override {
         // A report cut short has no closing line, so that it never looks complete.
@@ -147,6 +168,7 @@ public:
 
 private:
     bool NoteDuplicates;
+    std::size_t BatchBytes;  // 0: each flush writes what is pending
 };
 
 }  // namespace
