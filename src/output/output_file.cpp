@@ -59,10 +59,16 @@ void StartWritingOut(OutputFile& file) {
 }
 
 void StartEmptying(FileEmptying& emptying, int descriptor) {
-    emptying.Worker = std::thread([&emptying, descriptor] {
+    const auto empty = [&emptying, descriptor] {
         if (ftruncate(descriptor, 0) != 0) emptying.Error = errno;
         emptying.Done.store(true, std::memory_order_release);
-    });
+    };
+    try {
+        emptying.Worker = std::thread(empty);
+    } catch (const std::system_error&) {
+        // No thread to be had: emptied here and now.
+        empty();
+    }
 }
 
 bool FinishEmptying(FileEmptying& emptying, int& error) {

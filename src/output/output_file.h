@@ -27,7 +27,8 @@ struct WritingOut {
     ~WritingOut();
 };
 
-// Empties the open file on the emptying's thread.
+// Empties the open file on the emptying's thread (on this one when no thread
+// can be had).
 void StartEmptying(FileEmptying& emptying, int descriptor);
 
 // Waits for the emptying to end; false, with the reason in `error`, when

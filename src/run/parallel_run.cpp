@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -155,22 +156,38 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* 
     tags.Header = record.HeaderResult;
     OwnTagsInForce(tags);
 
-    std::thread reader;
-    if (ring != nullptr) reader = std::thread(ReadAhead, std::ref(pipeline));
+    // The workers first: until the reading thread reads, they have no
+    // chunk to take. As many as the system gives, and the run on this
+    // thread alone when it gives none, or no reading thread.
     std::vector<std::thread> workers;
     const int workerCount = ring != nullptr ? shape.Workers : shape.WorkersReadingFile;
     pipeline.Spent.assign(static_cast<std::size_t>(workerCount), {});
-    for (int t = 0; t < workerCount; ++t) workers.emplace_back(ReplayChunks, std::ref(pipeline), t);
-    PhaseOutcome outcome{};
-    outcome.End = SettleInOrder(pipeline, run, tags, outcome.ResumeAt);
-    {
-        std::lock_guard<std::mutex> lock(pipeline.Lock);
-        pipeline.Stopping = true;
+    workers.reserve(static_cast<std::size_t>(workerCount));
+    std::thread reader;
+    try {
+        for (int t = 0; t < workerCount; ++t) workers.emplace_back(ReplayChunks, std::ref(pipeline), t);
+        if (ring != nullptr) reader = std::thread(ReadAhead, std::ref(pipeline));
+    } catch (const std::system_error&) {
+        // No more threads to be had.
     }
-    pipeline.WorkerWake.notify_all();
-    pipeline.ReaderWake.notify_all();
-    for (std::thread& worker : workers) worker.join();
-    if (reader.joinable()) reader.join();
+    const auto stopThreads = [&] {
+        {
+            std::lock_guard<std::mutex> lock(pipeline.Lock);
+            pipeline.Stopping = true;
+        }
+        pipeline.WorkerWake.notify_all();
+        pipeline.ReaderWake.notify_all();
+        for (std::thread& worker : workers) worker.join();
+        if (reader.joinable()) reader.join();
+    };
+    PhaseOutcome outcome{};
+    if (workers.empty() || (ring != nullptr && !reader.joinable())) {
+        stopThreads();
+        outcome.End = PHASE_NO_THREADS;
+        return outcome;
+    }
+    outcome.End = SettleInOrder(pipeline, run, tags, outcome.ResumeAt);
+    stopThreads();
     outcome.Written = pipeline.Written;
     // The reading is this thread's again: a failed read shows as it would
     // have on this thread.
@@ -208,6 +225,11 @@ bool CheckInputOnThreads(Run& run) {
         }
         TuneProcessForThreads();
         const PhaseOutcome outcome = RunOnThreads(run, shape, fileEnd < 0 ? &ring : nullptr, fileEnd);
+        if (outcome.End == PHASE_NO_THREADS) {
+            // The threads could not be made; nothing was read on them.
+            pauseAt = NEVER;
+            continue;
+        }
         if (outcome.End == PHASE_WRITE_FAILED) writing = false;
         if (outcome.End == PHASE_STOPPED) break;
         if (outcome.End != PHASE_NEEDS_ONE_THREAD) break;

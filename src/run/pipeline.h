@@ -195,7 +195,9 @@ void ReadAhead(Pipeline& pipeline);
 // A worker thread: replays chunks until the pipeline stops.
 void ReplayChunks(Pipeline& pipeline, int worker);
 
-enum PhaseEnd { PHASE_INPUT_ENDED, PHASE_WRITE_FAILED, PHASE_NEEDS_ONE_THREAD, PHASE_STOPPED };
+// PHASE_NO_THREADS: the system gave no thread to run on, and nothing was
+// read on any.
+enum PhaseEnd { PHASE_INPUT_ENDED, PHASE_WRITE_FAILED, PHASE_NEEDS_ONE_THREAD, PHASE_STOPPED, PHASE_NO_THREADS };
 
 // Settles the chunks in input order as they are done, into the run's
 // outputs; on PHASE_NEEDS_ONE_THREAD `resumeAt` is where a game too large

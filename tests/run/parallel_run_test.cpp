@@ -1,5 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 #include <chrono>
 #include <random>
@@ -57,6 +67,53 @@ void ExpectSameReports(const std::string& bytes, const std::string& what) {
         }
         TestSettings.Pipeline = PipelineSettings{};
     }
+}
+
+#if defined(__x86_64__) || defined(__aarch64__)
+constexpr bool CAN_REFUSE_THREADS = true;
+
+// Refuses every new thread from here on, for this process and what it
+// runs: clone3 is not there (the C library falls back to clone), and a
+// clone that makes a thread fails as on a system out of them. Processes
+// may still be made.
+bool RefuseNewThreads() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+#else
+constexpr bool CAN_REFUSE_THREADS = false;
+bool RefuseNewThreads() { return false; }
+#endif
+
+// Runs the shell command in the directory with no new thread to be had;
+// its exit status (126 when the threads could not be refused), its
+// standard error in `error`.
+int RunRefusingThreads(const std::string& command, const std::string& directory, std::string& error) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        const int errors = open((directory + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(errors, 2);
+        if (chdir(directory.c_str()) != 0 || !RefuseNewThreads()) _exit(126);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    error = ReadWholeFile(directory + "/stderr");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -339,6 +396,35 @@ TEST(ParallelRun, AFileThatShrinksWhileReadGivesAReport) {
 // first chunks are settled (their blocks then wait in the pending text),
 // the one-thread report byte for byte; over an old one, what it holds
 // begins to go to the disk on a thread near the run's end.
+// A system that gives no thread (a limit on processes, say) gets the
+// report of one thread, from a file read at its offsets and from a pipe,
+// over an old report large enough to be emptied on a thread of its own.
+TEST(ParallelRun, NoThreadToBeHadGivesTheOneThreadReport) {
+    if (!CAN_REFUSE_THREADS) GTEST_SKIP() << "no filter of system calls for this machine";
+    const std::string directory = MakeScratchDirectory();
+    std::string bytes;
+    while (bytes.size() < (3u << 20)) bytes += ReadWholeFile(FixturePath("verdicts.pgn"));
+    WriteWholeFile(directory + "/games.pgn", bytes);
+    const ProgramRun one = RunTarnwick({"games.pgn", "one.res", "--threads=1"}, directory);
+    ASSERT_EQ(one.ExitStatus, 0) << one.StandardError;
+    const std::string expected = ReadWholeFile(directory + "/one.res");
+    const std::string exe = TARNWICK_EXE;
+    for (const std::string& command : {"'" + exe + "' games.pgn all.res", "cat games.pgn | '" + exe + "' - all.res"}) {
+        WriteWholeFile(directory + "/all.res", std::string(8u << 20, 'x'));
+        std::string error;
+        const int status = RunRefusingThreads(command, directory, error);
+        ASSERT_NE(status, 126) << "the threads could not be refused";
+        EXPECT_EQ(status, 0) << command << ": " << error;
+        EXPECT_EQ(error, one.StandardError) << command;
+        // All but the first line, which names the input.
+        const auto afterFirstLine = [](const std::string& text) {
+            const std::size_t end = text.find('\n');
+            return end == std::string::npos ? text : text.substr(end);
+        };
+        EXPECT_EQ(afterFirstLine(ReadWholeFile(directory + "/all.res")), afterFirstLine(expected)) << command;
+    }
+}
+
 TEST(ParallelRun, TheReportWrittenToAFileIsTheOneThreadOne) {
     const std::string directory = MakeScratchDirectory();
     std::string bytes;
