@@ -57,8 +57,22 @@ void ReadyBlocks::MakeAhead() {
 #endif
         hold.lock();
         if (bytes == nullptr) return;  // the taker maps its own
+        if (Spare != nullptr) {
+            // A block was given back meanwhile: that one is taken next.
+            hold.unlock();
+            munmap(bytes, Bytes);
+            hold.lock();
+            continue;
+        }
         Spare = bytes;
     }
+}
+
+bool ReadyBlocks::GiveBack(char* block) {
+    std::lock_guard<std::mutex> hold(Lock);
+    if (Spare != nullptr) return false;
+    Spare = block;
+    return true;
 }
 
 char* ReadyBlocks::Take() {
@@ -128,6 +142,9 @@ void HeldTexts::ReleaseLast(HeldTextPlace place) {
     block.Used = place.At;
     InUse -= place.Length;
     if (block.Used != 0) return;
+    // Given back to be taken again rather than unmapped: an unmapping
+    // stops every core the run's threads are on.
+    if (Ready != nullptr && block.Size == BlockBytes && Ready->GiveBack(block.Bytes)) block.Bytes = nullptr;
     Free(block);
     Blocks.pop_back();
 }

@@ -39,6 +39,9 @@ public:
     // ready if there is one, else mapped now. Throws std::bad_alloc when
     // the system gives no memory.
     char* Take();
+    // Takes back a block of BlockBytes() that was taken, to be taken again
+    // next; false when a block is ready already (the giver unmaps its own).
+    bool GiveBack(char* block);
 
 private:
     void MakeAhead();

@@ -53,6 +53,28 @@ TEST(HeldTexts, TextsReadBackAsAddedThroughReleasesOfTheLatest) {
     }
 }
 
+// A block a store lets go is given back to the blocks made ready, and is
+// the next one taken, by that store or another: no block is unmapped and
+// mapped again for it.
+TEST(HeldTexts, ABlockLetGoIsTakenAgain) {
+    ReadyBlocks ready(4096);
+    HeldTexts texts(4096), other(4096);
+    texts.TakeBlocksFrom(ready);
+    other.TakeBlocksFrom(ready);
+    // The first block taken is mapped by the taker (none is made ahead
+    // before the second), so none is ready when it is let go.
+    const HeldTextPlace first = texts.Add(std::string(300, 'a'));
+    const char* block = texts.View(first).data();
+    texts.ReleaseLast(first);
+    const HeldTextPlace again = other.Add(std::string(100, 'b'));
+    ASSERT_EQ(other.View(again).data(), block);
+    EXPECT_EQ(other.View(again), std::string(100, 'b'));
+    // The block was not mapped anew (a new one is all zeros): the bytes
+    // let go lie after the text.
+    EXPECT_EQ(std::string_view(block + 100, 200), std::string(200, 'a'));
+    EXPECT_EQ(texts.BytesInUse(), 0u);
+}
+
 // A place that is not the text added last is refused, whatever it is:
 // letting it go would leave a hole the next text is written over.
 TEST(HeldTexts, OnlyTheTextAddedLastCanBeLetGo) {
