@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <string>
 
@@ -8,6 +10,18 @@
 #include "run/run.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LEAKS_LOOKED_FOR = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool LEAKS_LOOKED_FOR = true;
+#else
+constexpr bool LEAKS_LOOKED_FOR = false;
+#endif
+#else
+constexpr bool LEAKS_LOOKED_FOR = false;
+#endif
 
 // A failed write to standard output fails the run as a failed write to
 // any other output does.
@@ -33,16 +47,22 @@ int main(int argc, char** argv) {
     }
     WriteBanner(plan.StandardOutputTaken ? stderr : stdout);
     int status = 0;
+    std::unique_ptr<Run> finished;
     if (line.Action == COMMAND_HELP) {
         WriteHelp();
     } else if (line.Action == COMMAND_USAGE) {
         WriteUsage();
     } else if (line.Action == COMMAND_RUN) {
         HoldStopSignalsDuringWrites();
-        status = CheckFile(plan);
+        status = CheckFile(plan, finished);
     }
     status = WithStandardOutputWritten(status);
     // A run that finished on a stopping signal ends by it now.
     EndByHeldStopSignal();
+    // Every output is closed and standard output written: the run's memory
+    // (tens of megabytes, in blocks and heaps on every core) goes with the
+    // process at once, rather than block by block and then with the
+    // process. Builds that look for leaks let it go first.
+    if (!LEAKS_LOOKED_FOR) std::_Exit(status);
     return status;
 }

@@ -66,8 +66,9 @@ bool OpenAllOutputs(Run& run) {
 
 }  // namespace
 
-int CheckFile(const RunPlan& plan) {
-    Run run(plan);
+int CheckFile(const RunPlan& plan, std::unique_ptr<Run>& finished) {
+    finished = std::make_unique<Run>(plan);
+    Run& run = *finished;
     const RunSettings& settings = plan.Settings;
     const char* inputName = settings.InputName;
     InputStream& input = *run.Input;

@@ -57,7 +57,9 @@ struct Run {
 };
 
 // The whole run the plan describes, with its messages; the exit status.
-int CheckFile(const RunPlan& plan);
+// The run's state is left in `finished`, for the caller to let go, or to
+// leave to the process's end.
+int CheckFile(const RunPlan& plan, std::unique_ptr<Run>& finished);
 
 // A planned output, on its descriptor (-1 for one held in memory or that
 // prints); one that prints does so on `stream`.
