@@ -19,6 +19,9 @@ constexpr std::size_t MOVE_LINE_LIMIT = 70;
 // quarter of its time. A terminal, a pipe or standard output gets each
 // game (or chunk of games) as it is settled.
 constexpr std::size_t REPORT_BATCH_BYTES = 512 << 10;
+// What a batch may take past its size before it goes out: a block of the
+// usual size (a long game's block may grow it further).
+constexpr std::size_t BATCH_BLOCK_ROOM = 64 << 10;
 
 // Whether the report is written in batches to the descriptor.
 bool WrittenInBatches(int descriptor) {
@@ -138,6 +141,9 @@ public:
           NoteDuplicates(noteDuplicates),
           BatchBytes(WrittenInBatches(descriptor) ? REPORT_BATCH_BYTES : 0) {
         std::string& out = File.Pending;
+        // Room for a batch and a block past it, taken once: growing the
+        // text as it fills would copy it again and again.
+        if (BatchBytes != 0) out.reserve(BatchBytes + BATCH_BLOCK_ROOM);
         out += "File: ";
         AppendLine(out, inputName);
         out += "Level of warnings: ";
