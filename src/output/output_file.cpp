@@ -39,23 +39,69 @@ FileEmptying::~FileEmptying() {
 }
 
 WritingOut::~WritingOut() {
-    if (Worker.joinable()) Worker.join();
+    if (!Worker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        Ending = true;
+    }
+    Asked.notify_one();
+    Worker.join();
 }
 
-void StartWritingOut(OutputFile& file) {
-    if (!file.Emptied || file.Held != nullptr || file.Emptying != nullptr || file.WriteOut != nullptr ||
-        file.WrittenBytes < WRITTEN_OUT_AHEAD_FROM)
-        return;
-    const int descriptor = file.Descriptor;
-    const off_t length = file.WrittenBytes;
-    file.WriteOut = std::make_unique<WritingOut>();
-    try {
-        // Only begun: the close does the rest, and waits for none of it.
-        file.WriteOut->Worker =
-            std::thread([descriptor, length] { sync_file_range(descriptor, 0, length, SYNC_FILE_RANGE_WRITE); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the close writes it all out, as before.
+namespace {
+
+// The file's bytes written so far asked to go out to the disk, on the
+// writing out's thread (made the first time; none when no thread can be
+// had: the close writes it all out, as before).
+void AskWritingOut(OutputFile& file) {
+    file.WriteOutAskedTo = file.WrittenBytes;
+    if (file.WriteOut == nullptr) {
+        file.WriteOut = std::make_unique<WritingOut>();
+        WritingOut& out = *file.WriteOut;
+        const int descriptor = file.Descriptor;
+        try {
+            // Only begun: the close does the rest, and waits for none of it.
+            out.Worker = std::thread([&out, descriptor] {
+                std::int64_t done = 0;
+                std::unique_lock<std::mutex> hold(out.Lock);
+                for (;;) {
+                    out.Asked.wait(hold, [&] { return out.Ending || out.AskedTo > done; });
+                    if (out.AskedTo <= done) return;
+                    const std::int64_t to = out.AskedTo;
+                    hold.unlock();
+                    sync_file_range(descriptor, done, to - done, SYNC_FILE_RANGE_WRITE);
+                    done = to;
+                    hold.lock();
+                }
+            });
+        } catch (const std::system_error&) {
+            return;
+        }
     }
+    if (!file.WriteOut->Worker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> hold(file.WriteOut->Lock);
+        file.WriteOut->AskedTo = file.WrittenBytes;
+    }
+    file.WriteOut->Asked.notify_one();
+}
+
+bool MayWriteOut(const OutputFile& file) {
+    return file.Emptied && file.Held == nullptr && file.Emptying == nullptr;
+}
+
+// After a write: a step's more bytes go out, where the file writes out as written.
+void WriteOutAsWritten(OutputFile& file) {
+    if (file.WritesOutAsWritten && MayWriteOut(file) && file.WrittenBytes - file.WriteOutAskedTo >= WRITTEN_OUT_STEP)
+        AskWritingOut(file);
+}
+
+}  // namespace
+
+void StartWritingOut(OutputFile& file) {
+    if (file.WrittenOutNearTheEnd || !MayWriteOut(file) || file.WrittenBytes < WRITTEN_OUT_AHEAD_FROM) return;
+    file.WrittenOutNearTheEnd = true;
+    AskWritingOut(file);
 }
 
 void StartEmptying(FileEmptying& emptying, int descriptor) {
@@ -106,6 +152,7 @@ bool FlushFile(OutputFile& file) {
     EndOutputWrite();
     file.WrittenBytes += static_cast<std::int64_t>(done);
     file.Pending.clear();
+    WriteOutAsWritten(file);
     return !file.WriteFailed;
 }
 
@@ -148,6 +195,7 @@ bool WriteTexts(OutputFile& file, const std::vector<std::string_view>& texts) {
         }
     }
     EndOutputWrite();
+    WriteOutAsWritten(file);
     return !file.WriteFailed;
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,10 +22,16 @@ struct FileEmptying {
     ~FileEmptying();
 };
 
-// The writing out to the disk of what an emptied file holds, begun on a
-// thread of its own near the run's end.
+// The writing out to the disk of what an emptied file holds, on a thread
+// of its own: asked for near the run's end, and on all cores every
+// WRITTEN_OUT_STEP bytes written before.
 struct WritingOut {
     std::thread Worker;
+    std::mutex Lock;
+    std::condition_variable Asked;
+    std::int64_t AskedTo = 0;  // the file's bytes up to here to go out (under Lock)
+    bool Ending = false;       // under Lock
+    // Waits for the writing out asked for so far, and ends the thread.
     ~WritingOut();
 };
 
@@ -51,6 +59,11 @@ struct OutputFile {
     // a file out to the disk when it is closed, on the closing thread.
     bool Emptied = false;
     std::unique_ptr<WritingOut> WriteOut;
+    // On all cores, an emptied file's bytes go out to the disk as they are
+    // written, WRITTEN_OUT_STEP at a time; up to here they were asked for.
+    bool WritesOutAsWritten = false;
+    std::int64_t WriteOutAskedTo = 0;
+    bool WrittenOutNearTheEnd = false;  // asked for once, near the end
     // An output written whole or not at all: the temporary file written,
     // which takes FinalPath's place at the close when Whole is set by then,
     // and is removed otherwise.
@@ -66,7 +79,11 @@ void ReplaceAtClose(OutputFile& file, std::string temporaryPath, std::string fin
 // far begin to go out to the disk on a thread of their own, so that its
 // close, the last thing the run waits for, has little left to do (7 ms
 // for a report of 48 MB). Begun any earlier, the writing out cost the run
-// more than it saved. Nothing for any other file.
+// more than it saved; but a report of hundreds of megabytes went out at
+// its close in one piece, more than the disk's queue takes, and the close
+// waited for the disk: with WritesOutAsWritten its bytes go out every
+// WRITTEN_OUT_STEP bytes written. Nothing for any other file.
+inline constexpr std::int64_t WRITTEN_OUT_STEP = 64 << 20;
 void StartWritingOut(OutputFile& file);
 
 // Writes out what the file holds pending; false once a write has failed.

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_program.h"
+
 // Texts written from where they are reach the file whole and in order:
 // more of them than one gathered write takes, empty ones among them, after
 // what the file held pending, through a pipe that takes a part at a time.
@@ -50,4 +52,29 @@ TEST(OutputFile, TextsThatCannotBeWrittenFailTheFile) {
     EXPECT_TRUE(file.WriteFailed);
     EXPECT_EQ(file.WriteError, ENOSPC);
     close(file.Descriptor);
+}
+
+// An emptied file of a run on all cores begins to go out to the disk
+// every step written, on a thread of its own; on one thread, nothing goes
+// out before the close. Either way the file holds what was written.
+TEST(OutputFile, AnEmptiedFileOnAllCoresGoesOutAsItIsWritten) {
+    const std::string directory = MakeScratchDirectory();
+    const std::string half(static_cast<std::size_t>(WRITTEN_OUT_STEP / 2) + 1, 'r');
+    for (const bool allCores : {false, true}) {
+        const std::string path = directory + (allCores ? "/all.res" : "/one.res");
+        OutputFile file;
+        file.Descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(file.Descriptor, 0);
+        file.Emptied = true;
+        file.WritesOutAsWritten = allCores;
+        file.Pending = half;
+        ASSERT_TRUE(FlushFile(file));
+        EXPECT_EQ(file.WriteOut, nullptr) << "half a step written";
+        ASSERT_TRUE(WriteTexts(file, {half, "end"}));
+        EXPECT_EQ(file.WriteOut != nullptr, allCores);
+        EXPECT_EQ(file.WriteOutAskedTo, allCores ? file.WrittenBytes : 0);
+        int error = 0;
+        ASSERT_TRUE(CloseFile(file, error)) << error;
+        EXPECT_EQ(ReadWholeFile(path), half + half + "end") << allCores;
+    }
 }
