@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "cli/command_line.h"

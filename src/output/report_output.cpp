@@ -157,7 +157,7 @@ public:
     }
 
     bool Flush(bool all) override {
-        if (!all && File.Pending.size() < BatchBytes && File.Held == nullptr) return !File.WriteFailed;
+        if (!all && File.Pending.size() < BatchBytes) return !File.WriteFailed;
         return FlushFile(File);
     }
 
