@@ -4,11 +4,13 @@
 #include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 
 #include <chrono>
@@ -95,10 +97,10 @@ constexpr bool CAN_REFUSE_THREADS = false;
 bool RefuseNewThreads() { return false; }
 #endif
 
-// Runs the shell command in the directory with no new thread to be had;
-// its exit status (126 when the threads could not be refused), its
-// standard error in `error`.
-int RunRefusingThreads(const std::string& command, const std::string& directory, std::string& error) {
+// Runs the shell command in the directory under the limit set by `limit`;
+// its exit status (126 when the limit could not be set), its standard
+// error in `error`.
+int RunLimited(const std::string& command, const std::string& directory, bool (*limit)(), std::string& error) {
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_RDWR);
@@ -106,7 +108,7 @@ int RunRefusingThreads(const std::string& command, const std::string& directory,
         dup2(null, 0);
         dup2(null, 1);
         dup2(errors, 2);
-        if (chdir(directory.c_str()) != 0 || !RefuseNewThreads()) _exit(126);
+        if (chdir(directory.c_str()) != 0 || !limit()) _exit(126);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -412,7 +414,7 @@ TEST(ParallelRun, NoThreadToBeHadGivesTheOneThreadReport) {
     for (const std::string& command : {"'" + exe + "' games.pgn all.res", "cat games.pgn | '" + exe + "' - all.res"}) {
         WriteWholeFile(directory + "/all.res", std::string(8u << 20, 'x'));
         std::string error;
-        const int status = RunRefusingThreads(command, directory, error);
+        const int status = RunLimited(command, directory, RefuseNewThreads, error);
         ASSERT_NE(status, 126) << "the threads could not be refused";
         EXPECT_EQ(status, 0) << command << ": " << error;
         EXPECT_EQ(error, one.StandardError) << command;
@@ -422,6 +424,48 @@ TEST(ParallelRun, NoThreadToBeHadGivesTheOneThreadReport) {
             return end == std::string::npos ? text : text.substr(end);
         };
         EXPECT_EQ(afterFirstLine(ReadWholeFile(directory + "/all.res")), afterFirstLine(expected)) << command;
+    }
+}
+
+// The limit on the size of a file the runs below write.
+rlim_t FileSizeLimit = 0;
+bool LimitFileSize() {
+    const rlimit limit{FileSizeLimit, FileSizeLimit};
+    return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// A report cut short by the limit on a file's size, its writes on a
+// thread of their own: the same bytes, message and exit status as on one
+// thread, whether the write that fails is one of the first or the last
+// (the closing line's byte), over an old report emptied first or none.
+TEST(ParallelRun, AReportCutByTheFileSizeLimitIsCutAsOnOneThread) {
+    const std::string directory = MakeScratchDirectory();
+    std::string bytes;
+    while (bytes.size() < (3u << 20)) bytes += ReadWholeFile(FixturePath("verdicts.pgn"));
+    WriteWholeFile(directory + "/games.pgn", bytes);
+    const ProgramRun whole = RunTarnwick({"games.pgn", "whole.res", "-1", "--threads=1"}, directory);
+    ASSERT_EQ(whole.ExitStatus, 0) << whole.StandardError;
+    const std::string report = ReadWholeFile(directory + "/whole.res");
+    ASSERT_GT(report.size(), 2u << 20);
+    const std::string exe = TARNWICK_EXE;
+    for (const std::size_t limit : {std::size_t{1} << 20, report.size() - 1}) {
+        FileSizeLimit = limit;
+        unlink((directory + "/cut.res").c_str());
+        std::string oneError;
+        const int oneStatus = RunLimited("'" + exe + "' games.pgn cut.res -1 --threads=1", directory, LimitFileSize, oneError);
+        ASSERT_NE(oneStatus, 126) << "no limit on the file size";
+        EXPECT_EQ(oneStatus, 1);
+        EXPECT_NE(oneError.find("cannot write report file 'cut.res'"), std::string::npos) << oneError;
+        EXPECT_EQ(ReadWholeFile(directory + "/cut.res"), report.substr(0, limit));
+        for (const char* old : {"none", "large"}) {
+            unlink((directory + "/cut.res").c_str());
+            if (std::string(old) == "large") WriteWholeFile(directory + "/cut.res", std::string(8u << 20, 'x'));
+            std::string error;
+            const int status = RunLimited("'" + exe + "' games.pgn cut.res -1 --threads=4", directory, LimitFileSize, error);
+            EXPECT_EQ(status, oneStatus) << old << " " << limit;
+            EXPECT_EQ(error, oneError) << old << " " << limit;
+            EXPECT_EQ(ReadWholeFile(directory + "/cut.res"), report.substr(0, limit)) << old << " " << limit;
+        }
     }
 }
 
