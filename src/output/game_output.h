@@ -80,10 +80,8 @@ public:
     // Told after each of those chunks.
     virtual void NearTheEnd() {}
     // The run goes on on all cores from here: what the output writes may
-    // go to the disk as it is written, and may be written on a thread of
-    // its own. `withPage`: the page holds its sections in memory, and the
-    // others hold little.
-    virtual void OnAllCores(bool /*withPage*/) {}
+    // go to the disk as it is written.
+    virtual void OnAllCores() {}
 };
 
 // The file outputs' common part: an OutputFile and its name.
@@ -98,7 +96,7 @@ public:
     void WaitForEmptying(std::unique_ptr<FileEmptying> emptying) override { File.Emptying = std::move(emptying); }
     void MarkEmptied() override { File.Emptied = true; }
     void NearTheEnd() override { StartWritingOut(File); }
-    void OnAllCores(bool) override { File.WritesOutAsWritten = true; }
+    void OnAllCores() override { File.WritesOutAsWritten = true; }
     void ReplaceAtEnd(std::string temporary, std::string final) override {
         ReplaceAtClose(File, std::move(temporary), std::move(final));
     }

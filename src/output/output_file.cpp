@@ -19,9 +19,6 @@ namespace {
 // run waits for the emptying.
 constexpr std::size_t HELD_WHILE_EMPTYING = 2 << 20;
 
-// The written batches' strings kept to be filled again.
-constexpr std::size_t SPARE_BATCHES = 4;
-
 // Less than this written, and the close has little to write out.
 constexpr std::int64_t WRITTEN_OUT_AHEAD_FROM = 1 << 20;
 
@@ -101,170 +98,10 @@ void WriteOutAsWritten(OutputFile& file) {
 
 }  // namespace
 
-namespace {
-
-// The writing out near the end, on the thread that writes the file.
-void WriteOutNearTheEnd(OutputFile& file) {
+void StartWritingOut(OutputFile& file) {
     if (file.WrittenOutNearTheEnd || !MayWriteOut(file) || file.WrittenBytes < WRITTEN_OUT_AHEAD_FROM) return;
     file.WrittenOutNearTheEnd = true;
     AskWritingOut(file);
-}
-
-// Writes the bytes whole (on from where a write ended); the count written,
-// and the reason in `error` when a write failed.
-std::size_t WriteWhole(int descriptor, const char* bytes, std::size_t count, int& error) {
-    std::size_t done = 0;
-    BeginOutputWrite();
-    while (done < count) {
-        const ssize_t written = write(descriptor, bytes + done, count - done);
-        if (written > 0) {
-            done += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            error = written < 0 ? errno : ENOSPC;
-            break;
-        }
-    }
-    EndOutputWrite();
-    return done;
-}
-
-// The thread writing behind: the emptying waited for, then each batch in
-// turn, until the file is closed. After a failed write the rest is let go.
-void WriteBatchesBehind(OutputFile& file, WriteBehind& behind) {
-    if (behind.Emptying != nullptr) {
-        int error = 0;
-        if (!FinishEmptying(*behind.Emptying, error)) {
-            behind.Error = error;
-            behind.Failed.store(true, std::memory_order_release);
-        }
-        behind.Emptying.reset();
-    }
-    std::unique_lock<std::mutex> hold(behind.Lock);
-    behind.Emptied = true;
-    for (;;) {
-        behind.Queued.wait(hold, [&] { return behind.Ending || behind.NearTheEnd || !behind.Batches.empty(); });
-        if (behind.NearTheEnd) {
-            behind.NearTheEnd = false;
-            hold.unlock();
-            if (!behind.Failed.load(std::memory_order_relaxed)) WriteOutNearTheEnd(file);
-            hold.lock();
-            continue;
-        }
-        if (behind.Batches.empty()) return;
-        std::string batch = std::move(behind.Batches.front());
-        behind.Batches.pop_front();
-        hold.unlock();
-        if (!behind.Failed.load(std::memory_order_relaxed)) {
-            int error = 0;
-            file.WrittenBytes += static_cast<std::int64_t>(WriteWhole(file.Descriptor, batch.data(), batch.size(), error));
-            if (error != 0) {
-                behind.Error = error;
-                behind.Failed.store(true, std::memory_order_release);
-            } else {
-                WriteOutAsWritten(file);
-            }
-        }
-        const std::size_t size = batch.size();
-        batch.clear();
-        hold.lock();
-        behind.QueuedBytes -= size;
-        // Strings enough to go round; those past them, filled while the
-        // file was emptied, are let go.
-        if (behind.Spare.size() < SPARE_BATCHES) behind.Spare.push_back(std::move(batch));
-        behind.Written.notify_one();
-    }
-}
-
-// Hands what is pending to the thread writing behind, waiting while it
-// holds enough; the next batch is filled in a written one's string.
-bool HandOverPending(OutputFile& file) {
-    WriteBehind& behind = *file.Behind;
-    const std::size_t room = file.Pending.capacity();
-    std::string next;
-    {
-        std::unique_lock<std::mutex> hold(behind.Lock);
-        behind.Written.wait(hold, [&] {
-            const std::size_t most = behind.Emptied ? behind.AtMost : behind.WhileEmptying;
-            return behind.QueuedBytes < most || behind.Failed.load(std::memory_order_acquire);
-        });
-        if (!behind.Failed.load(std::memory_order_acquire)) {
-            behind.QueuedBytes += file.Pending.size();
-            behind.Batches.push_back(std::move(file.Pending));
-            if (!behind.Spare.empty()) {
-                next = std::move(behind.Spare.back());
-                behind.Spare.pop_back();
-            }
-        }
-    }
-    behind.Queued.notify_one();
-    if (behind.Failed.load(std::memory_order_acquire)) {
-        file.WriteFailed = true;
-        file.WriteError = behind.Error;
-        file.Pending.clear();
-        return false;
-    }
-    if (next.capacity() < room) next.reserve(room);
-    file.Pending = std::move(next);
-    return true;
-}
-
-}  // namespace
-
-bool FinishWritingBehind(OutputFile& file) {
-    if (file.Behind == nullptr) return !file.WriteFailed;
-    WriteBehind& behind = *file.Behind;
-    {
-        std::lock_guard<std::mutex> hold(behind.Lock);
-        behind.Ending = true;
-    }
-    behind.Queued.notify_one();
-    behind.Worker.join();
-    if (behind.Failed.load(std::memory_order_acquire) && !file.WriteFailed) {
-        file.WriteFailed = true;
-        file.WriteError = behind.Error;
-    }
-    file.Behind.reset();
-    return !file.WriteFailed;
-}
-
-WriteBehind::~WriteBehind() {
-    if (!Worker.joinable()) return;
-    {
-        std::lock_guard<std::mutex> hold(Lock);
-        Ending = true;
-    }
-    Queued.notify_one();
-    Worker.join();
-}
-
-void WriteBehindFromHere(OutputFile& file, std::size_t atMost, std::size_t whileEmptying) {
-    if (file.Behind != nullptr || file.Held != nullptr || file.Descriptor < 0) return;
-    file.Behind = std::make_unique<WriteBehind>();
-    WriteBehind& behind = *file.Behind;
-    behind.AtMost = atMost;
-    behind.WhileEmptying = whileEmptying;
-    behind.Emptying = std::move(file.Emptying);
-    try {
-        behind.Worker = std::thread(WriteBatchesBehind, std::ref(file), std::ref(behind));
-    } catch (const std::system_error&) {
-        // No thread to be had: written here, as before.
-        file.Emptying = std::move(behind.Emptying);
-        file.Behind.reset();
-    }
-}
-
-void StartWritingOut(OutputFile& file) {
-    if (file.Behind == nullptr) {
-        WriteOutNearTheEnd(file);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> hold(file.Behind->Lock);
-        file.Behind->NearTheEnd = true;
-    }
-    file.Behind->Queued.notify_one();
 }
 
 void StartEmptying(FileEmptying& emptying, int descriptor) {
@@ -299,17 +136,21 @@ bool FlushFile(OutputFile& file) {
         file.Pending.clear();
         return true;
     }
-    if (file.Behind != nullptr) return HandOverPending(file);
-    if (file.WriteFailed) {
-        file.Pending.clear();
-        return false;
+    std::size_t done = 0;
+    BeginOutputWrite();
+    while (!file.WriteFailed && done < file.Pending.size()) {
+        const ssize_t count = write(file.Descriptor, file.Pending.data() + done, file.Pending.size() - done);
+        if (count > 0) {
+            done += static_cast<std::size_t>(count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            file.WriteFailed = true;
+            file.WriteError = count < 0 ? errno : ENOSPC;
+        }
     }
-    int error = 0;
-    file.WrittenBytes += static_cast<std::int64_t>(WriteWhole(file.Descriptor, file.Pending.data(), file.Pending.size(), error));
-    if (error != 0) {
-        file.WriteFailed = true;
-        file.WriteError = error;
-    }
+    EndOutputWrite();
+    file.WrittenBytes += static_cast<std::int64_t>(done);
     file.Pending.clear();
     WriteOutAsWritten(file);
     return !file.WriteFailed;
@@ -318,7 +159,7 @@ bool FlushFile(OutputFile& file) {
 bool WriteTexts(OutputFile& file, const std::vector<std::string_view>& texts) {
     if (!FlushFile(file)) return false;
     // A file still being emptied, or held in memory, takes them as text.
-    if (file.Emptying != nullptr || file.Held != nullptr || file.Behind != nullptr || !file.Pending.empty()) {
+    if (file.Emptying != nullptr || file.Held != nullptr || !file.Pending.empty()) {
         for (const std::string_view text : texts) {
             file.Pending += text;
             if (!FlushFile(file)) return false;
@@ -370,8 +211,7 @@ bool CloseFile(OutputFile& file, int& error) {
     // A file written whole or not at all is not written when not whole;
     // any other fails its close when a write of it failed.
     const bool wanted = file.TemporaryPath.empty() || file.Whole;
-    bool written = wanted && FlushFile(file);
-    written = FinishWritingBehind(file) && written;
+    const bool written = wanted && FlushFile(file);
     error = file.WriteError;
     // The writing out begun ahead ends before the descriptor goes.
     file.WriteOut.reset();

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,30 +35,6 @@ struct WritingOut {
     ~WritingOut();
 };
 
-// On all cores, the batches of a file written in batches go to it on a
-// thread of their own, in order, while the run's thread settles the next
-// chunks: a report of 190 MB cost the run's thread 55 ms of writes, and
-// the run waited for them. The thread first waits for the file's emptying.
-// While it runs, the file's written count and its writing out are its.
-struct WriteBehind {
-    std::thread Worker;
-    std::mutex Lock;
-    std::condition_variable Queued;   // a batch handed over, or the end
-    std::condition_variable Written;  // a batch written: room for more
-    std::deque<std::string> Batches;  // to write, in order (under Lock)
-    std::vector<std::string> Spare;   // written, to be filled again (under Lock)
-    std::size_t QueuedBytes = 0;      // under Lock
-    bool Ending = false;              // under Lock
-    bool NearTheEnd = false;          // the writing out near the end asked for (under Lock)
-    bool Emptied = false;             // the file's emptying has ended (under Lock)
-    std::size_t AtMost = 0;           // bytes held, once the file is empty
-    std::size_t WhileEmptying = 0;    // and while it is emptied
-    std::atomic<bool> Failed{false};
-    int Error = 0;  // errno of the failed write, set before Failed
-    std::unique_ptr<FileEmptying> Emptying;
-    ~WriteBehind();
-};
-
 // Empties the open file on the emptying's thread (on this one when no thread
 // can be had).
 void StartEmptying(FileEmptying& emptying, int descriptor);
@@ -84,7 +59,6 @@ struct OutputFile {
     // a file out to the disk when it is closed, on the closing thread.
     bool Emptied = false;
     std::unique_ptr<WritingOut> WriteOut;
-    std::unique_ptr<WriteBehind> Behind;  // its batches written on a thread of their own
     // On all cores, an emptied file's bytes go out to the disk as they are
     // written, WRITTEN_OUT_STEP at a time; up to here they were asked for.
     bool WritesOutAsWritten = false;
@@ -112,20 +86,8 @@ void ReplaceAtClose(OutputFile& file, std::string temporaryPath, std::string fin
 inline constexpr std::int64_t WRITTEN_OUT_STEP = 64 << 20;
 void StartWritingOut(OutputFile& file);
 
-// From here on the file's batches are written on a thread of their own
-// (none for a file held in memory, or when no thread can be had), which
-// holds at most `atMost` bytes of them, or `whileEmptying` while the file
-// is still being emptied: the emptying of an old report of 190 MB took
-// 24 ms, while the run made 1.5 MB of report a millisecond.
-void WriteBehindFromHere(OutputFile& file, std::size_t atMost, std::size_t whileEmptying);
-
-// Writes out what the file holds pending (hands it to the thread writing
-// behind, waiting while that holds its most); false once a write has failed.
+// Writes out what the file holds pending; false once a write has failed.
 bool FlushFile(OutputFile& file);
-
-// Waits for the writes behind and ends their thread; the file is written
-// here from then on. False once a write has failed.
-bool FinishWritingBehind(OutputFile& file);
 
 // Writes out what it holds pending, then the texts in turn, from where
 // they are (gathered writes, no copy); false once a write has failed.

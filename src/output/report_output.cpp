@@ -23,14 +23,6 @@ constexpr std::size_t REPORT_BATCH_BYTES = 512 << 10;
 // usual size (a long game's block may grow it further).
 constexpr std::size_t BATCH_BLOCK_ROOM = 64 << 10;
 
-// On all cores, what the thread writing the batches holds at most: while
-// an old report is being emptied, enough for the run to go on 16 ms (it
-// takes 24 ms for one of 190 MB), the memory the page would otherwise
-// hold; once it is empty, or with the page, a few batches.
-constexpr std::size_t HELD_BEHIND = 4 << 20;
-constexpr std::size_t HELD_BEHIND_WHILE_EMPTYING = 24 << 20;
-constexpr std::size_t HELD_BEHIND_WITH_PAGE = 1 << 20;
-
 // Whether the report is written in batches to the descriptor.
 bool WrittenInBatches(int descriptor) {
     struct stat status;
@@ -164,22 +156,9 @@ public:
         if (game.Settled.Reported) AppendGameBlock(File.Pending, game, NoteDuplicates);
     }
 
-    // The last flush waits for the writes behind: a failed one stops the
-    // run there, as on one thread.
     bool Flush(bool all) override {
         if (!all && File.Pending.size() < BatchBytes) return !File.WriteFailed;
-        const bool written = FlushFile(File);
-        return (!all || FinishWritingBehind(File)) && written;
-    }
-
-    // On all cores a report in batches is written on a thread of its own.
-    void OnAllCores(bool withPage) override {
-        FileOutput::OnAllCores(withPage);
-        if (BatchBytes == 0) return;
-        if (withPage)
-            WriteBehindFromHere(File, HELD_BEHIND_WITH_PAGE, HELD_BEHIND_WITH_PAGE);
-        else
-            WriteBehindFromHere(File, HELD_BEHIND, HELD_BEHIND_WHILE_EMPTYING);
+        return FlushFile(File);
     }
 
     void Finish(const RunEnd& end) override {

@@ -186,8 +186,7 @@ PhaseOutcome RunOnThreads(Run& run, const PipelineShape& shape, const ByteRing* 
         outcome.End = PHASE_NO_THREADS;
         return outcome;
     }
-    const bool withPage = run.Plan.Settings.HtmlPath != nullptr;
-    for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->OnAllCores(withPage);
+    for (const std::unique_ptr<GameOutput>& output : run.Outputs) output->OnAllCores();
     outcome.End = SettleInOrder(pipeline, run, tags, outcome.ResumeAt);
     stopThreads();
     outcome.Written = pipeline.Written;

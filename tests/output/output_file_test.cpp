@@ -79,60 +79,14 @@ TEST(OutputFile, AnEmptiedFileOnAllCoresGoesOutAsItIsWritten) {
     }
 }
 
-// Batches written behind, on a thread of their own, reach the file whole
-// and in order after its emptying: texts among them, a run that waits for
-// room again and again (a few bytes held at most), and the writing out
-// near the end asked for meanwhile.
-TEST(OutputFile, BatchesWrittenBehindArriveWholeAndInOrder) {
-    const std::string directory = MakeScratchDirectory();
-    const std::string path = directory + "/behind.res";
-    WriteWholeFile(path, std::string(3u << 20, 'o'));
-    OutputFile file;
-    file.Descriptor = open(path.c_str(), O_WRONLY);
-    ASSERT_GE(file.Descriptor, 0);
-    file.Emptied = true;
-    file.WritesOutAsWritten = true;
-    file.Emptying = std::make_unique<FileEmptying>();
-    StartEmptying(*file.Emptying, file.Descriptor);
-    WriteBehindFromHere(file, 1000, 3000);
-    ASSERT_NE(file.Behind, nullptr);
-    EXPECT_EQ(file.Emptying, nullptr) << "the emptying is the thread's to wait for";
-    std::string expected;
-    for (int i = 0; i < 2000; ++i) {
-        const std::string text = std::to_string(i) + std::string(static_cast<std::size_t>(i % 900), 'b') + "\n";
-        expected += text;
-        if (i % 5 == 0) {
-            ASSERT_TRUE(WriteTexts(file, {text}));
-        } else {
-            file.Pending += text;
-            if (i % 3 == 0) {
-                ASSERT_TRUE(FlushFile(file));
-            }
-        }
-        if (i == 1500) StartWritingOut(file);
-    }
-    int error = 0;
-    ASSERT_TRUE(CloseFile(file, error)) << error;
-    EXPECT_EQ(file.Behind, nullptr);
-    EXPECT_EQ(ReadWholeFile(path), expected);
-}
-
-// A write that fails behind fails the file: a later hand-over says so, and
-// the close gives the reason.
-TEST(OutputFile, AWriteThatFailsBehindFailsTheFile) {
+// A file whose write failed fails its close too, with the reason: the
+// close of a file that is not written whole or not at all passed before.
+TEST(OutputFile, AFileWhoseWriteFailedFailsItsClose) {
     OutputFile file;
     file.Descriptor = open("/dev/full", O_WRONLY);
     ASSERT_GE(file.Descriptor, 0);
-    WriteBehindFromHere(file, 100, 100);
-    ASSERT_NE(file.Behind, nullptr);
-    bool handedOver = true;
-    for (int i = 0; i < 100000 && handedOver; ++i) {
-        file.Pending = "a line of the report\n";
-        handedOver = FlushFile(file);
-    }
-    EXPECT_FALSE(handedOver);
-    EXPECT_TRUE(file.WriteFailed);
-    EXPECT_EQ(file.WriteError, ENOSPC);
+    file.Pending = "a line of the report\n";
+    EXPECT_FALSE(FlushFile(file));
     int error = 0;
     EXPECT_FALSE(CloseFile(file, error));
     EXPECT_EQ(error, ENOSPC);

@@ -434,10 +434,10 @@ bool LimitFileSize() {
     return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
-// A report cut short by the limit on a file's size, its writes on a
-// thread of their own: the same bytes, message and exit status as on one
-// thread, whether the write that fails is one of the first or the last
-// (the closing line's byte), over an old report emptied first or none.
+// A report cut short by the limit on a file's size: on all cores the same
+// bytes, message and exit status as on one thread, whether the write that
+// fails is one of the first or the last (the closing line's byte), over an
+// old report emptied first or none.
 TEST(ParallelRun, AReportCutByTheFileSizeLimitIsCutAsOnOneThread) {
     const std::string directory = MakeScratchDirectory();
     std::string bytes;
