@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "output/out_of_memory.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
 #include "run/run.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     } else if (line.Action == COMMAND_USAGE) {
         WriteUsage();
     } else if (line.Action == COMMAND_RUN) {
+        EndRunOutOfMemoryWithAMessage();
         HoldStopSignalsDuringWrites();
         status = CheckFile(plan, finished);
     }

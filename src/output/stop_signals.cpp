@@ -99,3 +99,5 @@ void EndOutputWrite() {
     if (FinishingRun.load()) return;
     if (const int signal = HeldSignal.load(); signal != 0) StopBySignal(signal);
 }
+
+void RemoveTemporaryFilesNow() { RemoveTemporaryFiles(); }

@@ -32,6 +32,8 @@ void EndByHeldStopSignal();
 // once; forgotten again once it has been renamed or removed.
 void RemoveIfForcedToStop(const std::string& path);
 void ForgetRemoval(const std::string& path);
+// Removes them now: for a process that ends at once, without its run's end.
+void RemoveTemporaryFilesNow();
 
 // Around every write of an output file; the end of the last write in
 // progress stops the run by a signal held meanwhile.
