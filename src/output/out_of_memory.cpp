@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <exception>
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 #include "output/stop_signals.h"
