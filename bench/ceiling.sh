@@ -52,18 +52,7 @@ printf '%-8s %12s %22s %22s %8s\n' "input" "one thread" "ceiling ($cores parts)"
 for size in "${sizes[@]}"; do
     python3 "$root/bench/make_input.py" "$work/input.pgn" "$size" "${sources[@]}" >/dev/null
     rm -f "$work"/part-*
-    # Parts of nearly equal size, each cut where a game's first tag line
-    # follows a line that is not a tag line.
-    awk -v parts="$cores" -v total="$(stat -c %s "$work/input.pgn")" -v out="$work/part-" '
-        BEGIN { limit = total / parts; n = 0; size = 0; file = sprintf("%s%03d.pgn", out, n) }
-        {
-            if (size >= limit && n < parts - 1 && substr($0, 1, 1) == "[" && !tag) {
-                close(file); n++; size = 0; file = sprintf("%s%03d.pgn", out, n)
-            }
-            print > file
-            size += length($0) + 1
-            tag = substr($0, 1, 1) == "["
-        }' "$work/input.pgn"
+    "$root/bench/cut_into_parts.sh" "$work/input.pgn" "$cores" "$work/part-"
     cat "$work/input.pgn" "$work"/part-* >/dev/null  # the page cache warm
     one=() ceiling=() threaded=()
     for _ in $(seq "$runs"); do

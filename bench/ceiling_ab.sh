@@ -25,17 +25,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 python3 "$root/bench/make_input.py" "$work/input.pgn" "$size" "${sources[@]}" >/dev/null
-# Parts cut as bench/ceiling.sh cuts them.
-awk -v parts="$cores" -v total="$(stat -c %s "$work/input.pgn")" -v out="$work/part-" '
-    BEGIN { limit = total / parts; n = 0; size = 0; file = sprintf("%s%03d.pgn", out, n) }
-    {
-        if (size >= limit && n < parts - 1 && substr($0, 1, 1) == "[" && !tag) {
-            close(file); n++; size = 0; file = sprintf("%s%03d.pgn", out, n)
-        }
-        print > file
-        size += length($0) + 1
-        tag = substr($0, 1, 1) == "["
-    }' "$work/input.pgn"
+"$root/bench/cut_into_parts.sh" "$work/input.pgn" "$cores" "$work/part-"
 cat "$work/input.pgn" "$work"/part-* >/dev/null
 
 # Microseconds of a command.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "common/sanitizers.h"
 #include "output/out_of_memory.h"
 #include "output/standard_output.h"
 #include "output/stop_signals.h"
@@ -12,17 +13,8 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool LEAKS_LOOKED_FOR = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-constexpr bool LEAKS_LOOKED_FOR = true;
-#else
-constexpr bool LEAKS_LOOKED_FOR = false;
-#endif
-#else
-constexpr bool LEAKS_LOOKED_FOR = false;
-#endif
+// Builds that look for leaks let the run's memory go before the exit.
+constexpr bool LEAKS_LOOKED_FOR = ADDRESS_SANITIZER || LEAK_SANITIZER;
 
 // A failed write to standard output fails the run as a failed write to
 // any other output does.

@@ -2,23 +2,14 @@
 
 #include <string>
 
+#include "common/sanitizers.h"
 #include "support/run_program.h"
 
 namespace {
 
 // A sanitizer maps terabytes of shadow memory: no limit on the address
 // space leaves it room to start.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
+constexpr bool SANITIZED = ADDRESS_SANITIZER || THREAD_SANITIZER || MEMORY_SANITIZER;
 
 // tarnwick run by the shell with its address space limited to 64 MB.
 ProgramRun RunIn64Megabytes(const std::string& arguments, const std::string& directory) {
