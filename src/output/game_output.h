@@ -62,6 +62,9 @@ public:
     // output; the others have no file of their own).
     virtual void WaitForEmptying(std::unique_ptr<FileEmptying>) {}
 
+    // Holds the old file whose name the output's file took until the close.
+    virtual void HoldOldFile(std::unique_ptr<OldFileLetGo>) {}
+
     // Writes into a temporary file, which takes the final path's place at
     // the close if the output is whole (a file output).
     virtual void ReplaceAtEnd(std::string, std::string) {}
@@ -95,6 +98,7 @@ public:
     void HoldInMemory(std::string& text) override { File.Held = &text; }
     void WaitForEmptying(std::unique_ptr<FileEmptying> emptying) override { File.Emptying = std::move(emptying); }
     void MarkEmptied() override { File.Emptied = true; }
+    void HoldOldFile(std::unique_ptr<OldFileLetGo> old) override { File.OldFile = std::move(old); }
     void NearTheEnd() override { StartWritingOut(File); }
     void OnAllCores() override { File.WritesOutAsWritten = true; }
     void ReplaceAtEnd(std::string temporary, std::string final) override {

@@ -38,6 +38,18 @@ FileEmptying::~FileEmptying() {
     if (Worker.joinable()) Worker.join();
 }
 
+OldFileLetGo::~OldFileLetGo() {
+    if (Worker.joinable()) Worker.join();
+}
+
+void LetGoOfOldFile(OldFileLetGo& old, int descriptor) {
+    try {
+        old.Worker = std::thread([descriptor] { close(descriptor); });
+    } catch (const std::system_error&) {
+        close(descriptor);
+    }
+}
+
 WritingOut::~WritingOut() {
     if (!Worker.joinable()) return;
     {
@@ -229,5 +241,6 @@ bool CloseFile(OutputFile& file, int& error) {
         ForgetRemoval(file.TemporaryPath);
         file.TemporaryPath.clear();
     }
+    file.OldFile.reset();
     return (written || !wanted) && closed && placed;
 }

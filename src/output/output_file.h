@@ -22,6 +22,19 @@ struct FileEmptying {
     ~FileEmptying();
 };
 
+// An old file whose name a new file took: its last descriptor closed on a
+// thread of its own, where the file system lets its blocks go (tens of
+// milliseconds for a file of hundreds of megabytes), while the new file is
+// written.
+struct OldFileLetGo {
+    std::thread Worker;
+    ~OldFileLetGo();
+};
+
+// Closes the old file's descriptor on the thread (on this one when no
+// thread can be had).
+void LetGoOfOldFile(OldFileLetGo& old, int descriptor);
+
 // The writing out to the disk of what an emptied file holds, on a thread
 // of its own: asked for near the run's end, and on all cores every
 // WRITTEN_OUT_STEP bytes written before.
@@ -58,6 +71,8 @@ struct OutputFile {
     // The file held bytes that were let go for this run: ext4 writes such
     // a file out to the disk when it is closed, on the closing thread.
     bool Emptied = false;
+    // The old file this one took the name of, let go until the close.
+    std::unique_ptr<OldFileLetGo> OldFile;
     std::unique_ptr<WritingOut> WriteOut;
     // On all cores, an emptied file's bytes go out to the disk as they are
     // written, WRITTEN_OUT_STEP at a time; up to here they were asked for.

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "common/quoted.h"
+#include "output/stop_signals.h"
 #include "pgn/game_text.h"
 #include "pgn/input_stream.h"
 
@@ -20,6 +23,10 @@ namespace {
 // Emptying a file of a megabyte takes the file system well under a
 // millisecond; a report of tens of megabytes, several.
 constexpr off_t EMPTY_ON_A_THREAD_FROM = 1 << 20;
+
+// What the file system is to hold free beyond an old file for a new file
+// to take its place (NewFileInPlace).
+constexpr unsigned long long ROOM_TO_SPARE = 1ULL << 30;
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -176,28 +183,74 @@ mode_t CreationMask() {
 
 // A temporary file beside the file the path names (the target of a link),
 // with the mode the file has, or a new file would get; -1 with errno set
-// when it cannot be made.
-int OpenTemporaryBeside(OutputRequest& output, const PathFacts& fact) {
-    std::string final = output.Path;
+// when it cannot be made. `temporary` and `final` are set when it is.
+int MakeTemporaryBeside(const char* path, const PathFacts& fact, std::string& temporary, std::string& final) {
+    std::string target = path;
     char resolved[PATH_MAX];
-    if (fact.Exists && realpath(output.Path, resolved) != nullptr) final = resolved;
-    const std::string folder = FolderOf(final);
-    const std::size_t slash = final.rfind('/');
-    const std::string name = slash == std::string::npos ? final : final.substr(slash + 1);
-    std::string temporary = (folder == "." && slash == std::string::npos ? "" : folder + "/") + "." + name + ".XXXXXX";
-    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fact.Exists && realpath(path, resolved) != nullptr) target = resolved;
+    const std::string folder = FolderOf(target);
+    const std::size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string made = (folder == "." && slash == std::string::npos ? "" : folder + "/") + "." + name + ".XXXXXX";
+    const int descriptor = mkostemp(made.data(), O_CLOEXEC);
     if (descriptor < 0) return -1;
     const mode_t mode = fact.Exists ? (fact.Status.st_mode & 07777) : (0666 & ~CreationMask());
     if (fchmod(descriptor, mode) != 0) {
         const int error = errno;
         close(descriptor);
-        unlink(temporary.c_str());
+        unlink(made.c_str());
         errno = error;
         return -1;
     }
-    output.TemporaryPath = temporary;
-    output.FinalPath = final;
+    temporary = std::move(made);
+    final = std::move(target);
     return descriptor;
+}
+
+int OpenTemporaryBeside(OutputRequest& output, const PathFacts& fact) {
+    return MakeTemporaryBeside(output.Path, fact, output.TemporaryPath, output.FinalPath);
+}
+
+// A large old file that would be emptied in place gives its name to a new,
+// empty file with its mode instead, and its blocks are let go on a thread
+// while the run writes the new one: emptying it in place holds the file's
+// first writes for tens of milliseconds. Only a file of one name, this
+// process's own, with no extended attributes (nothing the new file would
+// lack), on a file system with room to spare; false, with the old file
+// untouched, for any other, or when the new file cannot take its place.
+bool NewFileInPlace(OutputRequest& output, const PathFacts& fact) {
+    struct stat old;
+    if (fstat(output.Descriptor, &old) != 0 || old.st_nlink != 1 || old.st_uid != geteuid()) return false;
+    const ssize_t attributes = flistxattr(output.Descriptor, nullptr, 0);
+    if (attributes != 0 && !(attributes < 0 && errno == ENOTSUP)) return false;
+    // Its blocks are let go while the new file's first ones are written.
+    struct statvfs room;
+    if (fstatvfs(output.Descriptor, &room) != 0 ||
+        static_cast<unsigned long long>(room.f_bavail) * room.f_frsize <
+            static_cast<unsigned long long>(old.st_size) + ROOM_TO_SPARE)
+        return false;
+    // A stopping signal waits, as for a write: the new file is made and in
+    // its place, or removed, first.
+    BeginOutputWrite();
+    std::string temporary, final;
+    const int made = MakeTemporaryBeside(output.Path, fact, temporary, final);
+    bool placed = false;
+    if (made >= 0) {
+        struct stat status;
+        placed = fstat(made, &status) == 0 &&
+                 (status.st_gid == old.st_gid || fchown(made, static_cast<uid_t>(-1), old.st_gid) == 0) &&
+                 rename(temporary.c_str(), final.c_str()) == 0;
+        if (!placed) {
+            close(made);
+            unlink(temporary.c_str());
+        }
+    }
+    EndOutputWrite();
+    if (!placed) return false;
+    output.OldFile = std::make_unique<OldFileLetGo>();
+    LetGoOfOldFile(*output.OldFile, output.Descriptor);
+    output.Descriptor = made;
+    return true;
 }
 
 }  // namespace
@@ -272,6 +325,7 @@ bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::stri
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (outputs[i].ToStandardOutput || !facts[i].RegularFile || outputs[i].Replaces) continue;
+        if (facts[i].Status.st_size >= NEW_FILE_IN_PLACE_FROM && NewFileInPlace(outputs[i], facts[i])) continue;
         outputs[i].Emptied = facts[i].Status.st_size > 0;
         // A large file goes on its own thread (its first bytes are written
         // once it is empty); a small one at once.

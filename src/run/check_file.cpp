@@ -53,6 +53,7 @@ bool OpenAllOutputs(Run& run) {
         GameOutput& made = *run.Outputs.back();
         if (request->Emptying != nullptr) made.WaitForEmptying(std::move(request->Emptying));
         if (request->Emptied) made.MarkEmptied();
+        if (request->OldFile != nullptr) made.HoldOldFile(std::move(request->OldFile));
         if (!request->Replaces) continue;
         made.ReplaceAtEnd(request->TemporaryPath, request->FinalPath);
         // A stopped run still gives that output whole: it ends between two

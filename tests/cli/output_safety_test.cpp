@@ -3,7 +3,10 @@
 // output holds one output alone.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -15,11 +18,12 @@
 namespace {
 
 
-// Every regular file under the folder, by its name there, with its bytes.
+// Every regular file under the folder (not a link to one), by its name
+// there, with its bytes.
 std::map<std::string, std::string> FilesIn(const std::string& directory) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
-        if (entry.is_regular_file())
+        if (!entry.is_symlink() && entry.is_regular_file())
             files[std::filesystem::relative(entry.path(), directory).string()] = ReadWholeFile(entry.path().string());
     return files;
 }
@@ -283,5 +287,72 @@ TEST(OutputSafety, FilesOfGamesAreToldByTheirFirstBytes) {
         const ProgramRun run = RunTarnwick({"in.pgn", "out.res"}, directory);
         EXPECT_EQ(run.ExitStatus, row.Games ? 1 : 0) << row.Bytes;
         EXPECT_EQ(ReadWholeFile(directory + "/out.res") == row.Bytes, row.Games) << row.Bytes;
+    }
+}
+
+TEST(OutputSafety, ALargeOldReportGivesItsNameToANewFileOnlyWhenNothingIsLost) {
+    // A new file takes a large old report's name (the old one's blocks let
+    // go while the run writes); a file with a second name, extended
+    // attributes, or one of a megabyte or less is emptied in place, and a
+    // link to the report stays a link.
+    struct Row {
+        const char* Label;
+        bool Large;
+        bool SecondName;
+        bool Attribute;
+        bool ThroughLink;
+        bool NewFile;
+    };
+    const Row rows[] = {
+        {"large", true, false, false, false, true},
+        {"through a link", true, false, false, true, true},
+        {"a second name", true, true, false, false, false},
+        {"an extended attribute", true, false, true, false, false},
+        {"small", false, false, false, false, false},
+    };
+    const std::string report = ExpectedReport();
+    for (const Row& row : rows) {
+        const std::string directory = MakeWorkFolder();
+        const std::string old = directory + "/old.res";
+        const std::string oldBytes = row.Large ? LargeOldOutput(ReadWholeFile(FixturePath("report_rules.res"))) + report
+                                               : ReadWholeFile(FixturePath("report_rules.res"));
+        WriteWholeFile(old, oldBytes);
+        ASSERT_EQ(chmod(old.c_str(), 0640), 0);
+        if (row.SecondName) {
+            ASSERT_EQ(link(old.c_str(), (directory + "/second.res").c_str()), 0);
+        }
+        if (row.Attribute && setxattr(old.c_str(), "user.note", "kept", 4, 0) != 0) {
+            std::printf("skipped the row with an extended attribute: the file system takes none\n");
+            continue;
+        }
+        if (row.ThroughLink) {
+            ASSERT_EQ(symlink("old.res", (directory + "/link.res").c_str()), 0);
+        }
+        struct stat before, after, named;
+        ASSERT_EQ(stat(old.c_str(), &before), 0);
+        std::map<std::string, std::string> expected = FilesIn(directory);
+        expected["old.res"] = report;
+        if (row.SecondName) expected["second.res"] = report;
+
+        const ProgramRun run = RunTarnwick({"in.pgn", row.ThroughLink ? "link.res" : "old.res"}, directory);
+        EXPECT_EQ(run.ExitStatus, 0) << row.Label;
+        EXPECT_EQ(run.StandardError, "") << row.Label;
+        // Nothing else made or left in the folder (no temporary file).
+        const std::map<std::string, std::string> files = FilesIn(directory);
+        std::vector<std::string> names, expectedNames;
+        for (const auto& [name, bytes] : files) names.push_back(name);
+        for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
+        EXPECT_EQ(names, expectedNames) << row.Label;
+        for (const auto& [name, bytes] : expected)
+            EXPECT_TRUE(files.count(name) != 0 && files.at(name) == bytes) << row.Label << ": " << name;
+        ASSERT_EQ(stat(old.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, row.NewFile) << row.Label;
+        EXPECT_EQ(after.st_mode & 07777, 0640u) << row.Label;
+        EXPECT_EQ(after.st_uid, before.st_uid) << row.Label;
+        EXPECT_EQ(after.st_gid, before.st_gid) << row.Label;
+        if (row.ThroughLink) {
+            ASSERT_EQ(lstat((directory + "/link.res").c_str(), &named), 0);
+            EXPECT_TRUE(S_ISLNK(named.st_mode)) << row.Label;
+        }
     }
 }
