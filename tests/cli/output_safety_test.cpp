@@ -293,22 +293,24 @@ TEST(OutputSafety, FilesOfGamesAreToldByTheirFirstBytes) {
 TEST(OutputSafety, ALargeOldReportGivesItsNameToANewFileOnlyWhenNothingIsLost) {
     // A new file takes a large old report's name (the old one's blocks let
     // go while the run writes); a file with a second name, extended
-    // attributes, or one of a megabyte or less is emptied in place, and a
-    // link to the report stays a link.
+    // attributes or another owner, or one of a megabyte or less, is emptied
+    // in place, and a link to the report stays a link.
     struct Row {
         const char* Label;
         bool Large;
         bool SecondName;
         bool Attribute;
+        bool OtherOwner;
         bool ThroughLink;
         bool NewFile;
     };
     const Row rows[] = {
-        {"large", true, false, false, false, true},
-        {"through a link", true, false, false, true, true},
-        {"a second name", true, true, false, false, false},
-        {"an extended attribute", true, false, true, false, false},
-        {"small", false, false, false, false, false},
+        {"large", true, false, false, false, false, true},
+        {"through a link", true, false, false, false, true, true},
+        {"a second name", true, true, false, false, false, false},
+        {"an extended attribute", true, false, true, false, false, false},
+        {"another owner", true, false, false, true, false, false},
+        {"small", false, false, false, false, false, false},
     };
     const std::string report = ExpectedReport();
     for (const Row& row : rows) {
@@ -323,6 +325,11 @@ TEST(OutputSafety, ALargeOldReportGivesItsNameToANewFileOnlyWhenNothingIsLost) {
         }
         if (row.Attribute && setxattr(old.c_str(), "user.note", "kept", 4, 0) != 0) {
             std::printf("skipped the row with an extended attribute: the file system takes none\n");
+            continue;
+        }
+        // Only root may give a file away.
+        if (row.OtherOwner && chown(old.c_str(), 65534, 65534) != 0) {
+            std::printf("skipped the row with another owner: only root may give a file away\n");
             continue;
         }
         if (row.ThroughLink) {
