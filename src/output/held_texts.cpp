@@ -40,13 +40,13 @@ ReadyBlocks::~ReadyBlocks() {
         Wanted.notify_one();
         Maker.join();
     }
-    if (Spare != nullptr) munmap(Spare, Bytes);
+    for (int i = 0; i < SpareCount; ++i) munmap(Spare[i], Bytes);
 }
 
 void ReadyBlocks::MakeAhead() {
     std::unique_lock<std::mutex> hold(Lock);
     for (;;) {
-        Wanted.wait(hold, [this] { return Stopping || Spare == nullptr; });
+        Wanted.wait(hold, [this] { return Stopping || SpareCount < READY_AHEAD; });
         if (Stopping) return;
         hold.unlock();
         char* bytes = MapBlockOrNull(Bytes);
@@ -57,21 +57,21 @@ void ReadyBlocks::MakeAhead() {
 #endif
         hold.lock();
         if (bytes == nullptr) return;  // the taker maps its own
-        if (Spare != nullptr) {
-            // A block was given back meanwhile: that one is taken next.
+        if (SpareCount == READY_AHEAD) {
+            // Blocks were given back meanwhile: those are taken next.
             hold.unlock();
             munmap(bytes, Bytes);
             hold.lock();
             continue;
         }
-        Spare = bytes;
+        Spare[SpareCount++] = bytes;
     }
 }
 
 bool ReadyBlocks::GiveBack(char* block) {
     std::lock_guard<std::mutex> hold(Lock);
-    if (Spare != nullptr) return false;
-    Spare = block;
+    if (SpareCount == READY_AHEAD) return false;
+    Spare[SpareCount++] = block;
     return true;
 }
 
@@ -79,8 +79,7 @@ char* ReadyBlocks::Take() {
     char* block;
     {
         std::lock_guard<std::mutex> hold(Lock);
-        block = Spare;
-        Spare = nullptr;
+        block = SpareCount > 0 ? Spare[--SpareCount] : nullptr;
     }
     if (++Taken == 2) {
         try {

@@ -22,12 +22,13 @@ struct HeldTextPlace {
     std::uint32_t Length = 0;
 };
 
-// Blocks of memory made ready one ahead on a thread of their own, mapped
+// Blocks of memory made ready two ahead on a thread of their own, mapped
 // and their pages written in (MADV_POPULATE_WRITE): the thread that takes
 // one fills it without a fault a page. Each fault of a fresh page cost the
 // run's thread a microsecond or two, and a page may hold 20 MB and more
 // of sections. The thread starts at the second block taken: most pages
-// need no more than one.
+// need no more than one. (One ahead, the thread, waiting for a core among
+// the workers', was late for a block in four.)
 class ReadyBlocks {
 public:
     explicit ReadyBlocks(std::size_t blockBytes);
@@ -48,7 +49,10 @@ private:
     const std::size_t Bytes;
     std::mutex Lock;
     std::condition_variable Wanted;
-    char* Spare = nullptr;
+    // Blocks made ready, up to READY_AHEAD (under Lock).
+    static constexpr int READY_AHEAD = 2;
+    char* Spare[READY_AHEAD] = {};
+    int SpareCount = 0;
     bool Stopping = false;
     int Taken = 0;  // by the taker's thread alone
     std::thread Maker;
