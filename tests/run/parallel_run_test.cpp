@@ -392,15 +392,31 @@ TEST(ParallelRun, AFileThatShrinksWhileReadGivesAReport) {
     }
 }
 
+// An old report of 8 MB at the path: "large" gives its name to the new
+// report, its blocks let go on a thread; "linked", with a second name,
+// is emptied in place, on a thread of its own.
+void WriteOldReport(const std::string& path, const std::string& kind) {
+    unlink(path.c_str());
+    unlink((path + ".link").c_str());
+    if (kind == "small") WriteWholeFile(path, "an old report\n");
+    if (kind != "large" && kind != "linked") return;
+    WriteWholeFile(path, std::string(8u << 20, 'x'));
+    if (kind == "linked") {
+        ASSERT_EQ(link(path.c_str(), (path + ".link").c_str()), 0);
+    }
+}
+
 // The report of the threads written to a file, not held in memory as in
-// the tests above: over a new file, over a small old one, and over a large
-// old one whose emptying on a thread of its own may still go on while the
-// first chunks are settled (their blocks then wait in the pending text),
-// the one-thread report byte for byte; over an old one, what it holds
-// begins to go to the disk on a thread near the run's end.
+// the tests above: over a new file, over a small old one, over a large old
+// one let go, and over a large old one with a second name whose emptying
+// on a thread of its own may still go on while the first chunks are
+// settled (their blocks then wait in the pending text), the one-thread
+// report byte for byte; over an emptied one, what it holds begins to go
+// to the disk on a thread near the run's end.
 // A system that gives no thread (a limit on processes, say) gets the
 // report of one thread, from a file read at its offsets and from a pipe,
-// over an old report large enough to be emptied on a thread of its own.
+// over an old report large enough to be let go or emptied on a thread of
+// its own.
 TEST(ParallelRun, NoThreadToBeHadGivesTheOneThreadReport) {
     if (!CAN_REFUSE_THREADS) GTEST_SKIP() << "no filter of system calls for this machine";
     const std::string directory = MakeScratchDirectory();
@@ -411,8 +427,9 @@ TEST(ParallelRun, NoThreadToBeHadGivesTheOneThreadReport) {
     ASSERT_EQ(one.ExitStatus, 0) << one.StandardError;
     const std::string expected = ReadWholeFile(directory + "/one.res");
     const std::string exe = TARNWICK_EXE;
-    for (const std::string& command : {"'" + exe + "' games.pgn all.res", "cat games.pgn | '" + exe + "' - all.res"}) {
-        WriteWholeFile(directory + "/all.res", std::string(8u << 20, 'x'));
+    for (const std::string& command : {"'" + exe + "' games.pgn all.res", "cat games.pgn | '" + exe + "' - all.res"})
+    for (const char* old : {"large", "linked"}) {
+        WriteOldReport(directory + "/all.res", old);
         std::string error;
         const int status = RunLimited(command, directory, RefuseNewThreads, error);
         ASSERT_NE(status, 126) << "the threads could not be refused";
@@ -423,7 +440,7 @@ TEST(ParallelRun, NoThreadToBeHadGivesTheOneThreadReport) {
             const std::size_t end = text.find('\n');
             return end == std::string::npos ? text : text.substr(end);
         };
-        EXPECT_EQ(afterFirstLine(ReadWholeFile(directory + "/all.res")), afterFirstLine(expected)) << command;
+        EXPECT_EQ(afterFirstLine(ReadWholeFile(directory + "/all.res")), afterFirstLine(expected)) << command << old;
     }
 }
 
@@ -437,7 +454,7 @@ bool LimitFileSize() {
 // A report cut short by the limit on a file's size: on all cores the same
 // bytes, message and exit status as on one thread, whether the write that
 // fails is one of the first or the last (the closing line's byte), over an
-// old report emptied first or none.
+// old report let go, one emptied first, or none.
 TEST(ParallelRun, AReportCutByTheFileSizeLimitIsCutAsOnOneThread) {
     const std::string directory = MakeScratchDirectory();
     std::string bytes;
@@ -457,9 +474,8 @@ TEST(ParallelRun, AReportCutByTheFileSizeLimitIsCutAsOnOneThread) {
         EXPECT_EQ(oneStatus, 1);
         EXPECT_NE(oneError.find("cannot write report file 'cut.res'"), std::string::npos) << oneError;
         EXPECT_EQ(ReadWholeFile(directory + "/cut.res"), report.substr(0, limit));
-        for (const char* old : {"none", "large"}) {
-            unlink((directory + "/cut.res").c_str());
-            if (std::string(old) == "large") WriteWholeFile(directory + "/cut.res", std::string(8u << 20, 'x'));
+        for (const char* old : {"none", "large", "linked"}) {
+            WriteOldReport(directory + "/cut.res", old);
             std::string error;
             const int status = RunLimited("'" + exe + "' games.pgn cut.res -1 --threads=4", directory, LimitFileSize, error);
             EXPECT_EQ(status, oneStatus) << old << " " << limit;
@@ -478,12 +494,10 @@ TEST(ParallelRun, TheReportWrittenToAFileIsTheOneThreadOne) {
         const ProgramRun one = RunTarnwick({"games.pgn", "one.res", level, "--threads=1"}, directory);
         ASSERT_EQ(one.ExitStatus, 0) << one.StandardError;
         const std::string expected = ReadWholeFile(directory + "/one.res");
-        unlink((directory + "/all.res").c_str());
-        // An old report emptied at once, or on a thread: either way it is
-        // written out ahead near the run's end.
-        for (const char* old : {"none", "small", "large"}) {
-            if (std::string(old) == "small") WriteWholeFile(directory + "/all.res", "an old report\n");
-            if (std::string(old) == "large") WriteWholeFile(directory + "/all.res", std::string(8u << 20, 'x'));
+        // An old report emptied at once, or on a thread (either way it is
+        // written out ahead near the run's end), or let go.
+        for (const char* old : {"none", "small", "large", "linked"}) {
+            WriteOldReport(directory + "/all.res", old);
             const ProgramRun all = RunTarnwick({"games.pgn", "all.res", level, "--threads=4"}, directory);
             EXPECT_EQ(all.ExitStatus, 0) << all.StandardError;
             EXPECT_EQ(ReadWholeFile(directory + "/all.res"), expected) << "level " << level << ", old file " << old;
