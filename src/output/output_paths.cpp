@@ -24,8 +24,12 @@ namespace {
 // millisecond; a report of tens of megabytes, several.
 constexpr off_t EMPTY_ON_A_THREAD_FROM = 1 << 20;
 
+// An old file of this size or more gives its name to a new file rather
+// than being emptied in place (NewFileInPlace).
+constexpr off_t NEW_FILE_IN_PLACE_FROM = 1 << 20;
+
 // What the file system is to hold free beyond an old file for a new file
-// to take its place (NewFileInPlace).
+// to take its place.
 constexpr unsigned long long ROOM_TO_SPARE = 1ULL << 30;
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -207,10 +211,6 @@ int MakeTemporaryBeside(const char* path, const PathFacts& fact, std::string& te
     return descriptor;
 }
 
-int OpenTemporaryBeside(OutputRequest& output, const PathFacts& fact) {
-    return MakeTemporaryBeside(output.Path, fact, output.TemporaryPath, output.FinalPath);
-}
-
 // A large old file that would be emptied in place gives its name to a new,
 // empty file with its mode instead, and its blocks are let go on a thread
 // while the run writes the new one: emptying it in place holds the file's
@@ -304,7 +304,7 @@ bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::stri
         const PathFacts& fact = facts[i];
         // (A link to a file not there yet is written through, as before.)
         if (output.Replaces && !fact.Link && !fact.CharacterDevice && (!fact.Exists || fact.RegularFile)) {
-            output.Descriptor = OpenTemporaryBeside(output, fact);
+            output.Descriptor = MakeTemporaryBeside(output.Path, fact, output.TemporaryPath, output.FinalPath);
             if (output.Descriptor < 0) {
                 problem = CannotCreate(output, std::strerror(errno));
                 UndoOpening(outputs, i, created);

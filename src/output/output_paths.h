@@ -50,16 +50,12 @@ bool NamesStandardOutput(const char* path);
 inline constexpr std::size_t GAMES_LOOK_BYTES = 64 << 10;
 bool LooksLikeGames(const unsigned char* bytes, std::size_t count, std::string_view name);
 
-// An old report or JSON record of this size or more is not emptied in
-// place: a new file takes its name (see NewFileInPlace).
-inline constexpr long long NEW_FILE_IN_PLACE_FROM = 1 << 20;
-
 // Checks every output, then opens them all: none may name the input (the
 // open descriptor `input`) or another output, unless it is a character
 // device; its folder must exist and be writable; an existing regular file
 // that holds games is never replaced. Only when every check passes and
-// every file is open are the existing files emptied (or, when large,
-// given up for new files that take their names: NewFileInPlace). False, with
+// every file is open are the existing files emptied (or, from a megabyte,
+// given up for new files that take their names). False, with
 // `problem` set to the message (without the program's name), when an output is refused or cannot
 // be opened; the files this call created are then removed again.
 bool OpenOutputs(OutputRequest* outputs, std::size_t count, int input, std::string& problem);
